@@ -166,12 +166,12 @@ test("hit test: the nearest hot spot within 24 px wins, the first on ties, nothi
     const svg = document.getElementById("f");
     svg.dataset.hotId = "t";
     fi.registerHotSpots("t", [
-      { title: "A", segs: [[0, 10, 200, 10]], rows: [["Length", "12.5"]] },
-      { title: "B", segs: [[0, 30, 200, 30]], rows: [["Flat angle (deg)", "45.0"]] },
-      { title: "C", pts: [[150, 80]], rows: [] },
+      { t: "A", segs: [[0, 10, 200, 10]], rows: [["Length", "12.5"]] },
+      { t: "B", segs: [[0, 30, 200, 30]], rows: [["Flat angle (deg)", "45.0"]] },
+      { t: "C", pts: [[150, 80]], rows: [] },
     ]);
     const box = svg.getBoundingClientRect();
-    const at = (x, y) => fi.hitTest(svg, box.left + x * 2, box.top + y * 2)?.title ?? null;
+    const at = (x, y) => fi.hitTest(svg, box.left + x * 2, box.top + y * 2)?.t ?? null;
     const out = {
       onA: at(50, 11), tie: at(50, 20), nearB: at(50, 28), point: at(155, 80),
       far: at(50, 55), // 25 units = 50 px from B, 25 from point? no: far from all

@@ -27,7 +27,7 @@ export function isDesktopShell() {
 }
 
 // The desktop host serves the page from this fixed local host name.
-export const DESKTOP_HOST = "app.plyforge.localhost";
+export const DESKTOP_HOST = "plyforge.localhost";
 
 export function unitName() {
   return (ctx.st && ctx.st.unitName) || "in";

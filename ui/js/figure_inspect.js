@@ -162,7 +162,7 @@ export function showPop(host, spot, svg, side) {
     "div",
     { class: "hot-card", role: "status" },
     close,
-    el("b", { class: "hot-card-title", text: spot.title || "" }),
+    el("b", { class: "hot-card-title", text: spot.t ?? spot.title ?? "" }),
     rows.length
       ? el(
           "dl",
