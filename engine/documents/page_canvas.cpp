@@ -30,7 +30,10 @@ PageCanvas::PageCanvas(double widthMm, double heightMm, double pxPerMm) {
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout_.get()), options);
+  PangoContext* context = pango_layout_get_context(layout_.get());
+  pango_cairo_context_set_font_options(context, options);
+  // User space is millimetres: glyph positions rounded to whole units would scatter the letters.
+  pango_context_set_round_glyph_positions(context, FALSE);
   cairo_font_options_destroy(options);
   pango_layout_context_changed(layout_.get());
   font_.reset(pango_font_description_from_string(FONT_STACK));
@@ -56,14 +59,19 @@ void PageCanvas::text(double x, double y, const std::string& s, double sizeMm, i
                       Align align, double maxWidth) {
   if (s.empty()) return;
   double width = measure(s, sizeMm, weight);
-  if (maxWidth > 0 && width > maxWidth) {
+  bool shortened = maxWidth > 0 && width > maxWidth;
+  if (shortened) {
     prepare(s, sizeMm, weight, maxWidth);
-    width = maxWidth;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    width = static_cast<double>(logical.width) / PANGO_SCALE;
   }
   double baseline = static_cast<double>(pango_layout_get_baseline(layout_.get())) / PANGO_SCALE;
   cairo_t* cr = cr_.get();
   cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
-  cairo_move_to(cr, align == Align::right ? x - width : x, y - baseline);
+  double left = align == Align::right ? x - width : x;
+  cairo_move_to(cr, left, y - baseline);
+  texts_.push_back({left, y, sizeMm, weight, s, shortened});
   pango_cairo_show_layout(cr, layout_.get());
 }
 

@@ -4,6 +4,7 @@
 #include "documents/cairo_handles.hpp"
 
 #include <string>
+#include <vector>
 
 namespace pf::documents {
 
@@ -13,6 +14,14 @@ struct Rgb {
 Rgb rgbOf(const char* hex); // "#RRGGBB"
 
 enum class Align { left, right };
+
+// A text as it was placed on the page, for checking layouts without reading pixels.
+struct PlacedText {
+  double x, y, size; // left end of the baseline, font size (mm)
+  int weight;
+  std::string text;
+  bool shortened; // cut with an ellipsis to fit its width
+};
 
 class PageCanvas {
 public:
@@ -29,6 +38,7 @@ public:
   void image(cairo_surface_t* img, double x, double y, double w, double h);
 
   cairo_surface_t* surface() const { return surface_.get(); }
+  const std::vector<PlacedText>& texts() const { return texts_; }
   // Hands the finished page over; the canvas is unusable afterwards.
   SurfacePtr release();
 
@@ -39,6 +49,7 @@ private:
   CairoPtr cr_;
   LayoutPtr layout_;
   FontDescriptionPtr font_;
+  std::vector<PlacedText> texts_;
 };
 
 } // namespace pf::documents

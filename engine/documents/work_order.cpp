@@ -46,7 +46,7 @@ class Layout {
 public:
   explicit Layout(const WorkOrderInput& in) : in_(in) {}
 
-  std::vector<SurfacePtr> run() {
+  std::vector<SurfacePtr> run(std::vector<std::vector<PlacedText>>* texts) {
     Drawing flat = drawingOf(in_.geometry);
     std::optional<Drawing> aux;
     if (in_.auxGeometry) aux = drawingOf(in_.auxGeometry);
@@ -79,6 +79,7 @@ public:
     std::vector<SurfacePtr> out;
     for (size_t i = 0; i < pages_.size(); ++i) {
       footer(*pages_[i], i + 1, pages_.size());
+      if (texts) texts->push_back(pages_[i]->texts());
       out.push_back(pages_[i]->release());
     }
     return out;
@@ -256,8 +257,10 @@ PixelSize drawingPixels(double wMm, double hMm) {
   return {std::max(1, static_cast<int>(std::lround(pw))), std::max(1, static_cast<int>(std::lround(ph)))};
 }
 
-std::vector<SurfacePtr> renderWorkOrder(const WorkOrderInput& input) {
-  return Layout(input).run();
+std::vector<SurfacePtr> renderWorkOrder(const WorkOrderInput& input,
+                                        std::vector<std::vector<PlacedText>>* texts) {
+  if (texts) texts->clear();
+  return Layout(input).run(texts);
 }
 
 std::string workOrderPdf(std::vector<SurfacePtr>&& pages, const std::string& title,

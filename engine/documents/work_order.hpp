@@ -3,6 +3,7 @@
 // callouts, the key dimensions, the cut list, the inputs and a sign-off block, continued on further pages
 // when the tables run long.
 #include "documents/cairo_handles.hpp"
+#include "documents/page_canvas.hpp"
 #include "documents/work_order_input.hpp"
 
 #include <string>
@@ -39,7 +40,9 @@ PixelSize drawingPixels(double wMm, double hMm);
 
 // The pages as canvases (RGB images of 1700 x 2200 px). Fails with "Invalid flat pattern geometry for work
 // order" without a flat pattern and with "Failed to rasterize drawing" when a drawing cannot be rendered.
-std::vector<SurfacePtr> renderWorkOrder(const WorkOrderInput& input);
+// When texts is given it receives, per page, every text as placed.
+std::vector<SurfacePtr> renderWorkOrder(const WorkOrderInput& input,
+                                        std::vector<std::vector<PlacedText>>* texts = nullptr);
 
 // The PDF of rendered pages: each page becomes a grey deflated image (JPEG when deflating fails) on a
 // 612 x 792 pt page, and its canvas is released as soon as its image exists.

@@ -55,7 +55,7 @@ WorkOrderNumbering commitNumber(const WorkOrderNumbering& state, const std::stri
   if (std::find(s.used.begin(), s.used.end(), no) == s.used.end()) s.used.push_back(no);
   if (s.used.size() > WO_USED_LIMIT) s.used.erase(s.used.begin(), s.used.end() - WO_USED_LIMIT);
   // Only a number of today's own form moves the sequence; anything typed otherwise is just remembered.
-  bool ours = no.size() == 14 && no.compare(0, 3, "CV-") == 0 && allDigits(no, 3, 6) && no[9] == '-' &&
+  bool ours = no.size() == 13 && no.compare(0, 3, "CV-") == 0 && allDigits(no, 3, 6) && no[9] == '-' &&
               allDigits(no, 10, 3) && no.compare(3, 6, today) == 0;
   if (ours) s.n = std::max(s.n, std::stoi(no.substr(10, 3)));
   return s;
