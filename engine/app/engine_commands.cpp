@@ -1,0 +1,10 @@
+#include "app/engine_commands.hpp"
+
+namespace pf::app {
+
+void registerEngineCommands(CommandTable& table) {
+  registerAppCommands(table);
+  registerCatalogCommands(table);
+}
+
+} // namespace pf::app

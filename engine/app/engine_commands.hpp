@@ -1,0 +1,14 @@
+#pragma once
+// Every engine command of the channel. Each area registers its commands from its own file through one
+// register*Commands function; registerEngineCommands calls them all, and both hosts call it once at start.
+#include "app/command_table.hpp"
+
+namespace pf::app {
+
+void registerEngineCommands(CommandTable& table);
+
+// One line per area; the definitions live beside the area's code in engine/app.
+void registerAppCommands(CommandTable& table);     // app.*
+void registerCatalogCommands(CommandTable& table); // catalog.*
+
+} // namespace pf::app
