@@ -36,8 +36,8 @@ TEST(Snapshot, HoldsExactlyTheSavedFieldsInOrder) {
       R"("material":"","machine":null,"machineTemplates":[],"cutStartCorner":"","vals":{},"log":[],)"
       R"("tpl":[],"done":{},"wo":null,"rot":{"yaw":-0.62,"el":0.3}})");
   std::vector<std::string> keys;
-  for (auto it = snapshotOf(s).begin(); it != snapshotOf(s).end(); ++it)
-    keys.push_back(it.key());
+  Json snap = snapshotOf(s);
+  for (auto it = snap.begin(); it != snap.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, std::vector<std::string>(FIELDS.begin(), FIELDS.end()));
 }
 
