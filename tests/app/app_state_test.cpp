@@ -37,7 +37,8 @@ TEST(Snapshot, HoldsExactlyTheSavedFieldsInOrder) {
       R"("tpl":[],"done":{},"wo":null,"rot":{"yaw":-0.62,"el":0.3}})");
   std::vector<std::string> keys;
   Json snap = snapshotOf(s);
-  for (auto it = snap.begin(); it != snap.end(); ++it) keys.push_back(it.key());
+  for (auto it = snap.begin(); it != snap.end(); ++it)
+    keys.push_back(it.key());
   EXPECT_EQ(keys, std::vector<std::string>(FIELDS.begin(), FIELDS.end()));
 }
 
