@@ -1,28 +1,24 @@
-// The page's one door to the engine and the host: invoke(name, args) POSTs the argument record to
-// <origin>/ipc/<name> and resolves with the JSON result, or rejects with the error sentence (a string)
-// that the page shows as it stands.
-export async function invoke(name, args = {}) {
-  let response;
+// invoke(name, args): POST the JSON arguments to <origin>/ipc/<name>; resolves with the JSON result and
+// rejects with the engine's error sentence.
+export async function invoke(name, args) {
+  let res;
   try {
-    response = await fetch(`/ipc/${encodeURIComponent(name)}`, {
+    res = await fetch("/ipc/" + encodeURIComponent(name), {
       method: "POST",
       headers: { "Content-Type": "application/json" },
       body: JSON.stringify(args ?? {}),
       credentials: "same-origin",
-      cache: "no-store",
     });
-  } catch {
-    throw `The command "${name}" could not reach the program.`;
+  } catch (e) {
+    throw new Error("The application engine is not reachable.");
   }
-  const text = await response.text();
-  let body;
+  const text = await res.text();
+  let body = null;
   try {
-    body = text === "" ? null : JSON.parse(text);
+    body = text ? JSON.parse(text) : null;
   } catch {
-    throw `The command "${name}" answered with something that is not JSON.`;
+    body = null;
   }
-  if (!response.ok) {
-    throw body && typeof body.error === "string" ? body.error : `The command "${name}" failed (status ${response.status}).`;
-  }
+  if (!res.ok) throw new Error((body && body.error) || `The command ${name} failed (HTTP ${res.status}).`);
   return body;
 }

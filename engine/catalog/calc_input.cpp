@@ -1,0 +1,76 @@
+#include "catalog/calc_input.hpp"
+
+#include "base/error.hpp"
+#include "base/field.hpp"
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/parse_dim.hpp"
+#include "base/units.hpp"
+
+#include <cmath>
+
+namespace pf {
+
+const Json* stored(const CalcInput& in, std::string_view id) {
+  if (!in.vals) return nullptr;
+  auto it = in.vals->find(std::string(id));
+  if (it == in.vals->end() || it->second.is_null()) return nullptr;
+  return &it->second;
+}
+
+namespace {
+// The stored value as text, the way the page keeps it: a number in its shortest form.
+std::string asText(const Json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number()) return jsNumber(v.get<double>());
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  return v.dump();
+}
+} // namespace
+
+double val(const CalcInput& in, std::string_view id, double def) {
+  const Json* v = stored(in, id);
+  if (!v || (v->is_string() && v->get_ref<const std::string&>().empty())) return def;
+  double x = parseDim(*v);
+  return std::isfinite(x) ? x : def;
+}
+
+std::string raw(const CalcInput& in, std::string_view id, const Json& def) {
+  const Json* v = stored(in, id);
+  if (!v) return defaultText(def);
+  return asText(*v);
+}
+
+long long cnt(const CalcInput& in, std::string_view id, long long def) {
+  const Json* v = stored(in, id);
+  if (!v) return def;
+  double x;
+  if (v->is_number()) {
+    x = v->get<double>();
+  } else {
+    std::string t = asText(*v);
+    if (t.empty()) return def;
+    x = jsToNumber(t);
+  }
+  if (!std::isfinite(x) || std::floor(x) != x || std::fabs(x) > 9e15) throw UserError(WHOLE_NUMBER_FAILURE);
+  return static_cast<long long>(x);
+}
+
+std::string sv(const CalcInput& in, std::string_view id, std::string_view def) {
+  const Json* v = stored(in, id);
+  if (!v) return std::string(def);
+  std::string t = asText(*v);
+  return t.empty() ? std::string(def) : t;
+}
+
+std::string unitOf(const CalcInput& in) {
+  return unitText(in.unit);
+}
+double mmScaleOf(const CalcInput& in) {
+  return mmScale(in.unit);
+}
+std::string fmtIn(const CalcInput& in, double v) {
+  return fmtLen(v, in.unit);
+}
+
+} // namespace pf

@@ -1,0 +1,42 @@
+#pragma once
+// Drawing primitives: the unit of all kernel drawing output, in display units with y growing downward.
+// The drawing adapter turns them into millimetre sheet geometry with y up.
+#include "kernel/p2.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct Circ {
+  double cx = 0, cy = 0, r = 0;
+  friend bool operator==(const Circ&, const Circ&) = default;
+};
+
+// A run of points p[i0..i1] that lies on a true circular arc (angles in radians).
+struct ArcSpan {
+  P2 c;
+  double r = 0, a0 = 0, a1 = 0;
+  int i0 = 0, i1 = 0;
+  friend bool operator==(const ArcSpan&, const ArcSpan&) = default;
+};
+
+struct DrawPrim {
+  std::string l;  // layer key: "cut" or "bend" (the adapter also knows "roll", "ctr", "mark")
+  bool c = false; // closed; a closed polyline never repeats its first point
+  std::vector<P2> p;
+  std::optional<Circ> circ;  // a true circle; p then holds a polygon for drawing
+  std::vector<ArcSpan> arcs; // runs of p that are true arcs
+  friend bool operator==(const DrawPrim&, const DrawPrim&) = default;
+};
+
+// One distinct flat piece of a component, for nesting and per-piece export.
+struct CutPiece {
+  std::string id;    // unique within the result: "branch", "shell-2"
+  std::string label; // display name
+  std::vector<DrawPrim> geo;
+  int perComponent = 1; // how many of this piece one component needs
+};
+
+} // namespace pf

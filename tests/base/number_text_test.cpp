@@ -1,0 +1,190 @@
+// Typed dimensions in, display text out: the readings and printings a fitter relies on.
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/parse_dim.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace pf {
+namespace {
+
+TEST(ParseDim, ReadsTheFormsAUserTypes) {
+  struct Case {
+    std::string text;
+    double want; // NaN = unreadable
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases{
+      {"12 3/8", 12.375},
+      {"12-3/8", 12.375},
+      {"12.375in", 12.375},
+      {"12 3/8\"", 12.375},
+      {" 12 3/8 in ", 12.375},
+      {"12in", 12},
+      {"12 in", 12},
+      {"12\"", 12},
+      {"12''", 12},
+      {"12 IN", 12},
+      {"-2 1/2", -2.5},
+      {"-2-1/2", -2.5},
+      {"3/8", 0.375},
+      {"-1/2", -0.5},
+      {"12 3 / 8", 12.375},
+      {"1.5e2", 150},
+      {"-.5", -0.5},
+      {"5.", 5},
+      {"+7", 7},
+      {"0", 0},
+      {"3/0", nan},
+      {"12 3/0", nan},
+      {"1,5", nan},
+      {"", nan},
+      {"   ", nan},
+      {"\"", nan},
+      {"12abc", nan},
+      {"12inch", nan},
+      {"1e400", nan},
+      {"Infinity", nan},
+      {"0x10", nan},
+      {"1 2", nan},
+      {"12 3/8 3", nan},
+      {"--2", nan},
+  };
+  for (const auto& c : cases) {
+    double got = parseDim(std::string_view(c.text));
+    if (std::isnan(c.want))
+      EXPECT_TRUE(std::isnan(got)) << "'" << c.text << "' gave " << got;
+    else
+      EXPECT_DOUBLE_EQ(got, c.want) << "'" << c.text << "'";
+  }
+}
+
+TEST(ParseDim, TakesStoredNumbersAsTheyAre) {
+  EXPECT_EQ(parseDim(Json(450)), 450);
+  EXPECT_EQ(parseDim(Json(12.375)), 12.375);
+  EXPECT_TRUE(std::isnan(parseDim(Json(nullptr))));
+  EXPECT_TRUE(std::isnan(parseDim(Json(true))));
+  EXPECT_TRUE(std::isnan(parseDim(Json(std::numeric_limits<double>::infinity()))));
+}
+
+TEST(Fmt, RoundsTiesAwayFromZeroWithTheUnitDecimals) {
+  struct Case {
+    double v;
+    int dp;
+    std::string want;
+  };
+  // Expected texts are what JavaScript's toFixed gives, with the one-trailing-zero rule at 3 decimals
+  // and no negative zero.
+  const std::vector<Case> cases{
+      {0.125, 2, "0.13"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {1.005, 2, "1.00"},
+      {12.5, 3, "12.50"},
+      {12.34, 3, "12.34"},
+      {12.345, 3, "12.345"},
+      {12.35, 3, "12.35"},
+      {12, 3, "12.00"},
+      {-0.00001, 1, "0.0"},
+      {-0.0, 2, "0.00"},
+      {-0.0004, 3, "0.00"},
+      {0.0005, 3, "0.001"},
+      {1.45, 1, "1.4"},
+      {-1.45, 1, "-1.4"},
+      {8.345, 2, "8.35"},
+      {0.045, 2, "0.04"},
+      {999.9995, 3, "1000.00"},
+      {1e20, 1, "100000000000000000000.0"},
+      {9.5, 0, "10"},
+      {-9.96, 1, "-10.0"},
+      {71.6197243913529, 3, "71.62"},
+      {1.0000000000000002, 15, "1.000000000000000"},
+      {1e21, 2, "1e+21"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fmt(c.v, c.dp), c.want) << c.v << " dp " << c.dp;
+  EXPECT_EQ(fmt(std::numeric_limits<double>::quiet_NaN(), 2), "—");
+  EXPECT_EQ(fmt(std::numeric_limits<double>::infinity(), 2), "—");
+  EXPECT_EQ(fmt(std::optional<double>{}, 2), "—");
+  EXPECT_EQ(fmtLen(12.5, 0), "12.50");
+  EXPECT_EQ(fmtLen(-0.00001, 1), "0.0");
+  EXPECT_EQ(fmtLen(314.325, 2), "314.32"); // 314.32499999… in binary
+  EXPECT_EQ(toFixed(-0.001, 2), "-0.00");
+  EXPECT_EQ(toFixed(8.5, 3), "8.500");
+}
+
+TEST(FmtFrac, NearestSixteenthOnlyInInches) {
+  struct Case {
+    double v;
+    std::string want;
+  };
+  const std::vector<Case> cases{
+      {12.35, "12-3/8\""},  {3.97, "4\""},        {0.03125, "1/16\""}, {0.5, "1/2\""},
+      {-2.75, "-2-3/4\""},  {12.375, "12-3/8\""}, {0, "0\""},          {-0.01, "0\""},
+      {7.999999999, "8\""}, {15.96875, "16\""},   {1.25, "1-1/4\""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fmtFrac(c.v, 0), c.want) << c.v;
+  EXPECT_EQ(fmtFrac(12.35, 1), "");
+  EXPECT_EQ(fmtFrac(12.35, 2), "");
+  EXPECT_EQ(fmtFrac(std::numeric_limits<double>::quiet_NaN(), 0), "");
+}
+
+TEST(JsNumber, PrintsTheShortestTextAJavaScriptProgramPrints) {
+  struct Case {
+    double v;
+    std::string want;
+  };
+  // Expected texts from node's String(x).
+  const std::vector<Case> cases{
+      {1270, "1270"},
+      {0.5, "0.5"},
+      {1e-7, "1e-7"},
+      {1.5e21, "1.5e+21"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1e21, "1e+21"},
+      {0.000001, "0.000001"},
+      {0.0000012345, "0.0000012345"},
+      {-0.1, "-0.1"},
+      {25 / 25.4, "0.984251968503937"},
+      {1.0 / 3, "0.3333333333333333"},
+      {9007199254740992.0, "9007199254740992"},
+      {12.375 * 25.4, "314.325"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-1234.5678, "-1234.5678"},
+      {-0.0, "0"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(jsNumber(c.v), c.want);
+  EXPECT_EQ(jsNumber(std::numeric_limits<double>::quiet_NaN()), "NaN");
+}
+
+TEST(JsToNumber, ReadsPlainNumbersAsNumberDoes) {
+  struct Case {
+    std::string text;
+    double want;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases{
+      {"", 0},    {" 12 ", 12}, {"0x1F", 31}, {"1e3", 1000}, {"+5", 5},      {"-.5", -0.5},
+      {"5.", 5},  {"0b101", 5}, {"0o17", 15}, {"2.5", 2.5},  {"1,5", nan},   {"12abc", nan},
+      {".", nan}, {"1e", nan},  {"3/8", nan}, {"0x", nan},   {"-0x10", nan},
+  };
+  for (const auto& c : cases) {
+    double got = jsToNumber(c.text);
+    if (std::isnan(c.want))
+      EXPECT_TRUE(std::isnan(got)) << c.text;
+    else
+      EXPECT_EQ(got, c.want) << c.text;
+  }
+  EXPECT_TRUE(std::isinf(jsToNumber("Infinity")));
+}
+
+} // namespace
+} // namespace pf
