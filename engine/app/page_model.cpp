@@ -1,0 +1,171 @@
+#include "app/page_model.hpp"
+
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/parse_dim.hpp"
+#include "base/units.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+namespace pf::app {
+
+namespace {
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// A plain decimal number text as the key rows print it ("12.375", "-3.5").
+bool plainNumber(const std::string& text) {
+  static const std::regex NUMBER(R"(^-?\d+(\.\d+)?$)");
+  return std::regex_match(text, NUMBER);
+}
+
+Json messageJson(const std::optional<Message>& m) {
+  if (!m) return nullptr;
+  return Json{{"title", m->title}, {"message", m->message}};
+}
+
+Json cellText(const Cell& c) {
+  if (const auto* s = std::get_if<std::string>(&c)) return *s;
+  return jsNumber(std::get<double>(c));
+}
+
+Json tableJson(const Table& t, std::string_view fallbackTitle) {
+  Json rows = Json::array();
+  for (const auto& row : t.rows) {
+    Json cells = Json::array();
+    for (const auto& c : row)
+      cells.push_back(cellText(c));
+    rows.push_back(std::move(cells));
+  }
+  return Json{{"title", t.title.empty() ? std::string(fallbackTitle) : t.title},
+              {"head", t.head},
+              {"rows", std::move(rows)},
+              {"open", t.open},
+              {"hl", t.hl}};
+}
+
+} // namespace
+
+std::string keyRowUnit(const KeyRow& row, int unitIndex) {
+  if (!row.unit) return unitText(unitIndex);
+  return *row.unit;
+}
+
+std::string keyRowFraction(const KeyRow& row, int unitIndex) {
+  if (row.unit || unitIndex != UNIT_IN || !plainNumber(row.value)) return "";
+  return fmtFrac(std::stod(row.value), unitIndex);
+}
+
+std::string measureName(Measure m) {
+  switch (m) {
+  case Measure::Choice:
+    return "choice";
+  case Measure::Angle:
+    return "angle";
+  case Measure::Ratio:
+    return "ratio";
+  case Measure::Count:
+    return "count";
+  case Measure::Text:
+    return "text";
+  case Measure::Length:
+    return "length";
+  }
+  return "length";
+}
+
+Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::string>& problem) {
+  const Json* storedValue = stored(in, f.id);
+  const Measure m = fieldMeasure(f);
+  Json out{{"id", f.id},
+           {"label", f.label},
+           {"hint", f.hint},
+           {"def", defaultText(f.def)},
+           {"type", f.type},
+           {"kind", measureName(m)},
+           {"unitHint", measureHint(f, in.unit)},
+           {"raw", raw(in, f.id, f.def)},
+           {"stored", storedValue != nullptr},
+           {"problem", problem ? Json(*problem) : Json(nullptr)}};
+  if (m == Measure::Choice) {
+    const std::string current = sv(in, f.id, defaultText(f.def));
+    const auto opts = f.options();
+    Json options = Json::array();
+    bool numeric = !opts.empty();
+    for (const auto& o : opts) {
+      options.push_back(Json{{"value", o}, {"label", o}});
+      numeric = numeric && std::isfinite(parseDim(std::string_view(o)));
+    }
+    const bool offered = std::find(opts.begin(), opts.end(), current) != opts.end();
+    const bool oldAlignment = f.id == "v6_align" && current == "One end aligned";
+    if (!offered && current != defaultText(f.def) && (numeric || oldAlignment))
+      options.push_back(Json{{"value", current}, {"label", current}});
+    out["options"] = std::move(options);
+    out["raw"] = current;
+    out["tabs"] = endsWith(f.id, "_seam_mode");
+  }
+  return out;
+}
+
+Json liveItems(const Result& r, int unitIndex) {
+  std::vector<const KeyRow*> picked;
+  for (const auto& k : r.key)
+    if (k.hl && picked.size() < 2) picked.push_back(&k);
+  if (picked.empty())
+    for (const auto& k : r.key)
+      if (picked.size() < 2) picked.push_back(&k);
+  Json out = Json::array();
+  for (const KeyRow* k : picked) {
+    const std::string unit = keyRowUnit(*k, unitIndex);
+    std::string value = k->value;
+    if (!unit.empty()) value += unit == DEG ? unit : " " + unit;
+    out.push_back(Json{{"name", k->name}, {"value", value}});
+  }
+  return out;
+}
+
+Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done) {
+  Json key = Json::array();
+  for (size_t i = 0; i < r.key.size(); ++i) {
+    const auto& k = r.key[i];
+    key.push_back(Json{{"name", k.name},
+                       {"desc", k.desc},
+                       {"value", k.value},
+                       {"unit", keyRowUnit(k, in.unit)},
+                       {"frac", keyRowFraction(k, in.unit)},
+                       {"hl", k.hl},
+                       {"done", done && done("k" + std::to_string(i))}});
+  }
+  Json list = Json::array();
+  for (size_t i = 0; i < r.list.size(); ++i) {
+    const auto& l = r.list[i];
+    list.push_back(Json{{"label", l.label},
+                        {"detail", l.detail},
+                        {"value", l.value},
+                        {"value2", l.value2 ? Json(*l.value2) : Json(nullptr)},
+                        {"done", done && done("l" + std::to_string(i))}});
+  }
+  Json tables = Json::array();
+  for (const auto& t : r.tables)
+    tables.push_back(tableJson(t, "All data"));
+  if (r.table) tables.push_back(tableJson(*r.table, "All data"));
+  return Json{{"valid", r.ok()},
+              {"err", messageJson(r.err)},
+              {"note", messageJson(r.note)},
+              {"solid", r.solid},
+              {"figName", r.figName},
+              {"fig2Name", r.fig2Name},
+              {"hasFigure", static_cast<bool>(r.fig) || !r.figKind.empty()},
+              {"key", std::move(key)},
+              {"list", std::move(list)},
+              {"tables", std::move(tables)},
+              {"tip", r.tip},
+              {"live", liveItems(r, in.unit)},
+              {"manufacturingError", r.manufacturingError ? Json(*r.manufacturingError) : Json(nullptr)}};
+}
+
+} // namespace pf::app

@@ -1,0 +1,42 @@
+#pragma once
+// What the component page shows, as the JSON the page renders: fields, key rows with their units and inch
+// fractions, the cut list, tables, the live summary line. Pure functions of a result and the typed values;
+// the page commands add figures and state.
+#include "base/field.hpp"
+#include "base/json.hpp"
+#include "catalog/calc_input.hpp"
+#include "catalog/result.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pf::app {
+
+// The unit text shown after a key row's value: the current unit for nullopt, nothing for a pure number,
+// the degree sign, or the row's own text.
+std::string keyRowUnit(const KeyRow& row, int unitIndex);
+// The inch fraction shown after a key row in inches: only for a row in the current unit whose value text is
+// a plain number; computed from the formatted value. Empty otherwise.
+std::string keyRowFraction(const KeyRow& row, int unitIndex);
+
+// The measure kind's name: "choice", "angle", "ratio", "count", "text" or "length".
+std::string measureName(Measure m);
+
+// One input field as the page draws it: {id, label, hint, def, type, kind, unitHint, raw, stored, options,
+// tabs, problem}. The options of a choice keep a stored numeric value that is no longer offered, so old
+// values show truthfully.
+Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::string>& problem);
+
+// The live summary line: [{name, value}] of the first two highlighted key rows (or the first two rows).
+Json liveItems(const Result& r, int unitIndex);
+
+// Row check-off lookup: row key ("k0", "l3") -> checked.
+using DoneLookup = std::function<bool(const std::string& row)>;
+
+// The result part of the page: {valid, err, note, solid, figName, fig2Name, hasFigure, key, list, tables,
+// tip, live, manufacturingError}.
+Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done);
+
+} // namespace pf::app

@@ -1,0 +1,396 @@
+#include "drawing/dwg.hpp"
+
+#include "drawing/capture.hpp"
+#include "drawing/hot_registry.hpp"
+#include "drawing/svg_text.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace pf::drawing {
+
+namespace {
+std::atomic<unsigned long> nextId{1};
+constexpr double DEG = std::numbers::pi / 180.0;
+
+void appendPath(std::string& s, const std::vector<P2>& pts, bool closed) {
+  s += "<path d=\"";
+  bool first = true;
+  for (const auto& p : pts) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    s += first ? 'M' : 'L';
+    first = false;
+    appendNum(s, p.x);
+    s += ' ';
+    appendNum(s, p.y);
+  }
+  if (closed && !first) s += 'Z';
+  s += '"';
+}
+
+template <class T> void attr(std::string& s, const char* name, const T& v) {
+  s += ' ';
+  s += name;
+  s += "=\"";
+  if constexpr (std::is_arithmetic_v<T>)
+    appendNum(s, static_cast<double>(v));
+  else
+    s += v;
+  s += '"';
+}
+} // namespace
+
+Dwg::Dwg() : id_("g" + std::to_string(nextId++)) {}
+
+void Dwg::grow(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  b_[0] = std::min(b_[0], x);
+  b_[1] = std::min(b_[1], y);
+  b_[2] = std::max(b_[2], x);
+  b_[3] = std::max(b_[3], y);
+}
+
+double Dwg::span() const {
+  if (b_[0] > b_[2]) return 1;
+  return std::max(b_[2] - b_[0], b_[3] - b_[1]);
+}
+
+std::string Dwg::layerOf(const Style& st, std::string_view layer) const {
+  return layer.empty() ? st.layer() : std::string(layer);
+}
+
+void Dwg::record(const std::vector<P2>& pts, bool closed, const std::string& layer,
+                 const std::vector<ArcSpan>* arcs) {
+  CaptureState* cap = currentCapture();
+  if (!cap || layer == "none" || pts.size() < 2) return;
+  DrawPrim pr;
+  pr.l = layer;
+  pr.c = closed;
+  pr.p.reserve(pts.size());
+  for (const auto& p : pts)
+    pr.p.push_back({p.x / sx_, p.y / sy_});
+  if (arcs)
+    for (auto a : *arcs) {
+      a.c = {a.c.x / sx_, a.c.y / sy_};
+      pr.arcs.push_back(a);
+    }
+  cap->geo.push_back(std::move(pr));
+}
+
+void Dwg::poly(const std::vector<P2>& pts, const Style& st, bool closed, std::string_view layer) {
+  contour(pts, {}, st, closed, layer);
+}
+
+void Dwg::line(double x1, double y1, double x2, double y2, const Style& st, std::string_view layer) {
+  contour({{x1, y1}, {x2, y2}}, {}, st, false, layer);
+}
+
+void Dwg::contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, const Style& st, bool closed,
+                  std::string_view layer) {
+  for (const auto& p : pts)
+    grow(p.x, p.y);
+  Elem e;
+  appendPath(e.geom, pts, closed);
+  e.st = st;
+  e.layer = layerOf(st, layer);
+  record(pts, closed, e.layer, arcs.empty() ? nullptr : &arcs);
+  elems_.push_back(std::move(e));
+}
+
+void Dwg::circle(double cx, double cy, double r, const Style& st, std::string_view layer) {
+  double rx = r * sx_, ry = r * sy_;
+  grow(cx - rx, cy - ry);
+  grow(cx + rx, cy + ry);
+  Elem e;
+  e.geom = "<ellipse";
+  attr(e.geom, "cx", cx);
+  attr(e.geom, "cy", cy);
+  attr(e.geom, "rx", rx);
+  attr(e.geom, "ry", ry);
+  e.st = st;
+  e.layer = layerOf(st, layer);
+  CaptureState* cap = currentCapture();
+  if (cap && e.layer != "none") {
+    DrawPrim pr;
+    pr.l = e.layer;
+    pr.c = true;
+    double ccx = cx / sx_, ccy = cy / sy_;
+    pr.circ = Circ{ccx, ccy, r};
+    // The points stand for the circle wherever the cleaning of the cut layer tests against outlines.
+    for (int i = 0; i <= 24; ++i)
+      pr.p.push_back({ccx + r * std::cos(i * 15 * DEG), ccy + r * std::sin(i * 15 * DEG)});
+    cap->geo.push_back(std::move(pr));
+  }
+  elems_.push_back(std::move(e));
+}
+
+void Dwg::dot(double x, double y, double r, const std::string& fill) {
+  grow(x - r, y - r);
+  grow(x + r, y + r);
+  Elem e;
+  e.geom = "<circle";
+  attr(e.geom, "cx", x);
+  attr(e.geom, "cy", y);
+  attr(e.geom, "r", r);
+  e.st = Style{fill, "none", 0, "", 1, 1, "ctr"};
+  e.layer = "ctr";
+  // A compass point is set out from a cross, not from a filled disc.
+  record({{x - r, y}, {x + r, y}}, false, "ctr");
+  record({{x, y - r}, {x, y + r}}, false, "ctr");
+  elems_.push_back(std::move(e));
+}
+
+void Dwg::txt(double x, double y, std::string s, TxtOpt o) {
+  if (o.n > 0)
+    if (CaptureState* cap = currentCapture())
+      cap->dims.push_back({o.n, o.tableLabel.empty() ? s : o.tableLabel});
+  texts_.push_back({x, y, std::move(s), std::move(o)});
+}
+
+void Dwg::dim(double x1, double y1, double x2, double y2, const std::string& label, DimOpt o) {
+  double sp = span();
+  double tk = sp / 60.0;
+  double dx = x2 - x1, dy = y2 - y1;
+  double L = std::hypot(dx, dy);
+  if (L == 0 || !std::isfinite(L)) L = 1;
+  double ux = -dy / L, uy = dx / L;
+  if (o.off != 0) {
+    x1 += o.off * tk * ux;
+    y1 += o.off * tk * uy;
+    x2 += o.off * tk * ux;
+    y2 += o.off * tk * uy;
+  }
+  Style st{"none", "mark", sp / 170.0, "", 1, 1, "mark"};
+  line(x1, y1, x2, y2, st, "mark");
+  line(x1 - ux * tk / 2, y1 - uy * tk / 2, x1 + ux * tk / 2, y1 + uy * tk / 2, st, "mark");
+  line(x2 - ux * tk / 2, y2 - uy * tk / 2, x2 + ux * tk / 2, y2 + uy * tk / 2, st, "mark");
+  double rot = 0;
+  if (o.rot) {
+    rot = std::atan2(dy, dx) / DEG;
+    if (rot > 90) rot -= 180;
+    if (rot <= -90) rot += 180;
+  }
+  double tx = (x1 + x2) / 2 + o.side * tk * ux, ty = (y1 + y2) / 2 + o.side * tk * uy;
+  TxtOpt t;
+  t.c = "mark";
+  t.s2 = o.s2;
+  t.w = 700;
+  t.n = o.n;
+  t.rot = rot;
+  t.tableLabel = label;
+  txt(tx, ty, o.print ? *o.print : label, t);
+  auto cut = label.rfind(' ');
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string title = label;
+  if (cut != std::string::npos) {
+    title = label.substr(0, cut);
+    rows.push_back({"Size", label.substr(cut + 1)});
+  }
+  hot({{x1, y1, x2, y2}}, std::move(title), std::move(rows), {{tx, ty}});
+}
+
+void Dwg::hot(std::vector<std::array<double, 4>> segs, std::string title,
+              std::vector<std::pair<std::string, std::string>> rows, std::vector<P2> pts) {
+  hots_.push_back({std::move(segs), std::move(pts), std::move(title), std::move(rows)});
+}
+
+void Dwg::recScale(double sx, double sy) {
+  sx_ = (std::isfinite(sx) && sx > 0) ? sx : 1;
+  sy_ = (std::isfinite(sy) && sy > 0) ? sy : 1;
+}
+
+void Dwg::raw(std::string svg) {
+  Elem e;
+  e.geom = std::move(svg);
+  e.layer = "none";
+  e.raw = true;
+  elems_.push_back(std::move(e));
+}
+
+std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
+  const CutOverlay* ov = currentOverlay();
+  bool overlay = ov && !ov->paths.empty() && ov->scale > 0;
+  if (overlay) {
+    grow(ov->x0 * sx_ / ov->scale, -ov->y0 * sy_ / ov->scale);
+    grow(ov->x1 * sx_ / ov->scale, -ov->y1 * sy_ / ov->scale);
+  }
+  if (!box && b_[0] > b_[2]) return {};
+  const double fs = span() / 27.0;
+
+  if (CaptureState* cap = currentCapture())
+    for (const auto& t : texts_) {
+      double a = t.o.rot * DEG;
+      TextAnnotation an;
+      an.x = t.x / sx_;
+      an.y = (t.y + t.o.dy * fs) / sy_;
+      an.height = fs * t.o.s2 / std::max(sx_, sy_);
+      an.text = t.o.n > 0 ? "[" + std::to_string(t.o.n) + "] " + t.s : t.s;
+      an.anchor = t.o.a;
+      an.angle = std::atan2(std::sin(a) / sy_, std::cos(a) / sx_) / DEG;
+      cap->annotations.push_back(std::move(an));
+    }
+
+  // Each text's full width, callout disc included; used both for the bounds and for placing the disc.
+  std::vector<double> widths(texts_.size());
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    const auto& t = texts_[i];
+    double F = fs * t.o.s2;
+    widths[i] = F * textEm(t.s) + (t.o.n > 0 ? 1.75 * F : 0);
+    if (box) continue;
+    double y = t.y + t.o.dy * fs;
+    if (t.o.rot != 0) {
+      double h = std::max(widths[i] / 2, F);
+      grow(t.x - h, y - h);
+      grow(t.x + h, y + h);
+    } else {
+      double left = t.o.a == "start" ? t.x : t.o.a == "end" ? t.x - widths[i] : t.x - widths[i] / 2;
+      grow(left, y - 0.75 * F);
+      grow(left + widths[i], y + 0.75 * F);
+    }
+  }
+
+  double vx, vy, vw, vh, sp;
+  if (box) {
+    vx = box->x, vy = box->y, vw = box->w, vh = box->h;
+    sp = std::max(vw, vh);
+  } else {
+    sp = span();
+    double P = pad * sp;
+    vx = b_[0] - P, vy = b_[1] - P, vw = b_[2] - b_[0] + 2 * P, vh = b_[3] - b_[1] + 2 * P;
+  }
+
+  std::string s;
+  s.reserve(4096 + elems_.size() * 160 + texts_.size() * 320);
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dwg\" data-hid=\"";
+  s += id_;
+  s += "\" viewBox=\"";
+  appendNum(s, vx);
+  s += ' ';
+  appendNum(s, vy);
+  s += ' ';
+  appendNum(s, vw);
+  s += ' ';
+  appendNum(s, vh);
+  s += "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">";
+
+  CaptureState* cap = currentCapture();
+  if (grid && !(cap && cap->noGrid)) {
+    double pitch = sp / 13.0;
+    s += "<defs><pattern id=\"";
+    s += id_;
+    s += "-grid\" patternUnits=\"userSpaceOnUse\"";
+    attr(s, "width", pitch);
+    attr(s, "height", pitch);
+    s += "><path d=\"M";
+    appendNum(s, pitch);
+    s += " 0L0 0L0 ";
+    appendNum(s, pitch);
+    s += "\" fill=\"none\" stroke=\"var(--grid)\"";
+    attr(s, "stroke-width", sp / 750.0);
+    s += " opacity=\"0.6\"/></pattern></defs><rect";
+    attr(s, "x", vx);
+    attr(s, "y", vy);
+    attr(s, "width", vw);
+    attr(s, "height", vh);
+    s += " fill=\"url(#";
+    s += id_;
+    s += "-grid)\"/>";
+  }
+
+  for (const auto& e : elems_) {
+    if (e.raw) {
+      s += e.geom;
+      continue;
+    }
+    s += e.geom;
+    bool legacy = overlay && e.layer == "cut";
+    e.st.appendAttrs(s, legacy);
+    if (legacy) s += " data-legacy-cut=\"1\"";
+    s += "/>";
+  }
+
+  if (overlay) {
+    s += "<g transform=\"scale(";
+    appendNum(s, sx_ / ov->scale);
+    s += ' ';
+    appendNum(s, -sy_ / ov->scale);
+    s += ")\" fill=\"none\" stroke=\"var(--fig)\"";
+    // The group's scale would stretch the stroke; its width is taken back so the thicker direction
+    // reads span/140 on screen.
+    attr(s, "stroke-width", sp / 140.0 * ov->scale / std::max(sx_, sy_));
+    s += '>';
+    for (size_t i = 0; i < ov->paths.size(); ++i) {
+      s += "<path data-core-cut=\"";
+      s += std::to_string(i);
+      s += "\" d=\"";
+      appendEscaped(s, ov->paths[i]);
+      s += "\"/>";
+    }
+    s += "</g>";
+  }
+
+  if (!texts_.empty()) {
+    s += "<g font-family=\"var(--f-ui)\" dominant-baseline=\"central\" "
+         "style=\"font-variant-numeric:tabular-nums\">";
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      const auto& t = texts_[i];
+      double F = fs * t.o.s2;
+      double y = t.y + t.o.dy * fs;
+      bool rotated = t.o.rot != 0;
+      if (rotated) {
+        s += "<g transform=\"rotate(";
+        appendNum(s, t.o.rot);
+        s += ' ';
+        appendNum(s, t.x);
+        s += ' ';
+        appendNum(s, y);
+        s += ")\">";
+      }
+      double x = t.x;
+      std::string anchor = t.o.a;
+      if (t.o.n > 0) {
+        double left = anchor == "start" ? x : anchor == "end" ? x - widths[i] : x - widths[i] / 2;
+        double cx = left + 0.62 * F;
+        s += "<circle";
+        attr(s, "cx", cx);
+        attr(s, "cy", y);
+        attr(s, "r", 0.62 * F);
+        s += " fill=\"var(--fig)\" stroke=\"var(--panel)\"";
+        attr(s, "stroke-width", 0.16 * F);
+        s += "/><text";
+        attr(s, "x", cx);
+        attr(s, "y", y);
+        attr(s, "font-size", 0.86 * F);
+        s += " font-weight=\"700\" fill=\"white\" text-anchor=\"middle\">";
+        s += std::to_string(t.o.n);
+        s += "</text>";
+        x = cx + 0.62 * F + 0.35 * F;
+        anchor = "start";
+      }
+      s += "<text";
+      attr(s, "x", x);
+      attr(s, "y", y);
+      attr(s, "font-size", F);
+      attr(s, "font-weight", std::to_string(t.o.w));
+      s += " fill=\"";
+      s += paint(t.o.c);
+      s += "\" text-anchor=\"";
+      appendEscaped(s, anchor);
+      s += "\" stroke=\"var(--panel)\"";
+      attr(s, "stroke-width", fs * 0.36);
+      s += " stroke-linejoin=\"round\" paint-order=\"stroke\">";
+      appendEscaped(s, t.s);
+      s += "</text>";
+      if (rotated) s += "</g>";
+    }
+    s += "</g>";
+  }
+  s += "</svg>";
+
+  hotRegistry().put(id_, hots_);
+  return s;
+}
+
+} // namespace pf::drawing

@@ -1,0 +1,319 @@
+#include "drawing/capture.hpp"
+#include "drawing/dwg.hpp"
+#include "drawing/hot_registry.hpp"
+#include "drawing/style.hpp"
+#include "drawing/svg_text.hpp"
+#include "svg_check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <stdexcept>
+
+using namespace pf::drawing;
+using pf::P2;
+
+namespace {
+
+// A small figure in the manner of the real ones: outline, a thin line, a numbered dimension, a text.
+std::string sampleFigure() {
+  Dwg d;
+  Styles st = STY(100);
+  d.poly({{0, 0}, {100, 0}, {100, -40}, {0, -40}}, st.net, true);
+  d.line(50, 0, 50, -40, st.thin);
+  d.dim(0, 10, 100, 10, "Overall width 100", {.side = 1.3, .n = 1, .print = "100"});
+  d.txt(50, -20, "Inside <A&B>", {.s2 = 0.6});
+  return d.out();
+}
+
+std::string normaliseIds(const std::string& svg) {
+  return std::regex_replace(svg, std::regex("g[0-9]+"), "gN");
+}
+
+} // namespace
+
+TEST(SvgText, NumbersAreRoundedToThreeDecimalsInFixedForm) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{1.23456, "1.235"}, {-2.5, "-2.5"},    {-0.0001, "0"}, {1e6, "1000000"},
+               {12, "12"},         {0.0005, "0.001"}, {NAN, "0"},     {INFINITY, "0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(num(c.v), c.text) << c.v;
+}
+
+TEST(SvgText, EscapingAndTextWidth) {
+  EXPECT_EQ(xmlEscape("a<b>&\"c'\x01"), "a&lt;b&gt;&amp;&quot;c&#39;");
+  struct Case {
+    const char* s;
+    double em;
+  } cases[] = {{"abc", 1.8}, {"45\xC2\xB0", 1.8}, {"\xE4\xB8\xAD", 1.0}, {"", 0}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(textEm(c.s), c.em, 1e-12) << c.s;
+}
+
+TEST(Styles, WidthsAndLayersFollowTheSpan) {
+  Styles st = STY(280); // w = 1
+  struct Case {
+    const Style* s;
+    double width;
+    const char* layer;
+  } cases[] = {{&st.net, 2.35, "cut"},
+               {&st.thin, 0.9, "roll"},
+               {&st.bend, 1.15, "bend"},
+               {&st.axis, 0.95, "ctr"},
+               {&st.seam, 2.6, "cut"}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(c.s->width, c.width);
+    EXPECT_EQ(c.s->layer(), c.layer);
+  }
+  EXPECT_EQ(st.bend.dash, "5 3");
+  EXPECT_EQ(REF(520).layer(), "none");
+  EXPECT_DOUBLE_EQ(REF(520).width, 1);
+  EXPECT_EQ(Style{}.layer(), "cut");
+}
+
+TEST(Recorder, RecordScaleKeepsExportsTrueToSize) {
+  auto f = collectFig([] {
+    Dwg d;
+    d.recScale(1, 8);
+    Styles st = STY(100);
+    d.poly({{0, 0}, {100, -80}}, st.net);
+    d.circle(20, -40, 3, st.net);
+    d.contour({{0, 0}, {10, -80}, {20, 0}}, {{{10, -40}, 5, 0, 1, 0, 2}}, st.net, true);
+    return d.out();
+  });
+  ASSERT_EQ(f.geo.size(), 3u);
+  EXPECT_DOUBLE_EQ(f.geo[0].p[1].y, -10);
+  EXPECT_DOUBLE_EQ(f.geo[0].p[1].x, 100);
+  ASSERT_TRUE(f.geo[1].circ);
+  EXPECT_DOUBLE_EQ(f.geo[1].circ->cy, -5);
+  EXPECT_DOUBLE_EQ(f.geo[1].circ->r, 3);
+  EXPECT_EQ(f.geo[1].p.size(), 25u);
+  EXPECT_TRUE(f.geo[1].c);
+  ASSERT_EQ(f.geo[2].arcs.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.geo[2].arcs[0].c.y, -5);
+  // On screen the circle is stretched with the piece.
+  EXPECT_EQ(pf::test::attrValues(f.svg, "ellipse", "ry"), std::vector<std::string>{"24"});
+}
+
+TEST(Recorder, NoneLayerAndShortListsAreDrawnButNeverRecorded) {
+  auto f = collectFig([] {
+    Dwg d;
+    Styles st = STY(100);
+    d.line(0, 0, 100, 0, st.seam, "none");
+    d.line(0, 0, 0, 50, REF(100));
+    d.poly({{5, 5}}, st.net);
+    d.line(0, 50, 100, 50, st.bend);
+    return d.out();
+  });
+  ASSERT_EQ(f.geo.size(), 1u);
+  EXPECT_EQ(f.geo[0].l, "bend");
+  EXPECT_EQ(pf::test::attrValues(f.svg, "path", "d").size(), 5u); // grid cell + 4 drawn
+}
+
+TEST(Recorder, DotExportsACentreCross) {
+  auto f = collectFig([] {
+    Dwg d;
+    d.dot(10, 20, 1.5);
+    return d.out();
+  });
+  ASSERT_EQ(f.geo.size(), 2u);
+  for (const auto& g : f.geo) {
+    EXPECT_EQ(g.l, "ctr");
+    EXPECT_NEAR(std::hypot(g.p[1].x - g.p[0].x, g.p[1].y - g.p[0].y), 3.0, 1e-12);
+  }
+}
+
+TEST(Recorder, DimensionShowsPrintTextWhileTheCalloutTableGetsTheWholeLabel) {
+  Dwg* seen = nullptr;
+  auto f = collectFig([&] {
+    static Dwg d;
+    seen = &d;
+    d.poly({{0, 0}, {1200, 0}, {1200, -300}}, STY(1200).net, true);
+    d.dim(0, 40, 1200, 40, "Overall width 1200", {.side = 1.3, .n = 1, .print = "1200"});
+    return d.out();
+  });
+  ASSERT_EQ(f.dims.size(), 1u);
+  EXPECT_EQ(f.dims[0].n, 1);
+  EXPECT_EQ(f.dims[0].label, "Overall width 1200");
+  auto texts = pf::test::elemTexts(f.svg, "text");
+  ASSERT_EQ(texts.size(), 2u); // the disc's number and the value
+  EXPECT_EQ(texts[0], "1");
+  EXPECT_EQ(texts[1], "1200");
+  int marks = 0;
+  for (const auto& g : f.geo)
+    marks += g.l == "mark";
+  EXPECT_EQ(marks, 3);
+  const auto& h = seen->hots().back();
+  EXPECT_EQ(h.t, "Overall width");
+  ASSERT_EQ(h.rows.size(), 1u);
+  EXPECT_EQ(h.rows[0].first, "Size");
+  EXPECT_EQ(h.rows[0].second, "1200");
+  ASSERT_EQ(f.annotations.size(), 1u);
+  EXPECT_EQ(f.annotations[0].text, "[1] 1200");
+}
+
+TEST(Recorder, DimensionOffsetTicksAndRotation) {
+  Dwg d;
+  d.poly({{0, 0}, {60, 0}}, STY(60).net);
+  // A vertical dimension drawn upwards, moved 2 ticks along its normal (to the right).
+  d.dim(0, 0, 0, -60, "Height 60", {.side = -1.3, .off = 2, .rot = true});
+  const auto& h = d.hots().back();
+  double tk = 60.0 / 60.0;
+  EXPECT_NEAR(h.segs[0][0], 2 * tk, 1e-12);
+  EXPECT_NEAR(h.segs[0][2], 2 * tk, 1e-12);
+  EXPECT_NEAR(h.pts[0].x, 2 * tk - 1.3 * tk, 1e-12);
+  std::string svg = d.out();
+  EXPECT_NE(svg.find("rotate(90 "), std::string::npos) << svg; // -90° folded into (-90, 90]
+}
+
+TEST(Recorder, NumberedTextBecomesPrefixedAnnotation) {
+  auto f = collectFig([] {
+    Dwg d;
+    d.poly({{0, 0}, {270, 0}}, STY(270).net);
+    d.txt(10, 0, "Slant", {.s2 = 0.6, .a = "start", .n = 3});
+    return d.out();
+  });
+  ASSERT_EQ(f.annotations.size(), 1u);
+  EXPECT_EQ(f.annotations[0].text, "[3] Slant");
+  EXPECT_EQ(f.annotations[0].anchor, "start");
+  EXPECT_NEAR(f.annotations[0].height, 270.0 / 27 * 0.6, 1e-9);
+  ASSERT_EQ(f.dims.size(), 1u);
+  EXPECT_EQ(f.dims[0].label, "Slant");
+}
+
+TEST(Recorder, AnnotationAngleFollowsTheRecordScale) {
+  auto f = collectFig([] {
+    Dwg d;
+    d.recScale(1, 4);
+    d.poly({{0, 0}, {100, -100}}, STY(100).net);
+    d.txt(0, -40, "Side", {.dy = 1, .rot = 45});
+    return d.out();
+  });
+  ASSERT_EQ(f.annotations.size(), 1u);
+  double fs = 100.0 / 27;
+  EXPECT_NEAR(f.annotations[0].y, (-40 + fs) / 4, 1e-9);
+  EXPECT_NEAR(f.annotations[0].angle, std::atan2(std::sin(M_PI / 4) / 4, std::cos(M_PI / 4)) * 180 / M_PI,
+              1e-9);
+}
+
+TEST(Capture, CapturedFigureIsTheScreenFigureWithoutGrid) {
+  std::string screen = sampleFigure();
+  auto f = collectFig(sampleFigure, false);
+  std::string noGrid = std::regex_replace(screen, std::regex("<defs>.*?</defs><rect[^>]*/>"), "");
+  EXPECT_NE(noGrid, screen);
+  EXPECT_EQ(normaliseIds(noGrid), normaliseIds(f.svg));
+  EXPECT_EQ(f.geo.size(), 5u); // outline, thin line, the dimension's three lines
+  // With the grid left on, the captured figure is the screen figure itself.
+  EXPECT_EQ(normaliseIds(collectFig(sampleFigure).svg), normaliseIds(screen));
+}
+
+TEST(Capture, InnerCaptureRestoresTheOuterOneAlsoOnFailure) {
+  EXPECT_EQ(currentCapture(), nullptr);
+  auto outer = collectFig([] {
+    Dwg d;
+    d.line(0, 0, 1, 0, STY(1).net);
+    auto inner = collectFig([] {
+      Dwg e;
+      e.line(0, 0, 0, 1, STY(1).bend);
+      e.line(0, 0, 0, 2, STY(1).bend);
+      return e.out();
+    });
+    EXPECT_EQ(inner.geo.size(), 2u);
+    EXPECT_THROW(collectFig([]() -> std::string { throw std::runtime_error("figure failed"); }),
+                 std::runtime_error);
+    d.line(0, 1, 1, 1, STY(1).net);
+    return d.out();
+  });
+  ASSERT_EQ(outer.geo.size(), 2u);
+  EXPECT_EQ(outer.geo[0].l, "cut");
+  EXPECT_EQ(outer.geo[1].l, "cut");
+  EXPECT_EQ(currentCapture(), nullptr);
+}
+
+TEST(Recorder, EmptyDrawingRendersAsEmptyText) {
+  Dwg d;
+  d.hot({}, "nothing", {});
+  EXPECT_EQ(d.out(), "");
+}
+
+TEST(Recorder, OutputIsWellFormedWithEscapedTextsAndRootAttributes) {
+  std::string svg = sampleFigure();
+  std::string why;
+  ASSERT_TRUE(pf::test::parsesAsXml(svg, &why)) << why;
+  auto texts = pf::test::elemTexts(svg, "text");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Inside <A&B>"), texts.end());
+  EXPECT_EQ(pf::test::attrValues(svg, "svg", "class"), std::vector<std::string>{"dwg"});
+  auto hid = pf::test::attrValues(svg, "svg", "data-hid");
+  ASSERT_EQ(hid.size(), 1u);
+  EXPECT_TRUE(std::regex_match(hid[0], std::regex("g[0-9]+")));
+  EXPECT_EQ(svg.find("data-lyr"), std::string::npos);
+}
+
+TEST(Recorder, TextExtentsWidenTheViewBoxUnlessTheBoxIsFixed) {
+  auto viewBox = [](bool fixed) {
+    Dwg d;
+    d.poly({{0, 0}, {100, 0}, {100, -10}}, STY(100).net, true);
+    d.txt(100, 0, "A label that runs far past the right edge", {.a = "start"});
+    std::string svg = fixed ? d.out(0.05, false, Box{0, -10, 100, 10}) : d.out();
+    return pf::test::attrValues(svg, "svg", "viewBox").at(0);
+  };
+  double w = std::stod(viewBox(false).substr(viewBox(false).find(' ', viewBox(false).find(' ') + 1)));
+  EXPECT_GT(w, 100 + 100.0 / 27 * 0.6 * 20);
+  EXPECT_EQ(viewBox(true), "0 -10 100 10");
+}
+
+TEST(Recorder, ExactCutOverlayReplacesTheDrawnCutStroke) {
+  CutOverlay ov;
+  ov.paths = {"M0 0L254 0L254 254Z"};
+  ov.x0 = 0, ov.y0 = 0, ov.x1 = 254, ov.y1 = 254;
+  ov.scale = 25.4;
+  std::string svg;
+  {
+    ScopedOverlay guard(ov);
+    Dwg d;
+    d.poly({{0, 0}, {10, 0}, {10, -10}}, STY(10).net, true);
+    d.line(0, 0, 10, -10, STY(10).bend);
+    svg = d.out();
+  }
+  EXPECT_EQ(currentOverlay(), nullptr);
+  EXPECT_EQ(pf::test::attrValues(svg, "path", "data-legacy-cut"), std::vector<std::string>{"1"});
+  EXPECT_EQ(pf::test::attrValues(svg, "path", "data-core-cut"), std::vector<std::string>{"0"});
+  EXPECT_NE(svg.find("scale(0.039 -0.039)"), std::string::npos);
+  // The legacy outline keeps its fill.
+  EXPECT_NE(svg.find("fill=\"var(--fill)\" stroke=\"none\" data-legacy-cut"), std::string::npos) << svg;
+}
+
+TEST(HotRegistry, EvictsAnOldDrawingThatIsNotShown) {
+  HotRegistry r;
+  for (int i = 0; i < 121; ++i)
+    r.put("d" + std::to_string(i), {{{}, {}, "spot", {}}});
+  // Putting the 121st drawing evicted the first one.
+  EXPECT_EQ(r.size(), 120u);
+  EXPECT_FALSE(r.get("d0"));
+  r.setShown({"d1", "d2"});
+  r.put("fresh", {});
+  EXPECT_TRUE(r.get("d1"));
+  EXPECT_TRUE(r.get("d2"));
+  EXPECT_FALSE(r.get("d3"));
+  EXPECT_TRUE(r.get("fresh"));
+  EXPECT_EQ(r.size(), 120u);
+}
+
+TEST(HotRegistry, OutRegistersSpotsAndTheNearestIsFound) {
+  Dwg d;
+  d.poly({{0, 0}, {100, 0}}, STY(100).net);
+  d.hot({{0, 0, 100, 0}}, "Bottom edge", {{"Length", "100"}});
+  d.hot({}, "Apex", {}, {{50, -50}});
+  d.out();
+  auto near = hotRegistry().nearest(d.id(), 40, -45, 24);
+  ASSERT_TRUE(near);
+  EXPECT_EQ(near->t, "Apex");
+  EXPECT_EQ(hotRegistry().nearest(d.id(), 40, 3, 24)->t, "Bottom edge");
+  EXPECT_FALSE(hotRegistry().nearest(d.id(), 300, 300, 24));
+  auto j = hotJson(d.hots());
+  EXPECT_EQ(j[0]["rows"][0][1], "100");
+  EXPECT_EQ(j[1]["pts"][0][1], -50);
+}

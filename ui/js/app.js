@@ -1,0 +1,349 @@
+// The page's main program: start-up, the four views, the title bar, saving, settings and the crash screen.
+import { el, clear } from "./dom.js";
+import { call } from "./channel.js";
+import { ctx, isDesktopShell } from "./context.js";
+import { toast, toastThrottled, removeToast, errorText } from "./notices.js";
+import { CVPanelHost } from "./panel_host.js";
+import { CVNavShell } from "./nav_shell.js";
+import { installEscape, registerEscapeLayer } from "./keyboard.js";
+import { createRenderSchedule } from "./render_schedule.js";
+import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
+import { setUnitSource } from "./figure_inspect.js";
+import { homePage } from "./page_home.js";
+import { listPage } from "./page_lists.js";
+import { componentPage, refreshComponent } from "./page_component.js";
+
+const SAVE_DEBOUNCE_MS = 400;
+const FOOTER = "From Field Dimensions to 1:1 Flat Patterns · Built for North American Shops";
+
+let saveTimer = 0;
+let saveWarned = false;
+
+function applyRootAttributes() {
+  const root = document.documentElement;
+  const st = ctx.st || {};
+  root.dataset.big = st.big ? "1" : "0";
+  if (st.theme) root.dataset.theme = st.theme;
+  else root.removeAttribute("data-theme");
+  if (isDesktopShell()) root.dataset.shell = "desktop";
+  else root.removeAttribute("data-shell");
+}
+
+ctx.setState = (st) => {
+  if (st) ctx.st = st;
+  applyRootAttributes();
+};
+
+async function saveNow() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  try {
+    const r = await call("app.save", {});
+    return !r || r.ok !== false;
+  } catch {
+    return false;
+  }
+}
+
+ctx.saveNow = saveNow;
+ctx.saveSoon = () => {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(async () => {
+    saveTimer = 0;
+    const ok = await saveNow();
+    if (!ok && !saveWarned) {
+      saveWarned = true;
+      toast("Unable to write to local storage (full or private mode). Records may be lost; export or take a screenshot first", true);
+    }
+  }, SAVE_DEBOUNCE_MS);
+};
+
+// ---- title bar ---------------------------------------------------------------------------------------
+
+function titleOf() {
+  const v = ctx.view;
+  if (v === "log") return { title: "Project Log", sub: "" };
+  if (v === "tpl") return { title: "Templates", sub: "" };
+  if (v === "calc" && ctx.model) return { title: ctx.model.name, sub: ctx.model.desc };
+  return { title: "Fitting Library", sub: "Select a fitting to start" };
+}
+
+function titleBar() {
+  const st = ctx.st || {};
+  const t = titleOf();
+  const back = el("button", { type: "button", class: "tb-back", "aria-label": "Back", text: "‹", hidden: ctx.view === "home" });
+  back.addEventListener("click", () => goBack());
+  const menu = el("button", { type: "button", class: "tb-menu", "aria-label": "Open menu", text: "☰" });
+  menu.addEventListener("click", () => {
+    if (ctx.nav.isSidebar()) return;
+    ctx.nav.open();
+  });
+  const big = el("button", { type: "button", class: "tb-big", id: "btn-big", hidden: true, text: "A+" });
+  big.addEventListener("click", () => setting({ big: st.big ? 0 : 1 }));
+  const theme = el("button", { type: "button", class: "tb-theme", id: "btn-theme", hidden: true, text: "◐" });
+  theme.addEventListener("click", () => {
+    const effective = st.theme || (matchMedia("(prefers-color-scheme: dark)").matches ? "dark" : "light");
+    setting({ theme: effective === "dark" ? "light" : "dark" });
+  });
+  const unit = el("button", { type: "button", class: "tb-unit", id: "btn-unit", hidden: true, text: (st.unitName || "in").toUpperCase() });
+  unit.addEventListener("click", () => switchUnit());
+  return el(
+    "header",
+    { class: "titlebar" },
+    back,
+    menu,
+    el("div", { class: "tb-titles" }, el("h1", { class: "tb-title", text: t.title }), t.sub ? el("div", { class: "tb-sub", text: t.sub }) : null),
+    el("span", { class: "tb-badge", "aria-label": "Current " + (st.modeName || ""), text: st.modeShort || "" }),
+    el("span", { class: "tb-unit-label", text: (st.unitName || "in").toUpperCase() }),
+    big,
+    theme,
+    unit,
+  );
+}
+
+async function setting(change) {
+  try {
+    ctx.setState(await call("settings.set", change));
+  } catch (e) {
+    toast(errorText(e), true);
+  }
+  draw({ keepScroll: true });
+}
+
+async function switchUnit() {
+  try {
+    const r = await call("unit.switch", {});
+    ctx.setState(r.state);
+    if (r.ok === false) {
+      toast(r.notice || "Units not changed: local storage is full", true);
+      return;
+    }
+    draw({ keepScroll: true });
+    toast(r.notice || `Switched unit to ${ctx.st.unitName} — all lengths converted automatically.`);
+  } catch (e) {
+    toast(errorText(e), true);
+  }
+}
+
+async function setManufacturingMode(mode) {
+  const want = String(mode).toUpperCase() === "AUTO" ? "AUTO" : "MANUAL";
+  if (ctx.st && ctx.st.manufacturingMode === want && ctx.st.modeChosen) return;
+  try {
+    ctx.setState(await call("mode.set", { mode: want }));
+  } catch (e) {
+    toast(errorText(e), true);
+    return;
+  }
+  draw({ keepScroll: true });
+}
+ctx.setManufacturingMode = setManufacturingMode;
+
+// ---- views -------------------------------------------------------------------------------------------
+
+async function go(view, key) {
+  const entering = view === "calc" && ctx.view !== "calc";
+  if (entering) ctx.returnView = ctx.view === "log" || ctx.view === "tpl" ? ctx.view : "home";
+  ctx.view = view;
+  ctx.cur = view === "calc" ? key : null;
+  ctx.step = 0;
+  ctx.model = null;
+  await draw({ opening: view === "calc" });
+  window.scrollTo(0, 0);
+  if (view === "calc") ctx.saveSoon();
+}
+
+function goBack() {
+  if (ctx.view === "calc" && ctx.step > 0) {
+    ctx.flow.move(-1);
+    return;
+  }
+  if (ctx.view === "calc") {
+    go(ctx.returnView || "home");
+    return;
+  }
+  go("home");
+}
+
+ctx.go = go;
+ctx.goBack = goBack;
+
+function crashScreen(main, name, e) {
+  clear(main);
+  const home = el("button", { type: "button", class: "btn", text: "Back to home" });
+  home.addEventListener("click", () => go("home"));
+  main.append(
+    el(
+      "div",
+      { class: "crash", role: "alert" },
+      el("h2", { text: "This page could not be opened" }),
+      el("p", { text: `"${name}" failed to render: ${errorText(e)}` }),
+      el("p", { text: "Send a screenshot to support; go back home and use another part—other modules are unaffected." }),
+      home,
+    ),
+  );
+}
+
+let drawSeq = 0;
+
+async function draw(opts = {}) {
+  const seq = ++drawSeq;
+  ctx.schedule.cancel();
+  applyRootAttributes();
+  const app = document.getElementById("app");
+  const scroll = opts.keepScroll ? window.scrollY : 0;
+  let content;
+  try {
+    if (ctx.view === "calc") content = await componentPage(ctx.cur, opts);
+    else if (ctx.view === "log" || ctx.view === "tpl") content = await listPage(ctx.view);
+    else content = await homePage();
+  } catch (e) {
+    if (seq !== drawSeq) return;
+    const bar = titleBar();
+    clear(app);
+    const main = el("main", { class: "main", id: "main" });
+    app.append(bar, main, el("footer", { class: "footer", text: FOOTER }));
+    crashScreen(main, ctx.view === "calc" ? (ctx.model && ctx.model.name) || ctx.cur || "Component" : "Home", e);
+    return;
+  }
+  if (seq !== drawSeq) return;
+  const main = el("main", { class: "main", id: "main" }, content);
+  clear(app);
+  app.append(titleBar(), main, el("footer", { class: "footer", text: FOOTER }));
+  if (ctx.view === "calc") {
+    try {
+      ctx.afterBuild && ctx.afterBuild();
+    } catch (e) {
+      // A failing figure binding leaves the page usable without inspection.
+      console.warn("figure binding failed", e);
+    }
+  }
+  if (ctx.nav) ctx.nav.markActive();
+  if (opts.keepScroll) window.scrollTo(0, scroll);
+  document.documentElement.dataset.ready = "1";
+}
+
+ctx.draw = draw;
+ctx.redraw = () => draw({ keepScroll: true });
+ctx.refresh = () => refreshComponent();
+
+// ---- settings and first-time prompt --------------------------------------------------------------------
+
+function settingsPanel() {
+  const st = ctx.st || {};
+  const press = (id) => () => {
+    document.getElementById(id)?.click();
+  };
+  const unitBtn = el("button", { type: "button", class: "set-btn" }, el("b", { class: "set-unit", text: (st.unitName || "in").toUpperCase() }), el("span", { text: "Switch Unit" }));
+  unitBtn.addEventListener("click", async () => {
+    await switchUnit();
+    unitBtn.querySelector(".set-unit").textContent = (ctx.st.unitName || "in").toUpperCase();
+  });
+  const bigBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "A+" }), el("span", { text: "Large Text" }));
+  bigBtn.addEventListener("click", press("btn-big"));
+  const themeBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "◐" }), el("span", { text: "Light / Dark" }));
+  themeBtn.addEventListener("click", press("btn-theme"));
+  const body = el("div", { class: "settings" }, el("div", { class: "set-row" }, bigBtn, themeBtn, unitBtn));
+  if (st.signedIn) {
+    body.append(
+      el("details", { class: "sync" }, el("summary", { text: "Cloud Sync" }), el("div", { class: "sync-status", text: "Loading…" })),
+    );
+  } else {
+    const sign = el("button", { type: "button", class: "btn", text: "Sign In / Register" });
+    sign.addEventListener("click", () => {
+      ctx.panels.close();
+      toast("Sign-in is not available in this build yet.");
+    });
+    body.append(sign);
+  }
+  ctx.panels.open("Settings", body);
+}
+ctx.openSettings = settingsPanel;
+
+function modePrompt() {
+  const choice = (mode, title, sub) => {
+    const b = el("button", { type: "button", class: "mode-choice", dataset: { mode } }, el("b", { text: title }), el("span", { text: sub }));
+    b.addEventListener("click", async () => {
+      ctx.panels.close();
+      await setManufacturingMode(mode);
+    });
+    return b;
+  };
+  const manual = choice("manual", "Manual Layout", "Field layout, hand shears & manual cutting");
+  const body = el(
+    "div",
+    { class: "mode-prompt" },
+    el("div", { class: "eyebrow", text: "FIRST-TIME SETUP" }),
+    el("h3", { text: "How are you cutting today?" }),
+    el("p", { text: "You can switch anytime in the sidebar; geometric formulas stay identical while outputs adapt to hand layout or CNC cutting." }),
+    el("div", { class: "mode-choices" }, manual, choice("auto", "CNC / Automated", "Plasma, fiber laser & CNC nesting")),
+  );
+  ctx.panels.open("Select Fabrication Mode", body);
+  manual.focus();
+}
+
+// ---- start-up ----------------------------------------------------------------------------------------
+
+function navModel() {
+  const st = ctx.st || {};
+  return {
+    brand: "",
+    view: ctx.view,
+    mode: st.manufacturingMode || "MANUAL",
+    modeName: st.modeName || "",
+    version: st.version || "",
+    accountStatus: st.accountId ? "Account" : "Sign In / Register",
+  };
+}
+
+export async function start() {
+  installEscape();
+  ctx.schedule = createRenderSchedule(
+    () => ctx.refresh(),
+    () => ctx.redraw(),
+  );
+  setUnitSource(() => (ctx.st && ctx.st.unitName) || "");
+  ctx.panels = CVPanelHost.create(() => {}, () => {});
+  ctx.nav = CVNavShell.create(
+    navModel,
+    () => removeToast(),
+    isDesktopShell,
+    (view) => go(view),
+    (mode) => setManufacturingMode(mode),
+    () => settingsPanel(),
+    () => toast("Sign-in is not available in this build yet."),
+    () => {},
+    () => {},
+  );
+  registerEscapeLayer(0, fullscreenOpen, closeFullscreen);
+  registerEscapeLayer(1, () => !!ctx.panels.current(), () => ctx.panels.close());
+  registerEscapeLayer(3, () => ctx.nav.isOpen() && !ctx.nav.isSidebar(), () => ctx.nav.close());
+  registerEscapeLayer(4, () => ctx.nav.isSidebar(), () => ctx.nav.refreshStatus());
+
+  const params = new URLSearchParams(location.search);
+  const args = {};
+  if (params.get("screen")) args.screen = params.get("screen");
+  if (params.get("solid")) args.solid = params.get("solid") === "1";
+  try {
+    ctx.setState(await call("page.state", args));
+  } catch (e) {
+    const app = document.getElementById("app");
+    clear(app);
+    const main = el("main", { class: "main" });
+    app.append(main);
+    crashScreen(main, "Home", e);
+    document.documentElement.dataset.ready = "1";
+    return;
+  }
+  if (ctx.st.view === "calc" && ctx.st.cur) {
+    ctx.view = "calc";
+    ctx.cur = ctx.st.cur;
+  }
+  if (isDesktopShell()) {
+    ctx.nav.open();
+    ctx.nav.asSidebar();
+  }
+  await draw({ opening: ctx.view === "calc" });
+  if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();
+}
+
+export { toastThrottled };
