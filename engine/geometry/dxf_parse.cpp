@@ -1,5 +1,6 @@
 #include "base/error.hpp"
 #include "geometry/dxf_reader.hpp"
+#include "geometry/dxf_unicode.hpp"
 #include "geometry/primitives.hpp"
 
 #include <algorithm>
@@ -229,7 +230,7 @@ private:
       return;
     }
     if (polyOpen) throw UserError("POLYLINE is missing SEQEND");
-    const std::string_view layer = r.str(8, "0");
+    const std::string layer = decodeDxfUnicodeEscapes(r.str(8, "0"));
     planeTest(r);
     switch (k) {
     case Kind::Polyline: {
@@ -351,7 +352,7 @@ private:
     a.x = at.x;
     a.y = at.y;
     a.height = height;
-    a.text = std::string(r.str(1, ""));
+    a.text = decodeDxfUnicodeEscapes(r.str(1, ""));
     a.angle = r.num(50, 0);
     a.anchor = h == 2 ? "end" : h == 1 ? "middle" : "start";
     annotations.push_back(std::move(a));
@@ -498,14 +499,17 @@ DxfDocument parseDxfR12(std::string_view text) {
     if (!units.value70 || !parseNumber(*units.value70, u) || u != std::trunc(u))
       throw UserError("Invalid DXF unit declaration");
     if (u == 0) {
+      doc.declaredUnits = "unspecified";
       doc.warnings.push_back(
           "DXF units are unspecified; imported as 1 unit = 1 mm, verify against a known dimension");
     } else if (u == 1) {
       doc.unitsDeclared = true;
+      doc.declaredUnits = "inch";
       scale = 25.4;
       doc.warnings.push_back("Inch DXF detected ($INSUNITS=1); converted automatically at 1 in = 25.4 mm");
     } else if (u == 4) {
       doc.unitsDeclared = true;
+      doc.declaredUnits = "mm";
     } else {
       throw UserError("Only mm or inch DXF accepted; export in actual mm or inches first");
     }
@@ -544,6 +548,7 @@ DxfDocument mapDxfLayers(const DxfDocument& doc, const Json& mapping) {
   out.unit = doc.unit;
   out.scale = doc.scale;
   out.unitsDeclared = doc.unitsDeclared;
+  out.declaredUnits = doc.declaredUnits;
   out.annotations = doc.annotations;
   out.warnings = doc.warnings;
   bool anyCut = false;
