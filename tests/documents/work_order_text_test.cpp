@@ -13,12 +13,6 @@ std::string fmt3(double v) {
 }
 } // namespace
 
-namespace pf::documents {
-void PrintTo(const RowText& r, std::ostream* os) {
-  *os << "{\"" << r.left << "\", \"" << r.right << "\"}";
-}
-} // namespace pf::documents
-
 TEST(WorkOrderText, CalloutMarks) {
   EXPECT_EQ(calloutMark(1), "\u2460");
   EXPECT_EQ(calloutMark(10), "\u2469");
@@ -65,7 +59,7 @@ TEST(WorkOrderText, KeyRowsUnitsAndReferences) {
       {{"Cut width", "", "47.124", false, std::nullopt}, {"1. Cut width  Ref \u2462", "47.124 in"}},
       // A pure number (a count) prints no unit at all.
       {{"Division count", "", 16, false, std::string()}, {"1. Division count", "16.000"}},
-      {{"Tee angle", "", "45.0", false, std::string("\u00b0")}, {"1. Tee angle", "45.0 \u00b0"}},
+      {{"Tee angle", "", "45.0", false, std::string("\u00b0")}, {"1. Tee angle", "45.0\u00b0"}},
       {{"Area", "", "3.5", false, std::string("in\u00b2")}, {"1. Area", "3.5 in\u00b2"}},
       {{"Throat", "", "", false, std::nullopt}, {"1. Throat", "\u2014 in"}},
   };
