@@ -1,3 +1,4 @@
+#include "doc_test_support.hpp"
 #include "documents/work_order_text.hpp"
 
 #include <cstdio>
@@ -5,13 +6,7 @@
 
 using namespace pf::documents;
 
-namespace {
-std::string fmt3(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-} // namespace
+namespace {} // namespace
 
 TEST(WorkOrderText, CalloutMarks) {
   EXPECT_EQ(calloutMark(1), "\u2460");
@@ -64,9 +59,10 @@ TEST(WorkOrderText, KeyRowsUnitsAndReferences) {
       {{"Throat", "", "", false, std::nullopt}, {"1. Throat", "\u2014 in"}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(keyRowText(0, c.row, dims, "in", fmt3), c.text) << c.row.name;
+    EXPECT_EQ(keyRowText(0, c.row, dims, "in", pf::test::fmt3), c.text) << c.row.name;
   // Without callouts no row shows a reference.
-  EXPECT_EQ(keyRowText(4, cases[0].row, {}, "in", fmt3), (RowText{"5. Branch tee length", "10.500 in"}));
+  EXPECT_EQ(keyRowText(4, cases[0].row, {}, "in", pf::test::fmt3),
+            (RowText{"5. Branch tee length", "10.500 in"}));
 }
 
 TEST(WorkOrderText, ListRowsAndInputs) {
