@@ -6,8 +6,6 @@
 
 using namespace pf::documents;
 
-namespace {} // namespace
-
 TEST(WorkOrderText, CalloutMarks) {
   EXPECT_EQ(calloutMark(1), "\u2460");
   EXPECT_EQ(calloutMark(10), "\u2469");
