@@ -1,4 +1,4 @@
-#include "base/error.hpp"
+#include "geo_test_support.hpp"
 #include "geometry/dxf_profile.hpp"
 #include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace pf::geo;
+using pf::geo::test::messageOf;
 
 namespace {
 
@@ -34,15 +35,6 @@ const std::string LINE = lines({"0", "LINE", "8", "CUT", "10", "0", "20", "0", "
 
 std::string mm(const std::string& body) {
   return header("4") + entities(body);
-}
-
-std::string messageOf(auto&& f) {
-  try {
-    f();
-  } catch (const pf::UserError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 } // namespace
