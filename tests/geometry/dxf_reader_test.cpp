@@ -325,6 +325,10 @@ TEST(DecodeDxf, CodePagesDecodeStrictly) {
   for (const auto& b : bad)
     EXPECT_EQ(messageOf([&] { decodeDxfBytes(b.bytes); }), b.message);
 
+  // A converter that holds back the last letter for a possible combining mark still hands it over.
+  const std::string vietnamese = withPage("ANSI_1258", "x");
+  EXPECT_EQ(decodeDxfBytes(vietnamese + "1\nVi\xD0"), vietnamese + "1\nVi\xC4\x90");
+
   // The byte-order mark is dropped; a code page declared only after the first 64 KiB is not seen.
   EXPECT_EQ(decodeDxfBytes("\xEF\xBB\xBF"
                            "0\nEOF\n"),
