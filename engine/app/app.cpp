@@ -98,10 +98,13 @@ bool App::save(bool replace) {
   if (!store_) return false;
   try {
     Written w = store_->write(snapshotOf(state_), replace);
-    const Json& log = w.snapshot["log"];
-    const Json& tpl = w.snapshot["tpl"];
-    state_.log.assign(log.begin(), log.end());
-    state_.tpl.assign(tpl.begin(), tpl.end());
+    // The lists become what was written (merged with the other copy's); mostly they are unchanged.
+    auto adopt = [](std::vector<Json>& mine, const Json& written) {
+      if (mine.size() == written.size() && std::equal(mine.begin(), mine.end(), written.begin())) return;
+      mine.assign(written.begin(), written.end());
+    };
+    adopt(state_.log, w.snapshot["log"]);
+    adopt(state_.tpl, w.snapshot["tpl"]);
     return true;
   } catch (const store::StoreError& e) {
     std::cerr << "warning: the snapshot could not be saved: " << e.what() << "\n";
