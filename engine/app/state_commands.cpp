@@ -166,6 +166,16 @@ void registerStateCommands(CommandTable& t) {
     return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
   });
 
+  // The sync switch of the object database; reading it with no argument, writing it with `enabled`.
+  t.add("settings.sync", [](const Json& a) {
+    App& app = theApp();
+    if (!app.objects())
+      throw UserError("The local object database is unavailable, so sync cannot be switched.");
+    auto enabled = optBool(a, "enabled");
+    return Json{
+        {"enabled", enabled ? app.objects()->setSyncEnabled(*enabled) : app.objects()->syncEnabled()}};
+  });
+
   registerListEdits(t, "records", "record");
   registerListEdits(t, "templates", "template");
   t.add("records.setNote", [](const Json& a) {
