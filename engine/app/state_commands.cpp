@@ -2,9 +2,12 @@
 // and the list operations records.* and templates.* (delete, undo, note and name edits).
 #include "app/app_instance.hpp"
 #include "app/engine_commands.hpp"
+#include "app/records.hpp"
 #include "app/state_json.hpp"
+#include "app/templates.hpp"
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
+#include "catalog/unit_switch.hpp"
 
 #include <algorithm>
 
@@ -119,6 +122,55 @@ void registerStateCommands(CommandTable& t) {
         [](const Json& a) { return outcome(theApp().loadMachineTemplate(optText(a, "id").value_or(""))); });
   t.add("settings.machineTemplates.delete",
         [](const Json& a) { return outcome(theApp().deleteMachineTemplate(argText(a, "id"))); });
+
+  t.add("settings.unit", [](const Json& a) {
+    App& app = theApp();
+    auto next = argInteger(a, "unit");
+    if (next < 0 || next > 2) throw UserError("The unit must be 0 (in), 1 (mm) or 2 (cm).");
+    AppState& s = app.state();
+    if (next == s.unit) return outcome({true, {}, stateJson(app)});
+    UnitSwitch sw = convertUnit(s.vals, s.unit, static_cast<int>(next), s.manufacturingMode);
+    auto before = std::make_pair(s.unit, s.vals);
+    s.vals = std::move(sw.vals);
+    s.unit = sw.unit;
+    if (!app.save()) {
+      std::tie(s.unit, s.vals) = std::move(before);
+      return outcome({false, {Notice::failure(UNIT_SWITCH_FAILED)}, nullptr});
+    }
+    return outcome({true, {Notice::info(sw.notice)}, stateJson(app)});
+  });
+
+  t.add("records.add", [](const Json& a) { return outcome(addLog(theApp(), argText(a, "key"))); });
+  t.add("records.open", [](const Json& a) {
+    Outcome o = openLog(theApp(), argText(a, "id"));
+    if (o.ok) o.data = stateJson(theApp());
+    return outcome(o);
+  });
+  t.add("records.list", [](const Json&) {
+    Json rows = Json::array();
+    for (const auto& r : theApp().state().log)
+      rows.push_back(recordRow(r));
+    return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
+  });
+  t.add("templates.save", [](const Json& a) {
+    return outcome(tplSave(theApp(), argText(a, "key"), optText(a, "name").value_or("")));
+  });
+  t.add("templates.defaultName", [](const Json& a) {
+    App& app = theApp();
+    return Json(defaultTemplateName(app.state(), argText(a, "key"), app.now()));
+  });
+  t.add("templates.open", [](const Json& a) {
+    Outcome o = tplOpen(theApp(), argText(a, "id"));
+    if (o.ok) o.data = stateJson(theApp());
+    return outcome(o);
+  });
+  t.add("templates.list", [](const Json&) {
+    App& app = theApp();
+    Json rows = Json::array();
+    for (const auto& r : app.state().tpl)
+      rows.push_back(templateRow(r, app.now()));
+    return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
+  });
 
   registerListEdits(t, "records", "record");
   registerListEdits(t, "templates", "template");
