@@ -109,7 +109,9 @@ TEST(HostRules, DefaultExtensionIsAppendedOnlyWhenTheNameHasNone) {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-  fs::path dir = pf::test::scratchDir("save_file");
+  // One folder per test: ctest runs the tests of this suite side by side.
+  fs::path dir = pf::test::scratchDir(std::string("save_file_") +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::vector<std::string> chooserCalls, confirmCalls;
   std::vector<std::optional<std::string>> answers;
   std::vector<bool> confirmAnswers;
