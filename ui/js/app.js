@@ -38,7 +38,7 @@ async function saveNow() {
   clearTimeout(saveTimer);
   saveTimer = 0;
   try {
-    const r = await call("app.save", {});
+    const r = await call("page.save", {});
     return !r || r.ok !== false;
   } catch {
     return false;

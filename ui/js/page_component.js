@@ -603,6 +603,18 @@ export async function componentPage(key, opts = {}) {
   const m = await call("component.open", { key, enter: !!opts.opening });
   ctx.model = m;
   if (m.state) ctx.setState(m.state);
+  if (m.unavailable) {
+    // A fitting whose computation is not built yet opens to a clear statement, never to a blank page.
+    ctx.afterBuild = null;
+    const home = el("button", { type: "button", class: "btn", text: "Back to home" });
+    home.addEventListener("click", () => ctx.go("home"));
+    return el(
+      "div",
+      { class: "calc-page unavailable" },
+      el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: m.unavailable.title }), " ", m.unavailable.message),
+      home,
+    );
+  }
   live = m.result;
   ctx.valid = !!(live && live.valid);
   const next = el("button", { type: "button", class: "btn btn-primary flow-next", text: "Next" });
