@@ -39,7 +39,23 @@ PageCanvas::PageCanvas(double widthMm, double heightMm, double pxPerMm) {
   font_.reset(pango_font_description_from_string(FONT_STACK));
 }
 
-void PageCanvas::prepare(const std::string& s, double sizeMm, int weight, double maxWidth) {
+namespace {
+
+// One printed line: invalid UTF-8 is repaired and line breaks and other control characters become blanks, so
+// a typed note can never spill over the lines below it.
+std::string printable(const std::string& s) {
+  std::unique_ptr<gchar, decltype(&g_free)> valid(g_utf8_make_valid(s.data(), static_cast<gssize>(s.size())),
+                                                  &g_free);
+  std::string out = valid ? valid.get() : "";
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
+} // namespace
+
+void PageCanvas::prepare(const std::string& raw, double sizeMm, int weight, double maxWidth) {
+  std::string s = printable(raw);
   pango_font_description_set_absolute_size(font_.get(), sizeMm * PANGO_SCALE);
   pango_font_description_set_weight(font_.get(), static_cast<PangoWeight>(weight));
   pango_layout_set_font_description(layout_.get(), font_.get());

@@ -2,7 +2,7 @@
 // The capture: while a figure is drawn under `collectFig`, every recorder call also records the layered
 // primitives, callouts and text annotations that exports and work orders are made from. The state is
 // per thread and saved/restored around each capture, so a capture inside a capture leaves the outer intact.
-#include "drawing/prim.hpp"
+#include "kernel/draw_prim.hpp"
 
 #include <functional>
 #include <optional>

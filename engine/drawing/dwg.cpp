@@ -332,7 +332,7 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
   }
 
   if (!texts_.empty()) {
-    s += "<g font-family=\"var(--f-ui)\" dominant-baseline=\"central\" "
+    s += "<g font-family=\"var(--f-ui)\" "
          "style=\"font-variant-numeric:tabular-nums\">";
     for (size_t i = 0; i < texts_.size(); ++i) {
       const auto& t = texts_[i];
@@ -363,7 +363,7 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
         attr(s, "x", cx);
         attr(s, "y", y);
         attr(s, "font-size", 0.86 * F);
-        s += " font-weight=\"700\" fill=\"white\" text-anchor=\"middle\">";
+        s += " font-weight=\"700\" fill=\"white\" text-anchor=\"middle\" dominant-baseline=\"central\">";
         s += std::to_string(t.o.n);
         s += "</text>";
         x = cx + 0.62 * F + 0.35 * F;
@@ -378,7 +378,8 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
       s += paint(t.o.c);
       s += "\" text-anchor=\"";
       appendEscaped(s, anchor);
-      s += "\" stroke=\"var(--panel)\"";
+      // dominant-baseline is not inherited everywhere, so each text carries it.
+      s += "\" dominant-baseline=\"central\" stroke=\"var(--panel)\"";
       attr(s, "stroke-width", fs * 0.36);
       s += " stroke-linejoin=\"round\" paint-order=\"stroke\">";
       appendEscaped(s, t.s);

@@ -2,8 +2,8 @@
 // The drawing recorder. One set of calls gives the screen SVG, the hot spots, and — under a capture —
 // the layered primitives and annotations of the exports. Coordinates are display units, y down.
 #include "drawing/hot_spot.hpp"
-#include "drawing/prim.hpp"
 #include "drawing/style.hpp"
+#include "kernel/draw_prim.hpp"
 
 #include <array>
 #include <optional>

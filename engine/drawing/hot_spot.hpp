@@ -1,7 +1,7 @@
 #pragma once
 // A tappable spot of a drawing: the segments and points that catch a tap, a title and value rows.
 #include "base/json.hpp"
-#include "drawing/prim.hpp"
+#include "kernel/draw_prim.hpp"
 
 #include <array>
 #include <string>

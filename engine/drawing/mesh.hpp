@@ -1,15 +1,15 @@
 #pragma once
 // Shared mesh builders of the rolled 3D previews: the flat piece and its formed shape as grids of the
 // same shape, morphed by tau (0 = flat, 1 = formed), and the view's elevation limits.
+#include "kernel/p2.hpp"
+
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace pf::drawing {
 
-struct P3 {
-  double x = 0, y = 0, z = 0;
-};
+using pf::P3;
 using Grid = std::vector<std::vector<P3>>;
 
 // Points (ρ, φ) of a flat sector: ρ from the apex, φ the angle in the sector.

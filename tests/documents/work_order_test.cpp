@@ -276,3 +276,14 @@ TEST(WorkOrder, FailuresCarryTheirSentence) {
     }
   }
 }
+
+TEST(WorkOrder, TypedLineBreaksStayOnOneLine) {
+  WorkOrderInput in = teeOrder(2);
+  in.note = "Bay 2\nRow 3\r\nUnit \xFF 7";
+  auto pages = renderWorkOrder(in);
+  auto path = pf::test::writeScratch("work_order", "note.pdf", workOrderPdf(std::move(pages), "t", in.date));
+  expectValidLetterPdf(path, 1);
+  // The note's baseline is at 37 mm and the inputs box starts at 40.6 mm: a second line would show between.
+  EXPECT_GT(darkPixels(path, 12, 34, 100, 37.5), 20u);
+  EXPECT_EQ(darkPixels(path, 12, 38.2, 100, 40.3), 0u);
+}

@@ -1,0 +1,50 @@
+#include "documents/work_order_source.hpp"
+
+#include "base/error.hpp"
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/units.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace pf::documents {
+
+std::vector<std::pair<std::string, std::string>> workOrderParameters(const std::vector<Field>& fields,
+                                                                     const CalcInput& input) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& f : fields) {
+    if (f.isChoice() || f.type == "txt") continue;
+    double def = f.def.is_number() ? f.def.get<double>() : std::numeric_limits<double>::quiet_NaN();
+    double v = val(input, f.id, def);
+    out.emplace_back(f.label, std::isfinite(v) ? jsNumber(v) : "\u2014");
+  }
+  return out;
+}
+
+WorkOrderInput workOrderInputOf(const Result& result, const CalcInput& input, const WorkOrderRequest& request,
+                                std::vector<WorkOrderCallout> dims, DrawingSvg flat, DrawingSvg aux) {
+  if (result.err) throw UserError(result.err->message.empty() ? "Can't calculate" : result.err->message);
+  if (result.note) throw UserError("Can't calculate");
+  WorkOrderInput in;
+  in.name = request.name;
+  in.modeName = request.modeName;
+  in.unit = unitText(input.unit);
+  in.no = request.no;
+  in.note = request.note;
+  in.geometry = std::move(flat);
+  in.auxGeometry = std::move(aux);
+  in.dims = std::move(dims);
+  for (const auto& k : result.key)
+    in.key.push_back({k.name, k.desc, Json(k.value), k.hl, k.unit});
+  for (const auto& l : result.list)
+    in.list.push_back({l.label, l.detail, l.value, l.value2.value_or("")});
+  in.parameters = workOrderParameters(request.fields, input);
+  const int unit = input.unit;
+  in.formatNumber = [unit](double v) { return fmtLen(v, unit); };
+  in.date = request.date;
+  in.makerWebsite = request.makerWebsite;
+  return in;
+}
+
+} // namespace pf::documents

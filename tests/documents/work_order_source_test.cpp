@@ -1,0 +1,70 @@
+#include "base/error.hpp"
+#include "documents/work_order_source.hpp"
+#include "documents/work_order_text.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace pf;
+using namespace pf::documents;
+
+namespace {
+
+DrawingSvg anyDrawing() {
+  return [](double) { return std::string("<svg viewBox=\"0 0 1 1\"/>"); };
+}
+
+std::string messageOf(const Result& r, const CalcInput& in) {
+  try {
+    workOrderInputOf(r, in, {}, {}, anyDrawing());
+  } catch (const UserError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+} // namespace
+
+TEST(WorkOrderSource, FailedOrPendingResultsFailWithTheirMessage) {
+  Values vals;
+  CalcInput in{&vals, 0, "MANUAL"};
+  EXPECT_EQ(messageOf(E("Header too small", "Header circumference must exceed the branch."), in),
+            "Header circumference must exceed the branch.");
+  EXPECT_EQ(messageOf(E("Broken", ""), in), "Can't calculate");
+  Result pending;
+  pending.note = Message{"Solve", "Enter three values"};
+  EXPECT_EQ(messageOf(pending, in), "Can't calculate");
+}
+
+TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
+  Values vals{{"t1_Cm", Json("47.5")}, {"t1_n", Json(16)}};
+  CalcInput in{&vals, 1, "MANUAL"};
+  Result r;
+  r.key = {{"Cut width", "", "1207.6", true, std::nullopt},
+           {"Division count", "", "16", false, NU},
+           {"Tee angle", "", "90.0", false, DEG}};
+  r.list = {{"Station 1", "crown", "12.5", std::nullopt},
+            {"Station 2", "", "13.0", std::string("22.5\u00b0")}};
+  std::vector<Field> fields = {{"t1_Cm", "Header circumference", "", Json(120), ""},
+                               {"t1_n", "Divisions", "", Json(12), ""},
+                               {"t1_Cb", "Branch circumference", "", Json(80.25), ""},
+                               {"t1_mode", "Seam", "sel:side,top", Json("side"), ""},
+                               {"t1_tag", "Tag", "", Json("A"), "txt"}};
+  WorkOrderRequest req{"90\u00b0 Tee", "Equal", "CV-261230-004", "Bay 2", fields, {2026, 12, 30, 9, 5}};
+  WorkOrderInput w = workOrderInputOf(r, in, req, {{1, "Cut width 1207.6"}}, anyDrawing());
+  EXPECT_EQ(w.unit, "mm");
+  EXPECT_EQ(w.no, "CV-261230-004");
+  EXPECT_EQ(w.parameters,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Header circumference", "47.5"}, {"Divisions", "16"}, {"Branch circumference", "80.25"}}));
+  ASSERT_EQ(w.key.size(), 3u);
+  EXPECT_EQ(keyRowText(0, w.key[0], w.dims, w.unit, w.formatNumber),
+            (RowText{"1. Cut width  Ref \u2460", "1207.6 mm"}));
+  EXPECT_EQ(keyRowText(1, w.key[1], w.dims, w.unit, w.formatNumber), (RowText{"2. Division count", "16"}));
+  EXPECT_EQ(keyRowText(2, w.key[2], w.dims, w.unit, w.formatNumber),
+            (RowText{"3. Tee angle", "90.0 \u00b0"}));
+  EXPECT_EQ(listRowText(1, w.list[1], w.unit), (RowText{"2. Station 2", "13.0 mm  22.5\u00b0"}));
+  EXPECT_EQ(listRowText(0, w.list[0], w.unit), (RowText{"1. Station 1 (crown)", "12.5 mm"}));
+  EXPECT_EQ(w.formatNumber(12.345), "12.3"); // millimetres print one decimal
+  EXPECT_TRUE(w.geometry);
+  EXPECT_FALSE(w.auxGeometry);
+}
