@@ -37,4 +37,26 @@ QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulation
   return q;
 }
 
+std::vector<Field> quickFillTargets(const std::vector<Field>& fields) {
+  std::vector<Field> out;
+  for (const auto& f : fields) {
+    if (f.id == "v7_C" || !isLengthField(f.id) || fieldMeasure(f) != Measure::Length) continue;
+    for (std::string_view tail : {"_C", "_Cm", "_Cb", "_Cs", "_Cp", "_Cf", "_Ci", "_Ch", "_v"}) {
+      if (f.id.size() >= tail.size() && f.id.compare(f.id.size() - tail.size(), tail.size(), tail) == 0) {
+        out.push_back(f);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string quickFillTargetLabel(const Field& f) {
+  return f.label + " (" + f.id + ")";
+}
+
+std::string quickFillSubtitle(int unitIndex) {
+  return "Calculate jacketing circumference in " + unitText(unitIndex);
+}
+
 } // namespace pf

@@ -1,9 +1,12 @@
 #pragma once
 // The pipe-and-insulation quick fill: a jacketing circumference (or, for a circle by diameter, the jacket
 // diameter) from a nominal pipe size and an insulation thickness, written into a field as text.
+#include "base/field.hpp"
+
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pf {
 
@@ -33,5 +36,15 @@ struct QuickFill {
 // unit and printed with 1 decimal in mm and 2 in inches and cm.
 QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulationIn, bool byDiameter,
                     int unitIndex);
+
+// The fields a quick fill can target: length fields whose id ends in _C, _Cm, _Cb, _Cs, _Cp, _Cf, _Ci, _Ch
+// or _v (the triangle's side v7_C excepted), in list order. No targets: the panel is not offered.
+std::vector<Field> quickFillTargets(const std::vector<Field>& fields);
+// The option text of a target: label and id in parentheses.
+std::string quickFillTargetLabel(const Field& f);
+
+inline const char* const QUICK_FILL_TITLE = "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)";
+// "Calculate jacketing circumference in <unit>"
+std::string quickFillSubtitle(int unitIndex);
 
 } // namespace pf

@@ -498,14 +498,17 @@ DxfDocument parseDxfR12(std::string_view text) {
     if (!units.value70 || !parseNumber(*units.value70, u) || u != std::trunc(u))
       throw UserError("Invalid DXF unit declaration");
     if (u == 0) {
+      doc.declaredUnits = "unspecified";
       doc.warnings.push_back(
           "DXF units are unspecified; imported as 1 unit = 1 mm, verify against a known dimension");
     } else if (u == 1) {
       doc.unitsDeclared = true;
+      doc.declaredUnits = "inch";
       scale = 25.4;
       doc.warnings.push_back("Inch DXF detected ($INSUNITS=1); converted automatically at 1 in = 25.4 mm");
     } else if (u == 4) {
       doc.unitsDeclared = true;
+      doc.declaredUnits = "mm";
     } else {
       throw UserError("Only mm or inch DXF accepted; export in actual mm or inches first");
     }
@@ -544,6 +547,7 @@ DxfDocument mapDxfLayers(const DxfDocument& doc, const Json& mapping) {
   out.unit = doc.unit;
   out.scale = doc.scale;
   out.unitsDeclared = doc.unitsDeclared;
+  out.declaredUnits = doc.declaredUnits;
   out.annotations = doc.annotations;
   out.warnings = doc.warnings;
   bool anyCut = false;

@@ -14,6 +14,8 @@ struct DxfDocument {
   std::string unit = "mm"; // always millimetres: inch files are converted on reading
   double scale = 1;        // always 1: the values are already converted
   bool unitsDeclared = false;
+  // What $INSUNITS said: "mm", "inch" (converted on reading), "unspecified" (0) or "none" (not declared).
+  std::string declaredUnits = "none";
   std::vector<Entity> entities; // in file order
   std::vector<Annotation> annotations;
   std::vector<std::string> warnings; // in the order raised; duplicates possible
@@ -31,6 +33,10 @@ DxfDocument parseDxfR12(std::string_view text);
 // Gives every entity the purpose its layer is assigned in `mapping` (a JSON object from layer name to one of
 // CUT, BEND, CENTER, MARK, IGNORE) and drops the IGNORE ones.
 DxfDocument mapDxfLayers(const DxfDocument& doc, const Json& mapping);
+
+// What a reader of the file wants to know: unit handling, entity counts per layer and type, bounds in mm,
+// annotations and the distinct warnings.
+Json dxfSummaryJson(const DxfDocument& doc);
 
 // Each distinct warning once, in order of first appearance, joined by "; ".
 std::string distinctWarnings(const std::vector<std::string>& warnings);

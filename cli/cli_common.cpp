@@ -1,0 +1,76 @@
+#include "cli_common.hpp"
+
+#include <iostream>
+
+namespace pf::cli {
+
+void addUnitOption(CLI::App& sub, std::string& unit) {
+  sub.add_option("--unit", unit, "Display unit of the values (default in)")
+      ->check(CLI::IsMember({"in", "mm", "cm"}));
+}
+
+const PageInfo* pageOrUsage(const std::string& key) {
+  const PageInfo* page = pageOf(key);
+  if (!page) {
+    std::cerr << "There is no fitting with the key \"" << key << "\"; `plyforge list` shows the keys.\n";
+    return nullptr;
+  }
+  return page;
+}
+
+std::string modeList(const PageInfo& page) {
+  std::string s;
+  for (const auto& m : page.modes)
+    s += (s.empty() ? "" : ", ") + m.id;
+  return s.empty() ? "(none)" : s;
+}
+
+bool applyMode(const PageInfo& page, const std::string& mode, Values& vals) {
+  if (mode.empty()) return true;
+  for (const auto& m : page.modes) {
+    if (m.id == mode) {
+      vals[page.key + "_mode"] = mode;
+      return true;
+    }
+  }
+  std::cerr << "The " << page.name << " has no configuration \"" << mode << "\"; its configurations are "
+            << modeList(page) << ".\n";
+  return false;
+}
+
+std::string plainText(const std::string& rich) {
+  std::string out;
+  for (size_t i = 0; i < rich.size();) {
+    if (rich[i] == '<') {
+      size_t end = rich.find('>', i);
+      if (end != std::string::npos) {
+        std::string tag = rich.substr(i + 1, end - i - 1);
+        if (tag == "br" || tag == "br/" || tag == "br /") out += "\n";
+        i = end + 1;
+        continue;
+      }
+    }
+    out.push_back(rich[i++]);
+  }
+  return out;
+}
+
+const char* measureName(Measure m) {
+  switch (m) {
+  case Measure::Choice:
+    return "choice";
+  case Measure::Angle:
+    return "angle";
+  case Measure::Ratio:
+    return "ratio";
+  case Measure::Count:
+    return "count";
+  case Measure::Text:
+    return "text";
+  case Measure::Length:
+    return "length";
+  }
+  return "length";
+}
+
+} // namespace pf::cli

@@ -1,0 +1,32 @@
+#pragma once
+// What the component subcommands share: choosing a fitting and mode, the unit and fabrication options,
+// and plain-text rendering of rich tip text.
+#include "base/field.hpp"
+#include "base/values.hpp"
+#include "catalog/pages.hpp"
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf::cli {
+
+// Declares --unit in|mm|cm on a subcommand.
+void addUnitOption(CLI::App& sub, std::string& unit);
+
+// The page of a key, or a usage message on stderr and nullptr.
+const PageInfo* pageOrUsage(const std::string& key);
+// Checks --mode against the type's modes and stores it as <key>_mode; false (with a usage message on
+// stderr) for a mode the type does not have.
+bool applyMode(const PageInfo& page, const std::string& mode, Values& vals);
+// "con, ecc" or "(none)".
+std::string modeList(const PageInfo& page);
+
+// Rich text (<b>…</b>, <br>) as plain lines.
+std::string plainText(const std::string& rich);
+
+// The words of a measure kind: choice, angle, ratio, count, text, length.
+const char* measureName(Measure m);
+
+} // namespace pf::cli

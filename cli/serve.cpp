@@ -1,0 +1,80 @@
+// `plyforge serve`: the interface in any browser on this machine, on the same engine as the desktop window.
+#include "command_registry.hpp"
+
+#include "app/engine_commands.hpp"
+#include "server/channel_server.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace pf::cli {
+namespace {
+
+// Opens the start URL in the user's browser without a shell; the URL is one argument, never parsed.
+void openInBrowser(const std::string& url) {
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0)
+    std::cerr << "The browser could not be started (xdg-open is missing); open the address above by hand.\n";
+}
+
+int runServe(int port, bool open, const std::string& dataDir) {
+  if (!dataDir.empty()) setenv("PLYFORGE_DATA_DIR", dataDir.c_str(), 1);
+  // SIGINT and SIGTERM are taken by sigwait below; the server's threads inherit the blocked mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  app::CommandTable commands;
+  app::registerEngineCommands(commands);
+  server::ServeOptions options;
+  options.port = port;
+  server::ChannelServer srv(commands, assets::builtInAssetSet(), options);
+  srv.start();
+  std::cout << "Plyforge OS is served at " << srv.startUrl() << "\n"
+            << "Open that address in a browser on this machine; press Ctrl+C to stop." << std::endl;
+  if (open) openInBrowser(srv.startUrl());
+
+  int sig = 0;
+  sigwait(&stopSignals, &sig);
+  srv.stop();
+  std::cout << "Stopped." << std::endl;
+  return EXIT_RESULT;
+}
+
+struct ServeArgs {
+  int port = 0;
+  bool open = false;
+  std::string dataDir;
+};
+
+const CliCommand cmd{
+    "serve", "Serve the interface to a browser on this machine (127.0.0.1 only).", [](CLI::App& sub) {
+      auto args = std::make_shared<ServeArgs>();
+      sub.add_option("--port", args->port, "Port on 127.0.0.1 (0, the default, picks a free one)")
+          ->check(CLI::Range(0, 65535));
+      sub.add_flag("--open", args->open, "Open the start address in the default browser");
+      sub.add_option("--data-dir", args->dataDir, "Folder of the user's data (default: the XDG data folder)");
+      return std::function<int()>([args] { return runServe(args->port, args->open, args->dataDir); });
+    }};
+RegisterCommand reg{cmd};
+
+} // namespace
+} // namespace pf::cli

@@ -1,0 +1,191 @@
+#include "catalog/compute.hpp"
+
+#include "base/error.hpp"
+#include "base/js_number.hpp"
+#include "base/parse_dim.hpp"
+#include "catalog/entries.hpp"
+#include "catalog/pages.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace pf {
+
+std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
+  const PageInfo* page = pageOf(key);
+  if (!page || page->modes.empty()) return std::nullopt;
+  auto it = vals.find(std::string(key) + "_mode");
+  if (it != vals.end() && it->second.is_string()) {
+    const auto& m = it->second.get_ref<const std::string&>();
+    for (const auto& mode : page->modes)
+      if (mode.id == m) return m;
+  }
+  return page->modes.front().id;
+}
+
+std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::string& mode,
+                                               const CalcInput& in) {
+  const ComponentEntry* e = entryOf(key);
+  if (!e || !e->fields) return std::nullopt;
+  return e->fields(mode, in);
+}
+
+std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput& in) {
+  static const Values none;
+  return fieldsOfMode(key, modeOf(key, in.vals ? *in.vals : none).value_or(""), in);
+}
+
+namespace {
+
+bool isTriangleField(std::string_view id) {
+  for (auto t : {"v7_A", "v7_B", "v7_C", "v7_E", "v7_F", "v7_G"})
+    if (id == t) return true;
+  return false;
+}
+
+// The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
+// sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
+// every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
+double largestNumber(const std::string& s) {
+  double best = 0;
+  const auto digit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+  for (size_t i = 0; i < s.size();) {
+    if (!digit(i) && !(s[i] == '.' && digit(i + 1))) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (digit(j)) ++j;
+    if (j < s.size() && s[j] == '.')
+      for (++j; digit(j);) ++j;
+    if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+      size_t k = j + 1;
+      if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+      if (digit(k)) {
+        while (digit(k)) ++k;
+        j = k;
+      }
+    }
+    const double v = std::strtod(s.substr(i, j - i).c_str(), nullptr);
+    if (!(v <= best)) best = v; // also takes an infinite value
+    i = j;
+  }
+  return best;
+}
+
+std::string cellText(const Cell& c) {
+  if (const auto* s = std::get_if<std::string>(&c)) return *s;
+  return jsNumber(std::get<double>(c));
+}
+
+bool finiteGeometry(const std::vector<DrawPrim>& prims) {
+  for (const auto& p : prims) {
+    for (const auto& q : p.p)
+      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
+      return false;
+  }
+  return true;
+}
+
+Result cantCalculate() {
+  return E("Can't calculate", "The input values are outside the valid geometric range. Please check them.");
+}
+
+} // namespace
+
+std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
+  if (f.isChoice() || f.type == "txt" || isTriangleField(f.id)) return std::nullopt;
+  const Json* v = stored(in, f.id);
+  if (!v) return std::nullopt;
+  std::string text = v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : v->dump();
+  if (v->is_number()) text = jsNumber(v->get<double>());
+  if (text.empty() || std::isnan(parseDim(std::string_view(text))))
+    return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  return std::nullopt;
+}
+
+std::optional<std::string> inputIssue(std::string_view key, const CalcInput& in) {
+  auto fields = fieldsOf(key, in);
+  if (!fields) return std::nullopt;
+  for (const auto& f : *fields)
+    if (auto p = fieldProblem(f, in)) return p;
+  return std::nullopt;
+}
+
+std::optional<Result> tooMany(double value, double max, const std::string& name) {
+  if (!(value > max)) return std::nullopt;
+  return E(name + " is too large", name + " max " + jsNumber(max) + ", you entered " + jsNumber(value) +
+                                       ". Probably a typo in the number of digits.");
+}
+
+std::optional<Result> hugeOut(const Result& r) {
+  auto check = [](const std::string& text) -> std::optional<Result> {
+    if (largestNumber(text) > HUGE_V)
+      return E("Number is unreasonably large",
+               "\"" + text +
+                   "\" is larger than a kilometer; you probably typed an extra 0. Please check your input.");
+    return std::nullopt;
+  };
+  for (const auto& k : r.key)
+    for (const auto* t : {&k.name, &k.desc, &k.value})
+      if (auto e = check(*t)) return e;
+  for (const auto& l : r.list) {
+    for (const auto* t : {&l.label, &l.detail, &l.value})
+      if (auto e = check(*t)) return e;
+    if (l.value2)
+      if (auto e = check(*l.value2)) return e;
+  }
+  auto tableCheck = [&](const Table& t) -> std::optional<Result> {
+    for (const auto& row : t.rows)
+      for (const auto& c : row)
+        if (auto e = check(cellText(c))) return e;
+    return std::nullopt;
+  };
+  for (const auto& t : r.tables)
+    if (auto e = tableCheck(t)) return e;
+  if (r.table)
+    if (auto e = tableCheck(*r.table)) return e;
+  return std::nullopt;
+}
+
+Result calcOutput(std::string_view key, const CalcInput& in) {
+  static const Values none;
+  CalcInput input = in;
+  if (!input.vals) input.vals = &none;
+  const PageInfo* page = pageOf(key);
+  if (!page)
+    return E("Unknown fitting",
+             "There is no fitting with the key \"" + std::string(key) + "\" in the catalog.");
+  const ComponentEntry* entry = entryOf(key);
+  if (!entry || !entry->run)
+    return E("Fitting not available yet",
+             "The " + page->name +
+                 " cannot be calculated in this version yet; no drawing or file is produced for it.");
+  try {
+    if (auto issue = inputIssue(key, input))
+      return E("Parameters are incomplete",
+               *issue + "; complete them to generate drawings and deliverable files.");
+    Result r = entry->run(modeOf(key, *input.vals).value_or(""), input);
+    if (!r.ok()) return r;
+    if (auto huge = hugeOut(r)) return *huge;
+    // A value that is not a number in the outline would end up in an export or on a cutting table.
+    bool finite = finiteGeometry(r.cutGeo) && finiteGeometry(r.nestingGeo);
+    for (const auto& p : r.cutPieces)
+      finite = finite && finiteGeometry(p.geo);
+    if (!finite) return cantCalculate();
+    return r;
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    if (what.rfind("Mark notch", 0) == 0) return E("Marked notch does not fit the current stock edge", what);
+    if (what == WHOLE_NUMBER_FAILURE)
+      return E(WHOLE_NUMBER_FAILURE,
+               "Copies, gores, holes and view index cannot be decimals. Please edit your input.");
+    return cantCalculate();
+  } catch (...) {
+    return cantCalculate();
+  }
+}
+
+} // namespace pf

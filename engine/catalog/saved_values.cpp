@@ -1,0 +1,67 @@
+#include "catalog/saved_values.hpp"
+
+#include "catalog/compute.hpp"
+#include "catalog/pages.hpp"
+
+#include <set>
+
+namespace pf {
+
+std::vector<std::string> valuePrefixes(std::string_view key) {
+  std::vector<std::string> p{std::string(key) + "_"};
+  if (key == "t1") p.push_back("t1e_");
+  return p;
+}
+
+namespace {
+bool hasPrefix(const std::string& id, const std::vector<std::string>& prefixes) {
+  for (const auto& p : prefixes)
+    if (id.rfind(p, 0) == 0) return true;
+  return false;
+}
+} // namespace
+
+Values valsOf(std::string_view key, const CalcInput& in) {
+  static const Values none;
+  const Values& vals = in.vals ? *in.vals : none;
+  Values out;
+  const std::string modeId = std::string(key) + "_mode";
+  if (auto it = vals.find(modeId); it != vals.end()) out[modeId] = it->second;
+  const PageInfo* page = pageOf(key);
+  std::vector<std::string> modes;
+  if (page)
+    for (const auto& m : page->modes)
+      modes.push_back(m.id);
+  if (modes.empty()) modes.push_back("");
+  bool known = false;
+  std::set<std::string> ids;
+  for (const auto& m : modes) {
+    try {
+      if (auto fields = fieldsOfMode(key, m, in)) {
+        known = true;
+        for (const auto& f : *fields)
+          ids.insert(f.id);
+      }
+    } catch (const std::exception&) {
+      // a list that cannot be built from the current values contributes nothing
+    }
+  }
+  const auto prefixes = valuePrefixes(key);
+  for (const auto& [id, v] : vals) {
+    if (v.is_null()) continue;
+    if (known ? ids.count(id) > 0 : hasPrefix(id, prefixes)) out[id] = v;
+  }
+  return out;
+}
+
+Values applySavedVals(std::string_view key, const Values& current, const Values& saved) {
+  const auto prefixes = valuePrefixes(key);
+  Values out;
+  for (const auto& [id, v] : current)
+    if (!hasPrefix(id, prefixes)) out[id] = v;
+  for (const auto& [id, v] : saved)
+    if (hasPrefix(id, prefixes)) out[id] = v;
+  return out;
+}
+
+} // namespace pf

@@ -1,0 +1,98 @@
+#include "catalog/unit_switch.hpp"
+
+#include "base/field.hpp"
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/parse_dim.hpp"
+#include "base/units.hpp"
+#include "catalog/compute.hpp"
+#include "catalog/pages.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <set>
+
+namespace pf {
+
+std::string convertedNumber(double v, double factor) {
+  return jsNumber(jsToNumber(toFixed(v * factor, 6)));
+}
+
+namespace {
+
+bool emptyValue(const Json& v) {
+  return v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty());
+}
+
+// Every number of a comma list (optional minus, digits, optional decimal part) converted on its own.
+std::string convertList(const std::string& s, double factor) {
+  std::string out;
+  size_t i = 0;
+  auto digit = [&](size_t k) { return k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])); };
+  while (i < s.size()) {
+    size_t start = i, j = i;
+    if (s[j] == '-') ++j;
+    if (!digit(j)) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    while (digit(j))
+      ++j;
+    if (j < s.size() && s[j] == '.' && digit(j + 1)) {
+      ++j;
+      while (digit(j))
+        ++j;
+    }
+    out += convertedNumber(std::strtod(s.substr(start, j - start).c_str(), nullptr), factor);
+    i = j;
+  }
+  return out;
+}
+
+} // namespace
+
+UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string& fab) {
+  UnitSwitch r{vals, next, "Switched unit to " + unitText(next) + " — all lengths converted automatically."};
+  if (from == next) {
+    r.notice.clear();
+    return r;
+  }
+  const double factor = unitToMm(from) / unitToMm(next);
+  // Defaults first, each field id once, field lists built from the values as they stand.
+  std::set<std::string> seen;
+  for (const auto& page : PAGES) {
+    std::vector<std::string> modes;
+    for (const auto& m : page.modes)
+      modes.push_back(m.id);
+    if (modes.empty()) modes.push_back("");
+    for (const auto& mode : modes) {
+      CalcInput in{&r.vals, from, fab};
+      std::optional<std::vector<Field>> fields;
+      try {
+        fields = fieldsOfMode(page.key, mode, in);
+      } catch (const std::exception&) {
+        continue; // a list that cannot be built is left out
+      }
+      if (!fields) continue; // the family's field list is not known yet
+      for (const auto& f : *fields) {
+        if (!seen.insert(f.id).second) continue;
+        if (!isLengthField(f.id)) continue;
+        auto it = r.vals.find(f.id);
+        if (it != r.vals.end() && !emptyValue(it->second)) continue;
+        if (f.def.is_number()) r.vals[f.id] = jsNumber(f.def.get<double>());
+      }
+    }
+  }
+  for (auto& [id, v] : r.vals) {
+    if (!isLengthField(id) || emptyValue(v)) continue;
+    if (id == "r5_cs") {
+      if (v.is_string()) v = convertList(v.get<std::string>(), factor);
+      continue;
+    }
+    const double x = parseDim(v);
+    if (std::isfinite(x)) v = convertedNumber(x, factor);
+  }
+  return r;
+}
+
+} // namespace pf

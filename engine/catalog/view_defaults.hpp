@@ -1,0 +1,21 @@
+#pragma once
+// The 3D preview's initial view, per category.
+#include <algorithm>
+#include <string_view>
+
+namespace pf {
+
+inline constexpr double VIEW_YAW = -0.62; // radians
+inline constexpr double VIEW_EL = 0.30;
+inline constexpr double VIEW_EL_MIN = 0.10;
+inline constexpr double VIEW_EL_MAX = 0.52;
+
+// The elevation set when a component of the category is opened: 0.40 for valve, sq and head, else 0.28.
+inline double openElevation(std::string_view cat) {
+  return (cat == "valve" || cat == "sq" || cat == "head") ? 0.40 : 0.28;
+}
+inline double clampElevation(double el) {
+  return std::clamp(el, VIEW_EL_MIN, VIEW_EL_MAX);
+}
+
+} // namespace pf

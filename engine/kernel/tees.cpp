@@ -1,0 +1,231 @@
+#include "kernel/tees.hpp"
+
+#include "kernel/geometry_helpers.hpp"
+#include "kernel/stations.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+namespace {
+double sq(double v) {
+  return v * v;
+}
+
+// The lateral tee's cut function F(p) before it is referred to the crown.
+double lateralF(double p, double R, double rho, double T, double G) {
+  const double U = T * (1 + std::cos(p)) / 2;
+  const double I = R - std::sqrt(std::max(0.0, R * R - sq(rho * std::sin(p))));
+  return 2 * T - (U + I * std::sqrt(1 + sq(T / G)));
+}
+} // namespace
+
+double StationModel::cutAt(double psi) const {
+  switch (kind) {
+  case Kind::Concentric:
+    return std::sqrt(std::max(0.0, R * R - sq(r * std::sin(psi)))) - base;
+  case Kind::Eccentric:
+    return std::sqrt(std::max(0.0, R * R - sq(F + r * std::cos(psi)))) - base;
+  case Kind::Lateral:
+    return lateralF(psi, R, r, T, 2 * r) - base;
+  case Kind::Miter:
+    return T * (1 - std::cos(psi)) / 2;
+  }
+  return 0;
+}
+
+StationModel calcTee(const TeeInput& in) {
+  StationModel m;
+  m.R = in.Cm / (2 * PI);
+  m.r = in.Cb / (2 * PI);
+  m.pitch = in.Cb / in.n;
+  if (!in.e) {
+    m.kind = StationModel::Kind::Concentric;
+    m.base = std::sqrt(std::max(0.0, m.R * m.R - m.r * m.r));
+    for (int k = 0; k <= in.n / 4; ++k) {
+      const double t = 360.0 * k / in.n;
+      m.st.push_back({t, std::sqrt(std::max(0.0, m.R * m.R - sq(m.r * cosd(t)))) - m.base});
+    }
+    m.seq = seqTop(in.n);
+  } else {
+    m.kind = StationModel::Kind::Eccentric;
+    m.F = m.R - (*in.e + m.r);
+    m.base = std::sqrt(std::max(0.0, m.R * m.R - sq(m.F + m.r)));
+    for (int k = 0; k <= in.n / 2; ++k) {
+      const double t = 360.0 * k / in.n;
+      m.st.push_back({t, std::sqrt(std::max(0.0, m.R * m.R - sq(m.F + m.r * cosd(t)))) - m.base});
+    }
+    m.seq = seqEnd(in.n);
+  }
+  return m;
+}
+
+StationModel calcTeeUni(const TeeUniInput& in) {
+  constexpr int n = 16;
+  StationModel m;
+  m.kind = StationModel::Kind::Lateral;
+  m.R = in.Cm / (2 * PI);
+  const double G = in.Cb / PI;
+  m.r = G / 2;
+  const double rise = std::fabs(in.spine - in.crotch);
+  m.T = G * rise / in.d;
+  m.s = m.T / G;
+  m.base = lateralF(0, m.R, m.r, m.T, G);
+  for (int k = 0; k <= n / 2; ++k) {
+    const double p = 2 * PI * k / n;
+    m.st.push_back({360.0 * k / n, lateralF(p, m.R, m.r, m.T, G) - m.base});
+  }
+  m.pitch = in.Cb / n;
+  m.seq = seqEnd(n);
+  m.angleDeg = std::atan2(in.d, rise) / RAD;
+  return m;
+}
+
+StationModel calcMiter(const MiterInput& in) {
+  constexpr int n = 12;
+  StationModel m;
+  m.kind = StationModel::Kind::Miter;
+  m.T = in.H;
+  m.r = in.C / (2 * PI);
+  for (int k = 0; k <= n / 2; ++k)
+    m.st.push_back({30.0 * k, in.H * (1 - cosd(30.0 * k)) / 2});
+  m.pitch = in.C / n;
+  m.seq = seqEnd(n);
+  return m;
+}
+
+MiterPlate miterPlane(double C, double H, double margin) {
+  MiterPlate p;
+  p.minor = C / PI;
+  p.major = std::sqrt(p.minor * p.minor + H * H);
+  p.margin = std::max(0.0, margin);
+  p.W = p.major + 2 * p.margin;
+  p.height = p.minor + 2 * p.margin;
+  return p;
+}
+
+std::vector<DrawPrim> miterPlaneFlatGeometry(const MiterPlate& plate) {
+  DrawPrim rect{"cut", true, {{0, 0}, {plate.W, 0}, {plate.W, -plate.height}, {0, -plate.height}}, {}, {}};
+  DrawPrim hole{"cut", true, {}, {}, {}};
+  const double cx = plate.W / 2, cy = -plate.height / 2;
+  // 48 distinct points: a closed outline never repeats its first point.
+  for (int i = 0; i < 48; ++i) {
+    const double a = 2 * PI * i / 48;
+    hole.p.push_back({cx + plate.major / 2 * std::cos(a), cy + plate.minor / 2 * std::sin(a)});
+  }
+  return {rect, hole};
+}
+
+double TeePiece::cut(double x) const {
+  return model.cutAt(2 * PI * x / C);
+}
+
+double TeePiece::ht(double x) const {
+  return miter ? L + cut(x) : L + cMax - cut(x);
+}
+
+TeePiece teePiece(const StationModel& model, double C, double L, double lap) {
+  TeePiece p;
+  p.model = model;
+  p.C = C;
+  p.L = L;
+  p.lap = lap;
+  p.cMax = model.st.empty() ? 0 : model.st[0].h;
+  p.cMin = p.cMax;
+  for (size_t j = 0; j < model.st.size(); ++j) {
+    const double h = model.st[j].h;
+    if (h > p.cMax) {
+      p.cMax = h;
+      p.cMaxStation = static_cast<int>(j);
+    }
+    p.cMin = std::min(p.cMin, h);
+  }
+  p.W = C + 2 * lap;
+  p.sheetH = L + p.cMax - p.cMin;
+  for (const auto& s : model.st)
+    p.st.push_back({s.deg, s.h, L + p.cMax - s.h});
+  return p;
+}
+
+TeePiece miterPiece(const StationModel& model, double C, double L) {
+  TeePiece p;
+  p.model = model;
+  p.miter = true;
+  p.C = C;
+  p.L = L;
+  p.lap = 0;
+  const double H = model.st.empty() ? 0 : model.st.back().h;
+  p.cMax = H;
+  p.cMin = 0;
+  p.cMaxStation = model.st.empty() ? 0 : static_cast<int>(model.st.size()) - 1;
+  p.W = C;
+  p.sheetH = L + H;
+  for (const auto& s : model.st)
+    p.st.push_back({s.deg, s.h, L + s.h});
+  return p;
+}
+
+DrawPrim teePieceFlatGeometry(const TeePiece& piece, int n) {
+  std::vector<double> xs;
+  const double lap = piece.lap;
+  if (lap > 0)
+    for (int i = 0; i <= 3; ++i)
+      xs.push_back(-lap + lap * i / 4);
+  for (int i = 0; i <= 8 * n; ++i)
+    xs.push_back(piece.C * i / (8 * n));
+  if (lap > 0)
+    for (int i = 1; i <= 4; ++i)
+      xs.push_back(piece.C + lap * i / 4);
+  std::vector<P2> pts;
+  pts.reserve(xs.size() + 2);
+  pts.push_back({xs.front(), 0});
+  pts.push_back({xs.back(), 0});
+  for (auto it = xs.rbegin(); it != xs.rend(); ++it)
+    pts.push_back({*it, -piece.ht(*it)});
+  // A pipe with no straight length ends its cut curve on the bottom corners; drop the repeated points.
+  return DrawPrim{"cut", true, cutPolyline(pts, true), {}, {}};
+}
+
+P3 TeeSurf::at(double psi, double y) const {
+  switch (kind) {
+  // The free end sits at base + cMax + L above the header axis, so the cut edge (y = tee cut height) lands
+  // on the header surface. For the concentric tee that is R + L; for the eccentric tee it is
+  // sqrt(R^2 - (F - r)^2) + L as long as the last station is the largest cutoff, and stays right when a
+  // small axis offset moves the largest cutoff to a middle station.
+  case Kind::Con:
+  case Kind::Ecc: {
+    const double zt = base + cMax + L;
+    if (kind == Kind::Con) return {r * std::cos(psi), r * std::sin(psi), zt - y};
+    return {r * std::sin(psi), F + r * std::cos(psi), zt - y};
+  }
+  case Kind::Uni: {
+    const double k = std::sqrt(1 + s * s), sa = 1 / k, ca = s / k;
+    const auto ts = [&](double q) {
+      return k * std::sqrt(std::max(0.0, R * R - sq(r * std::sin(q)))) - r * s * std::cos(q);
+    };
+    const double t = ts(0) + cMax + L - y;
+    return {t * ca - r * std::cos(psi) * sa, r * std::sin(psi), t * sa + r * std::cos(psi) * ca};
+  }
+  case Kind::Cylinder:
+    return {r * std::cos(psi), r * std::sin(psi), y};
+  }
+  return {};
+}
+
+TeeSurf teeSurf(const std::string& kind, const StationModel& model, const TeePiece& piece) {
+  TeeSurf s;
+  s.kind = kind == "con"   ? TeeSurf::Kind::Con
+           : kind == "ecc" ? TeeSurf::Kind::Ecc
+           : kind == "uni" ? TeeSurf::Kind::Uni
+                           : TeeSurf::Kind::Cylinder;
+  s.R = model.R;
+  s.r = s.kind == TeeSurf::Kind::Cylinder ? piece.C / (2 * PI) : model.r;
+  s.F = model.F;
+  s.base = model.base;
+  s.L = piece.L;
+  s.s = model.s;
+  s.cMax = piece.cMax;
+  return s;
+}
+
+} // namespace pf

@@ -1,0 +1,199 @@
+#include "server/channel_server.hpp"
+
+#include "base/error.hpp"
+
+#include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <sys/socket.h>
+
+namespace pf::server {
+
+namespace {
+
+constexpr const char* LOOPBACK = "127.0.0.1";
+
+bool sameSecret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && !a.empty() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The value of one cookie in a Cookie header, or "" when it is not there.
+std::string cookieValue(const std::string& header, const std::string& name) {
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    std::string part = header.substr(pos, end - pos);
+    size_t first = part.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      part = part.substr(first);
+      if (part.size() > name.size() && part.compare(0, name.size(), name) == 0 && part[name.size()] == '=')
+        return part.substr(name.size() + 1);
+    }
+    pos = end + 1;
+  }
+  return "";
+}
+
+void refuse(httplib::Response& res, int status, const std::string& sentence, bool json) {
+  res.status = status;
+  if (json)
+    res.set_content(pf::Json{{"error", sentence}}.dump(), "application/json");
+  else
+    res.set_content(sentence + "\n", "text/plain; charset=utf-8");
+}
+
+} // namespace
+
+std::string newToken() {
+  unsigned char bytes[32];
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    throw pf::UserError("The system could not supply random numbers for the access token.");
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += hex[b >> 4];
+    out += hex[b & 15];
+  }
+  return out;
+}
+
+ChannelServer::ChannelServer(const app::CommandTable& commands, assets::AssetSet assets, ServeOptions options)
+    : commands_(commands), assets_(std::move(assets)), options_(std::move(options)),
+      token_(options_.token.empty() ? newToken() : options_.token),
+      csp_(assets::contentSecurityPolicy({}, assets_.scriptHashes)),
+      http_(std::make_unique<httplib::Server>()) {
+  if (!options_.warn)
+    options_.warn = [](const std::string& path) {
+      std::cerr << "warning: " << path << " is not in the asset table; answered with the start page\n";
+    };
+}
+
+ChannelServer::~ChannelServer() {
+  stop();
+}
+
+std::string ChannelServer::origin() const {
+  return "http://" + std::string(LOOPBACK) + ":" + std::to_string(port_);
+}
+
+std::string ChannelServer::startUrl() const {
+  return origin() + "/start?token=" + token_;
+}
+
+void ChannelServer::start() {
+  if (options_.port < 0 || options_.port > 65535)
+    throw pf::UserError("The port must be a whole number from 0 to 65535.");
+  http_->set_payload_max_length(64u << 20);
+  // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of
+  // the connections; only SO_REUSEADDR (a restart despite TIME_WAIT) is wanted.
+  http_->set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const std::string path = assets::requestPath(req.target);
+    const bool channel = path.rfind("/ipc/", 0) == 0;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "no-referrer");
+
+    // A page of another site reaching this port through a name that resolves to loopback sends its own
+    // Host; a page of another origin sends its Origin. Neither is served.
+    const std::string port = std::to_string(port_);
+    const std::string host = req.get_header_value("Host");
+    std::string servedOrigin;
+    if (host == std::string(LOOPBACK) + ":" + port)
+      servedOrigin = "http://" + host;
+    else if (host == "localhost:" + port)
+      servedOrigin = "http://" + host;
+    if (servedOrigin.empty()) {
+      refuse(res, 403, "This address is not served by plyforge serve.", channel);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.has_header("Origin") && req.get_header_value("Origin") != servedOrigin) {
+      refuse(res, 403, "Requests from another site are refused.", channel);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+
+    if (path == "/start") {
+      if (!sameSecret(req.get_param_value("token"), token_)) {
+        refuse(res, 403, "This start address is not valid for this run of plyforge serve.", false);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      // The token leaves the address bar at once; the page's own parameters go on.
+      std::string query;
+      for (const auto& [key, value] : req.params)
+        if (key != "token")
+          query += (query.empty() ? "?" : "&") + httplib::detail::encode_query_param(key) + "=" +
+                   httplib::detail::encode_query_param(value);
+      res.set_header("Set-Cookie",
+                     std::string(TOKEN_COOKIE) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
+      res.set_redirect("/" + query, 303);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+
+    if (!sameSecret(cookieValue(req.get_header_value("Cookie"), TOKEN_COOKIE), token_)) {
+      refuse(
+          res, 403,
+          "Open the start address that plyforge serve printed; this request carries no valid access token.",
+          channel);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+
+    if (channel) {
+      if (req.method != "POST") {
+        refuse(res, 405, "Commands are sent with POST.", true);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+      res.status = app::httpStatus(reply.kind);
+      res.set_content(reply.json, "application/json");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+
+    if (req.method != "GET" && req.method != "HEAD") {
+      refuse(res, 405, "Only GET and HEAD serve the interface's files.", false);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    try {
+      assets::ServedAsset a = assets::serveAsset(assets_.entries, req.target, options_.warn);
+      if (a.contentType.rfind("text/html", 0) == 0) res.set_header("Content-Security-Policy", csp_);
+      res.status = 200;
+      res.set_content(std::move(a.body), a.contentType.c_str());
+    } catch (const std::exception& e) {
+      refuse(res, 500, e.what(), false);
+    }
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
+  if (options_.port == 0) {
+    port_ = http_->bind_to_any_port(LOOPBACK);
+    if (port_ <= 0) throw pf::UserError("No free port could be opened on 127.0.0.1.");
+  } else {
+    if (!http_->bind_to_port(LOOPBACK, options_.port))
+      throw pf::UserError("Port " + std::to_string(options_.port) +
+                          " on 127.0.0.1 is already in use; choose another with --port.");
+    port_ = options_.port;
+  }
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([this, finished] {
+    http_->listen_after_bind();
+    *finished = true;
+  });
+  // stop() is only heard once the accept loop runs; a stop that came earlier would be lost and join hang.
+  while (!http_->is_running() && !*finished)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ChannelServer::stop() {
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+} // namespace pf::server

@@ -1,0 +1,202 @@
+// The compute driver: typed-text validation, the families' checks in their order, the failure mapping,
+// the magnitude bound and types whose computation is not built.
+#include "catalog/compute.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pf {
+namespace {
+
+struct Case {
+  std::string key;
+  Values vals;
+  std::string title;   // "" = a result
+  std::string message; // checked when not empty
+};
+
+Result run(const std::string& key, const Values& vals, int unit = 0) {
+  CalcInput in{&vals, unit, "MANUAL"};
+  return calcOutput(key, in);
+}
+
+TEST(CalcOutput, ChecksInTheirOrderWithTheirMessages) {
+  const std::string lap =
+      "Lap cannot be negative or exceed one quarter of the branch circumference (currently ";
+  const std::vector<Case> cases{
+      {"t1", {}, "", ""},
+      {"t1",
+       {{"t1_Cm", "0"}},
+       "Dimensions don't match",
+       "Main and branch circumferences must both be positive."},
+      {"t1", {{"t1_Cb", "-1"}, {"t1_L", "0"}}, "Dimensions don't match", ""},
+      {"t1",
+       {{"t1_Cb", "500"}},
+       "Branch larger than main",
+       "Branch circumference cannot exceed main circumference."},
+      {"t1",
+       {{"t1_L", "0"}, {"t1_lap", "-1"}},
+       "Invalid branch tee length",
+       "Tee length measured from the lowest point (crotch) must be greater than 0 (currently 0.00)."},
+      {"t1", {{"t1_lap", "50"}}, "Invalid girth seam lap", lap + "50.00)."},
+      {"t1", {{"t1_lap", "-0.5"}}, "Invalid girth seam lap", lap + "-0.50)."},
+      {"t1", {{"t1_lap", "49.999"}}, "", ""},
+      {"t1", {{"t1_lap", "0"}}, "", ""},
+      {"t1", {{"t1_mode", "ecc"}}, "", ""},
+      {"t1",
+       {{"t1_mode", "ecc"}, {"t1e_e", "226.399"}},
+       "Offset out of range",
+       "Offset must be between 0 and 226.398 (226.398 = concentric, 0 = branch outer wall flush with the "
+       "outermost "
+       "side of the main). Larger values no longer form a tee; check that the main circumference and offset "
+       "are "
+       "entered correctly."},
+      {"t1", {{"t1_mode", "ecc"}, {"t1e_e", "-0.01"}}, "Offset out of range", ""},
+      {"t1", {{"t1_mode", "ecc"}, {"t1e_e", "0"}}, "", ""},
+      {"t1", {{"t1_mode", "ecc"}, {"t1e_Cb", "1600"}}, "Branch larger than main", ""},
+      // The concentric fields do not count in the eccentric mode.
+      {"t1", {{"t1_mode", "ecc"}, {"t1_Cm", "0"}}, "", ""},
+      {"t2", {}, "", ""},
+      {"t2",
+       {{"t2_d", "0"}},
+       "Dimensions don't match",
+       "Circumference and steel pipe diameter must be positive numbers."},
+      {"t2",
+       {{"t2_Cb", "451"}},
+       "Branch larger than main",
+       "Branch insulation circumference cannot be larger than run insulation circumference."},
+      {"t2",
+       {{"t2_sp", "1001"}},
+       "Steel pipe diameter too small",
+       "Crown and throat heights differ by 1001.00, so a pipe with a diameter of 50.00 would be needed to "
+       "measure "
+       "it, which is not possible. Steel pipe diameter should be the diameter of the pipe used as a spacer "
+       "when "
+       "measuring the heights."},
+      {"t2", {{"t2_sp", "1000"}}, "", ""},
+      {"t2", {{"t2_L", "-3"}}, "Invalid branch tee length", ""},
+      {"t2", {{"t2_lap", "50"}}, "Invalid girth seam lap", ""},
+      {"t3", {}, "", ""},
+      {"t3", {{"t3_C", "0"}}, "Dimensions don't match", "Circumference must be a positive number."},
+      {"t3",
+       {{"t3_H", "0"}},
+       "Invalid max miter drop",
+       "Max miter drop is the longest element minus the shortest element and must be greater than 0 "
+       "(currently "
+       "0.00)."},
+      {"t3", {{"t3_L", "-1"}}, "Invalid pipe length", "Pipe length cannot be negative (currently -1.00)."},
+      {"t3", {{"t3_L", "0"}}, "", ""},
+      {"t3", {{"t3_margin", "-1"}}, "Invalid ellipse margin", "Ellipse margin cannot be negative."},
+  };
+  for (const auto& c : cases) {
+    Result r = run(c.key, c.vals);
+    if (c.title.empty()) {
+      EXPECT_FALSE(r.err) << c.key << ": " << r.err->title << ": " << r.err->message;
+      continue;
+    }
+    ASSERT_TRUE(r.err) << c.key << " expected " << c.title;
+    EXPECT_EQ(r.err->title, c.title);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.err->message, c.message);
+    }
+  }
+}
+
+TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
+  const std::string tail =
+      " requires a valid number (e.g. 12.5 or 12 3/8); complete them to generate drawings and "
+      "deliverable files.";
+  const std::vector<Case> cases{
+      {"t1", {{"t1_Cm", " "}}, "Parameters are incomplete", "Header Circumference" + tail},
+      {"t1", {{"t1_Cm", ""}}, "Parameters are incomplete", "Header Circumference" + tail},
+      {"t1", {{"t1_L", "1,5"}}, "Parameters are incomplete", "Branch Rise Length" + tail},
+      // The first field in list order is named, before any range check.
+      {"t1",
+       {{"t1_Cm", "0"}, {"t1_Cb", "abc"}, {"t1_L", "x"}},
+       "Parameters are incomplete",
+       "Branch Circumference" + tail},
+      {"t1", {{"t1_mode", "ecc"}, {"t1e_e", "12 3/0"}}, "Parameters are incomplete", "Outer Offset" + tail},
+      {"t3", {{"t3_view", "nonsense"}}, "", ""}, // a choice is never a typed-number problem
+      {"t1", {{"t1_Cm", "450in"}, {"t1_Cb", "12 3/8"}, {"t1_L", Json(50)}}, "", ""},
+      // A count typed with decimals.
+      {"t1",
+       {{"t1_n", "2.5"}},
+       "Quantity must be a whole number",
+       "Copies, gores, holes and view index cannot be decimals. Please edit your input."},
+      // A count that is whole but gives no pattern.
+      {"t1",
+       {{"t1_n", "13"}},
+       "Can't calculate",
+       "The input values are outside the valid geometric range. Please check them."},
+  };
+  for (const auto& c : cases) {
+    Result r = run(c.key, c.vals);
+    if (c.title.empty()) {
+      EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
+      continue;
+    }
+    ASSERT_TRUE(r.err) << c.title;
+    EXPECT_EQ(r.err->title, c.title);
+    EXPECT_EQ(r.err->message, c.message);
+  }
+  CalcInput in{nullptr, 0, "MANUAL"};
+  Field f{"t1_Cm", "Header Circumference", "", 450, ""};
+  EXPECT_FALSE(fieldProblem(f, in)); // no stored value: the default applies
+}
+
+TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
+  Result r = run("t1", {{"t1_Cm", "4500000"}, {"t1_Cb", "4500000"}});
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err->title, "Number is unreasonably large");
+  EXPECT_EQ(
+      r.err->message,
+      "\"4500005.00\" is larger than a kilometer; you probably typed an extra 0. Please check your input.");
+  // Detail texts mix words and numbers; "length 9.50" is not 9e9.50.
+  EXPECT_FALSE(run("t3", {}).err);
+  Result big;
+  big.key.push_back({"Plate size", "", "71.77 × 1000000.5", true, {}});
+  EXPECT_TRUE(hugeOut(big));
+  Result fine;
+  fine.list.push_back({"Miter 4", "90° · original slant length 9.50", "59.50", std::nullopt});
+  fine.tables.push_back({"t", {"a"}, {{1e6}, {std::string("-999999.9")}}, false, {}});
+  EXPECT_FALSE(hugeOut(fine));
+  fine.tables[0].rows.push_back({std::string("Station 2"), std::string("1.2e7")});
+  ASSERT_TRUE(hugeOut(fine));
+  EXPECT_EQ(hugeOut(fine)->err->message.substr(0, 7), "\"1.2e7\"");
+}
+
+TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
+  Result r = run("r7", {});
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err->title, "Fitting not available yet");
+  EXPECT_EQ(r.err->message,
+            "The Spherical Tank Dome Cap cannot be calculated in this version yet; no drawing or "
+            "file is produced for it.");
+  Result u = run("x9", {});
+  ASSERT_TRUE(u.err);
+  EXPECT_EQ(u.err->title, "Unknown fitting");
+  CalcInput in{nullptr, 0, "MANUAL"};
+  EXPECT_FALSE(fieldsOf("r7", in));
+  EXPECT_TRUE(fieldsOf("t2", in));
+}
+
+TEST(TooMany, NamesTheLimit) {
+  EXPECT_FALSE(tooMany(500, 500, "Gores"));
+  auto r = tooMany(5000, 500, "Gores");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->err->title, "Gores is too large");
+  EXPECT_EQ(r->err->message, "Gores max 500, you entered 5000. Probably a typo in the number of digits.");
+}
+
+TEST(ModeOf, StoredModeElseTheFirst) {
+  EXPECT_EQ(modeOf("t1", {}), "con");
+  EXPECT_EQ(modeOf("t1", {{"t1_mode", "ecc"}}), "ecc");
+  EXPECT_EQ(modeOf("t1", {{"t1_mode", "sideways"}}), "con");
+  EXPECT_FALSE(modeOf("t2", {}));
+  EXPECT_EQ(modeOf("v4", {}), "belt");
+}
+
+} // namespace
+} // namespace pf

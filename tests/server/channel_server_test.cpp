@@ -1,0 +1,253 @@
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+#include "base/error.hpp"
+#include "server/channel_server.hpp"
+#include "support/test_paths.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using pf::Json;
+using namespace pf;
+
+namespace {
+
+const std::string TOKEN(64, 'a');
+
+class ServeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::registerEngineCommands(commands);
+    commands.add("test.refuse", [](const Json&) -> Json { throw UserError("The sheet is too small."); });
+    server::ServeOptions opt;
+    opt.token = TOKEN;
+    opt.warn = [this](const std::string& p) { warned.push_back(p); };
+    srv = std::make_unique<server::ChannelServer>(commands, assets::builtInAssetSet(), opt);
+    srv->start();
+    host = "127.0.0.1:" + std::to_string(srv->port());
+  }
+
+  httplib::Result send(const std::string& method, const std::string& path, httplib::Headers headers,
+                       const std::string& body = "") {
+    httplib::Client c("127.0.0.1", srv->port());
+    if (method == "GET") return c.Get(path.c_str(), headers);
+    if (method == "OPTIONS") return c.Options(path.c_str(), headers);
+    if (method == "PUT") return c.Put(path.c_str(), headers, body, "application/json");
+    return c.Post(path.c_str(), headers, body, "application/json");
+  }
+
+  app::CommandTable commands;
+  std::vector<std::string> warned;
+  std::unique_ptr<server::ChannelServer> srv;
+  std::string host;
+};
+
+bool hasCorsHeader(const httplib::Response& r) {
+  for (const auto& [k, v] : r.headers)
+    if (k.rfind("Access-Control-", 0) == 0 || k.rfind("access-control-", 0) == 0) return true;
+  return false;
+}
+
+} // namespace
+
+TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
+  const std::string cookie = std::string(server::TOKEN_COOKIE) + "=" + TOKEN;
+  const std::string origin = "http://" + host;
+  struct Case {
+    const char* what;
+    std::string method, path, hostHeader, originHeader, cookieHeader;
+    int status;
+    std::string error; // "" when the call succeeds
+  };
+  const std::vector<Case> cases = {
+      {"valid call", "POST", "/ipc/app.version", host, origin, cookie, 200, ""},
+      {"valid call without Origin", "POST", "/ipc/app.version", host, "", cookie, 200, ""},
+      {"localhost name", "POST", "/ipc/app.version", "localhost:" + std::to_string(srv->port()),
+       "http://localhost:" + std::to_string(srv->port()), cookie, 200, ""},
+      {"no token", "POST", "/ipc/app.version", host, origin, "", 403,
+       "Open the start address that plyforge serve printed; this request carries no valid access token."},
+      {"wrong token", "POST", "/ipc/app.version", host, origin,
+       std::string(server::TOKEN_COOKIE) + "=" + std::string(64, 'b'), 403,
+       "Open the start address that plyforge serve printed; this request carries no valid access token."},
+      {"token prefix", "POST", "/ipc/app.version", host, origin, cookie.substr(0, cookie.size() - 1), 403,
+       "Open the start address that plyforge serve printed; this request carries no valid access token."},
+      {"token in another cookie", "POST", "/ipc/app.version", host, origin, "x" + cookie, 403,
+       "Open the start address that plyforge serve printed; this request carries no valid access token."},
+      {"token among cookies", "POST", "/ipc/app.version", host, origin, "a=1; " + cookie + "; b=2", 200, ""},
+      {"foreign Host (rebinding)", "POST", "/ipc/app.version", "evil.example:" + std::to_string(srv->port()),
+       origin, cookie, 403, "This address is not served by plyforge serve."},
+      {"Host with other port", "POST", "/ipc/app.version", "127.0.0.1:1", origin, cookie, 403,
+       "This address is not served by plyforge serve."},
+      {"foreign Origin", "POST", "/ipc/app.version", host, "http://evil.example", cookie, 403,
+       "Requests from another site are refused."},
+      {"null Origin", "POST", "/ipc/app.version", host, "null", cookie, 403,
+       "Requests from another site are refused."},
+      {"Origin of other port", "POST", "/ipc/app.version", host, "http://127.0.0.1:1", cookie, 403,
+       "Requests from another site are refused."},
+      {"GET on the channel", "GET", "/ipc/app.version", host, origin, cookie, 405,
+       "Commands are sent with POST."},
+      {"unknown command", "POST", "/ipc/nope.none", host, origin, cookie, 404,
+       "There is no command named \"nope.none\"."},
+      {"user error", "POST", "/ipc/test.refuse", host, origin, cookie, 422, "The sheet is too small."},
+      {"no host commands in serve mode", "POST", "/ipc/save_file", host, origin, cookie, 404,
+       "There is no command named \"save_file\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Headers h{{"Host", c.hostHeader}};
+    if (!c.originHeader.empty()) h.emplace("Origin", c.originHeader);
+    if (!c.cookieHeader.empty()) h.emplace("Cookie", c.cookieHeader);
+    auto r = send(c.method, c.path, h, "{}");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_FALSE(hasCorsHeader(*r));
+    Json body = Json::parse(r->body);
+    if (c.error.empty())
+      EXPECT_EQ(body.at("version"), "3.22.4");
+    else
+      EXPECT_EQ(body.at("error"), c.error);
+  }
+}
+
+TEST_F(ServeTest, StartUrlTradesTheTokenForAStrictHttpOnlyCookie) {
+  ASSERT_EQ(srv->startUrl(), "http://" + host + "/start?token=" + TOKEN);
+  auto ok = send("GET", "/start?token=" + TOKEN + "&screen=t1&solid=1", {{"Host", host}});
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->status, 303);
+  EXPECT_EQ(ok->get_header_value("Location"), "/?screen=t1&solid=1") << "the token leaves the address";
+  EXPECT_EQ(ok->get_header_value("Set-Cookie"),
+            std::string(server::TOKEN_COOKIE) + "=" + TOKEN + "; Path=/; HttpOnly; SameSite=Strict");
+
+  for (const std::string& bad :
+       std::vector<std::string>{"/start", "/start?token=", "/start?token=" + std::string(64, 'b'),
+                                "/start?token=" + TOKEN.substr(1)}) {
+    SCOPED_TRACE(bad);
+    auto r = send("GET", bad, {{"Host", host}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403);
+    EXPECT_FALSE(r->has_header("Set-Cookie"));
+  }
+  auto foreign = send("GET", "/start?token=" + TOKEN, {{"Host", "evil.example"}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  EXPECT_FALSE(foreign->has_header("Set-Cookie"));
+}
+
+TEST_F(ServeTest, ServesAssetsWithTypesPolicyAndNoCors) {
+  httplib::Headers h{{"Host", host}, {"Cookie", std::string(server::TOKEN_COOKIE) + "=" + TOKEN}};
+  auto page = send("GET", "/", h);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  std::string csp = page->get_header_value("Content-Security-Policy");
+  EXPECT_NE(csp.find("script-src 'self' 'sha256-"), std::string::npos) << csp;
+  EXPECT_EQ(csp.find("unsafe-eval"), std::string::npos);
+
+  auto js = send("GET", "/js/desktop_bridge.js", h);
+  ASSERT_TRUE(js);
+  EXPECT_EQ(js->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_FALSE(js->has_header("Content-Security-Policy"));
+
+  auto missing = send("GET", "/no/such.js?token=" + TOKEN, h);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 200);
+  EXPECT_EQ(missing->body, page->body);
+  EXPECT_EQ(warned, std::vector<std::string>{"/no/such.js"});
+
+  auto preflight =
+      send("OPTIONS", "/ipc/app.version",
+           {{"Host", host}, {"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 403);
+  EXPECT_FALSE(hasCorsHeader(*preflight));
+
+  auto put = send("PUT", "/index.html", h);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 405);
+  auto noCookie = send("GET", "/", {{"Host", host}});
+  ASSERT_TRUE(noCookie);
+  EXPECT_EQ(noCookie->status, 403) << "the page itself needs the token too";
+}
+
+TEST_F(ServeTest, ListensOnLoopbackOnly) {
+  // Every listening socket on this port, from the kernel's table: its local address must be 127.0.0.1.
+  char portHex[8];
+  std::snprintf(portHex, sizeof portHex, "%04X", srv->port());
+  int listening = 0;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream ss(line);
+      std::string slot, local, remote, state;
+      ss >> slot >> local >> remote >> state;
+      if (state != "0A" || local.substr(local.find(':') + 1) != portHex) continue;
+      ++listening;
+      EXPECT_EQ(local, std::string("0100007F:") + portHex) << table;
+    }
+  }
+  EXPECT_EQ(listening, 1);
+}
+
+TEST(ServeCommand, PrintsTheStartAddressAndStopsCleanlyOnSignals) {
+  const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl(exe.c_str(), exe.c_str(), "serve", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    std::array<char, 512> line{};
+    ASSERT_NE(fgets(line.data(), line.size(), f), nullptr);
+    std::string first(line.data());
+    const std::string prefix = "Plyforge OS is served at http://127.0.0.1:";
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    int port = std::stoi(first.substr(prefix.size()));
+    std::string token = first.substr(first.find("token=") + 6, 64);
+
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post("/ipc/app.version", {{"Cookie", std::string(server::TOKEN_COOKIE) + "=" + token}}, "{}",
+                    "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fclose(f);
+  }
+}
+
+TEST(ServeCommand, ATakenPortIsReportedAsASentence) {
+  app::CommandTable commands;
+  server::ChannelServer first(commands, assets::builtInAssetSet(), {});
+  first.start();
+  server::ServeOptions opt;
+  opt.port = first.port();
+  server::ChannelServer second(commands, assets::builtInAssetSet(), opt);
+  try {
+    second.start();
+    FAIL() << "a second server on the same port started";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()), "Port " + std::to_string(first.port()) +
+                                         " on 127.0.0.1 is already in use; choose another with --port.");
+  }
+}
