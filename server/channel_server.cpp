@@ -151,10 +151,8 @@ void ChannelServer::start() {
         refuse(res, 405, "Commands are sent with POST.", true);
         return httplib::Server::HandlerResponse::Handled;
       }
-      app::Reply reply = commands_.dispatch(path.substr(5), req.body);
-      res.status = app::httpStatus(reply.kind);
-      res.set_content(reply.json, "application/json");
-      return httplib::Server::HandlerResponse::Handled;
+      // The request body is read only after this handler; the POST route below dispatches the command.
+      return httplib::Server::HandlerResponse::Unhandled;
     }
 
     if (req.method != "GET" && req.method != "HEAD") {
@@ -170,6 +168,13 @@ void ChannelServer::start() {
       refuse(res, 500, e.what(), false);
     }
     return httplib::Server::HandlerResponse::Handled;
+  });
+
+  http_->Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string path = assets::requestPath(req.target);
+    app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+    res.status = app::httpStatus(reply.kind);
+    res.set_content(reply.json, "application/json");
   });
 
   if (options_.port == 0) {
