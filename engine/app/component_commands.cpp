@@ -231,10 +231,30 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return model;
   });
 
+  // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
+  // refreshed result, with the problem of each typed field.
   table.add("component.refresh", [appOf](const Json& args) {
+    App& app = appOf();
     const std::string key = argText(args, "key");
     pageFor(key);
-    return refreshModel(appOf(), key);
+    Json problems = Json::object();
+    if (args.contains("set") && !args["set"].is_null()) {
+      const Json& typed = argObject(args, "set");
+      for (const auto& [id, value] : typed.items()) {
+        if (!value.is_string()) throw UserError("The typed value of " + id + " must be text.");
+        app.state().vals[id] = value;
+      }
+      const CalcInput in = inputOf(app.state());
+      if (auto fields = fieldsOf(key, in))
+        for (const auto& f : *fields)
+          if (typed.contains(f.id)) {
+            auto p = fieldProblem(f, in);
+            problems[f.id] = p ? Json(*p) : Json(nullptr);
+          }
+    }
+    Json m = refreshModel(app, key);
+    m["problems"] = std::move(problems);
+    return m;
   });
 
   // Stores one typed value exactly as typed and reports the field's problem, if any.

@@ -13,6 +13,7 @@ const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverabl
 const ROLL_MS = 650;
 
 let live = null; // refresh model of the open page
+let typed = {}; // values typed since the last refresh: id -> text
 let rolling = null;
 
 function problemOf(r) {
@@ -310,13 +311,14 @@ function fieldNode(f) {
     spellcheck: "false",
   });
   input.value = f.stored ? String(f.raw ?? "") : "";
-  input.addEventListener("input", async () => {
+  input.addEventListener("input", () => {
     if (numeric && input.validity.badInput) {
       toastThrottled(INVALID_VALUE, true);
       return;
     }
-    const r = await setValue(f.id, input.value);
-    if (r) fieldNote(wrap, r.problem || "");
+    // The value travels with the next frame's refresh, so a keystroke costs one request.
+    typed[f.id] = input.value;
+    ctx.saveSoon();
     ctx.schedule.refreshSoon();
   });
   wrap.append(label, input);
@@ -600,6 +602,9 @@ function fillResults(area, r) {
 // ---- page assembly -----------------------------------------------------------------------------------
 
 export async function componentPage(key, opts = {}) {
+  const set = typed;
+  typed = {};
+  if (Object.keys(set).length) await call("component.refresh", { key, set });
   const m = await call("component.open", { key, enter: !!opts.opening });
   ctx.model = m;
   if (m.state) ctx.setState(m.state);
@@ -670,14 +675,20 @@ export async function refreshComponent() {
     await ctx.redraw();
     return;
   }
+  const set = typed;
+  typed = {};
   let r;
   try {
-    r = await call("component.refresh", { key: ctx.cur });
+    r = await call("component.refresh", { key: ctx.cur, set });
   } catch (e) {
     toast(errorText(e), true);
     return;
   }
   if (!document.body.contains(page)) return;
+  for (const [id, problem] of Object.entries(r.problems || {})) {
+    const wrap = page.querySelector(`.field[data-id="${CSS.escape(id)}"]`);
+    if (wrap) fieldNote(wrap, problem || "");
+  }
   live = r;
   ctx.valid = !!r.valid;
   liveLine(page.querySelector(".live-line"), r);
