@@ -126,34 +126,7 @@ int runCalc(const CalcOptions& o) {
   CalcInput in{&vals, unit, fab};
   const std::string mode = modeOf(page->key, vals).value_or("");
 
-  std::optional<std::vector<Field>> fields;
-  try {
-    fields = fieldsOf(page->key, in);
-  } catch (const std::exception&) {
-    // the driver reports it below
-  }
-  for (const auto& s : o.sets) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      std::cerr << "--set takes ID=TEXT (for example --set t1_Cm=\"12 3/8\"); got \"" << s << "\".\n";
-      return EXIT_USAGE;
-    }
-    const std::string id = s.substr(0, eq);
-    if (fields) {
-      bool known = false;
-      for (const auto& f : *fields)
-        known = known || f.id == id;
-      if (!known) {
-        std::string ids;
-        for (const auto& f : *fields)
-          ids += (ids.empty() ? "" : ", ") + f.id;
-        std::cerr << id << " is not a field of " << page->key << (mode.empty() ? "" : " (" + mode + ")")
-                  << "; its fields are " << ids << ".\n";
-        return EXIT_USAGE;
-      }
-    }
-    vals[id] = s.substr(eq + 1);
-  }
+  if (!applySets(*page, mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = calcOutput(page->key, in);
   if (o.json) std::cout << toJson(r).dump(2) << "\n";

@@ -1,5 +1,7 @@
 #include "cli_common.hpp"
 
+#include "catalog/compute.hpp"
+
 #include <iostream>
 
 namespace pf::cli {
@@ -36,6 +38,39 @@ bool applyMode(const PageInfo& page, const std::string& mode, Values& vals) {
   std::cerr << "The " << page.name << " has no configuration \"" << mode << "\"; its configurations are "
             << modeList(page) << ".\n";
   return false;
+}
+
+bool applySets(const PageInfo& page, const std::string& mode, const std::vector<std::string>& sets,
+               const CalcInput& in, Values& vals) {
+  std::optional<std::vector<Field>> fields;
+  try {
+    fields = fieldsOf(page.key, in);
+  } catch (const std::exception&) {
+    // the compute driver reports it
+  }
+  for (const auto& s : sets) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::cerr << "--set takes ID=TEXT (for example --set t1_Cm=\"12 3/8\"); got \"" << s << "\".\n";
+      return false;
+    }
+    const std::string id = s.substr(0, eq);
+    if (fields) {
+      bool known = false;
+      for (const auto& f : *fields)
+        known = known || f.id == id;
+      if (!known) {
+        std::string ids;
+        for (const auto& f : *fields)
+          ids += (ids.empty() ? "" : ", ") + f.id;
+        std::cerr << id << " is not a field of " << page.key << (mode.empty() ? "" : " (" + mode + ")")
+                  << "; its fields are " << ids << ".\n";
+        return false;
+      }
+    }
+    vals[id] = s.substr(eq + 1);
+  }
+  return true;
 }
 
 std::string plainText(const std::string& rich) {

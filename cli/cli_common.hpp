@@ -3,6 +3,7 @@
 // and plain-text rendering of rich tip text.
 #include "base/field.hpp"
 #include "base/values.hpp"
+#include "catalog/calc_input.hpp"
 #include "catalog/pages.hpp"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +21,10 @@ const PageInfo* pageOrUsage(const std::string& key);
 // Checks --mode against the type's modes and stores it as <key>_mode; false (with a usage message on
 // stderr) for a mode the type does not have.
 bool applyMode(const PageInfo& page, const std::string& mode, Values& vals);
+// Stores each --set ID=TEXT in vals (`in` reads vals, so the field list follows the values set so far);
+// false, with a usage message on stderr, for a malformed entry or an id that is not a field of the mode.
+bool applySets(const PageInfo& page, const std::string& mode, const std::vector<std::string>& sets,
+               const CalcInput& in, Values& vals);
 // "con, ecc" or "(none)".
 std::string modeList(const PageInfo& page);
 

@@ -4,6 +4,7 @@
 
 #include "base/error.hpp"
 #include "catalog/pages.hpp"
+#include "catalog/view_defaults.hpp"
 
 namespace pf::app {
 
@@ -132,7 +133,7 @@ std::vector<Notice> hydrateState(AppState& s, const Json& snap) {
 void applyDefaultElevation(AppState& s, std::string_view key) {
   const PageInfo* p = pageOf(key);
   if (!p) return;
-  s.rot.el = (p->cat == "valve" || p->cat == "sq" || p->cat == "head") ? 0.40 : 0.28;
+  s.rot.el = openElevation(p->cat);
 }
 
 void applyStartParameters(AppState& s, const std::optional<std::string>& screen, bool solid) {

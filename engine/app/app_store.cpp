@@ -32,7 +32,7 @@ const Json& listOf(const Json& snapshot, const char* key) {
 KnownItems knownOf(const Json& list) {
   KnownItems k;
   for (const auto& item : list)
-    if (auto id = itemId(item); !id.empty()) k[id] = item.dump();
+    if (auto id = itemId(item); !id.empty()) k.emplace(id, &item);
   return k;
 }
 
@@ -76,22 +76,22 @@ double itemAge(const Json& item) {
   return 0;
 }
 
-Json reconcileList(const Json& mine, const Json& saved, const KnownItems& known, std::size_t cap) {
+Json reconcileList(Json mine, const Json& saved, const KnownItems& known, std::size_t cap) {
   std::map<std::string, const Json*> live;
   for (const auto& item : saved)
     if (auto id = itemId(item); !id.empty()) live.emplace(id, &item);
   Json out = Json::array();
   std::set<std::string> ids;
-  for (const auto& item : mine) {
+  for (auto& item : mine) {
     std::string id = itemId(item);
     if (id.empty()) continue;
     auto k = known.find(id);
     auto s = live.find(id);
     if (k != known.end() && s == live.end()) continue; // deleted elsewhere
-    if (k != known.end() && k->second == item.dump())
+    if (k != known.end() && *k->second == item)
       out.push_back(*s->second);
     else
-      out.push_back(item);
+      out.push_back(std::move(item));
     ids.insert(id);
   }
   Json extra = Json::array();
@@ -136,36 +136,49 @@ std::vector<Notice> AppStore::hydrate(AppState& state) {
   if (!snap) return notices;
   auto more = hydrateState(state, *snap);
   notices.insert(notices.end(), more.begin(), more.end());
-  remember(*snap);
+  remember(std::move(*snap), {});
   return notices;
 }
 
-void AppStore::remember(const Json& snapshot) {
-  knownLog_ = knownOf(listOf(snapshot, "log"));
-  knownTpl_ = knownOf(listOf(snapshot, "tpl"));
+void AppStore::remember(Json snapshot, std::string text) {
+  lastSnapshot_ = std::move(snapshot);
+  lastText_ = std::move(text);
+  knownLog_ = knownOf(listOf(lastSnapshot_, "log"));
+  knownTpl_ = knownOf(listOf(lastSnapshot_, "tpl"));
 }
 
-Written AppStore::write(const Json& snapshot, bool replace) {
-  Json next = snapshot;
+Written AppStore::write(Json snapshot, bool replace) {
+  Json next = std::move(snapshot);
   if (next.contains("log")) giveIdsJson(next["log"], 'r');
   if (next.contains("tpl")) giveIdsJson(next["tpl"], 't');
+  std::string written;
   kv_.update(SNAPSHOT_KEY, [&](const std::optional<std::string>& text) -> std::optional<std::string> {
-    // A stored text that cannot be read is kept aside in the same transaction before it is replaced.
-    if (unreadable(text))
-      kv_.set(std::string(SNAPSHOT_KEY) + "_unreadable_" + std::to_string(clock_()), *text);
-    if (!replace) {
-      auto previous = parseSnapshot(text);
-      Json prev = previous ? *previous : Json::object();
-      next["log"] = reconcileList(listOf(next, "log"), listOf(prev, "log"), knownLog_, LOG_CAP);
-      next["tpl"] = reconcileList(listOf(next, "tpl"), listOf(prev, "tpl"), knownTpl_, TPL_CAP);
+    // While the store holds exactly what this copy wrote last, that snapshot is the previous one.
+    bool mine = text && !lastText_.empty() && *text == lastText_;
+    std::optional<Json> parsed;
+    if (!mine && text) {
+      parsed = parseSnapshot(text);
+      // A stored text that cannot be read is kept aside in the same transaction before it is replaced.
+      if (!parsed) kv_.set(std::string(SNAPSHOT_KEY) + "_unreadable_" + std::to_string(clock_()), *text);
     }
-    return next.dump();
+    if (!replace) {
+      static const Json EMPTY = Json::object();
+      const Json& prev = mine ? lastSnapshot_ : parsed ? *parsed : EMPTY;
+      Json log = next.contains("log") ? std::move(next["log"]) : Json::array();
+      Json tpl = next.contains("tpl") ? std::move(next["tpl"]) : Json::array();
+      next["log"] = reconcileList(log.is_array() ? std::move(log) : Json::array(), listOf(prev, "log"),
+                                  knownLog_, LOG_CAP);
+      next["tpl"] = reconcileList(tpl.is_array() ? std::move(tpl) : Json::array(), listOf(prev, "tpl"),
+                                  knownTpl_, TPL_CAP);
+    }
+    written = next.dump();
+    return written;
   });
-  remember(next);
-  Written w{next, std::nullopt};
+  remember(std::move(next), std::move(written));
+  Written w{lastSnapshot_, std::nullopt};
   if (objects_) {
     try {
-      objects_->mirrorSnapshot(next);
+      objects_->mirrorSnapshot(lastSnapshot_);
     } catch (const std::exception& e) {
       // A mirror failure never fails the save: the snapshot is the primary copy.
       w.mirrorFailure = e.what();
@@ -183,7 +196,7 @@ bool AppStore::refreshCollections(AppState& state) {
   bool changed = log != Json(state.log) || tpl != Json(state.tpl);
   state.log.assign(log.begin(), log.end());
   state.tpl.assign(tpl.begin(), tpl.end());
-  remember(stored);
+  remember(std::move(stored), {});
   return changed;
 }
 

@@ -18,8 +18,8 @@ namespace pf::app {
 
 inline constexpr const char* SNAPSHOT_KEY = "pf10";
 
-// What this copy last read or wrote of one list: id -> the item's JSON text then.
-using KnownItems = std::map<std::string, std::string>;
+// What this copy last read or wrote of one list: id -> the item as it was then (owned by the caller).
+using KnownItems = std::map<std::string, const Json*>;
 
 // The item's id as text ("" when it has none).
 std::string itemId(const Json& item);
@@ -30,7 +30,7 @@ double itemAge(const Json& item);
 // deleted elsewhere and is dropped; an item this copy has not changed since it last saw it takes the stored
 // copy (an edit made elsewhere wins over a stale copy); stored items missing here are added; the result is
 // ordered newest first and cut to cap.
-Json reconcileList(const Json& mine, const Json& saved, const KnownItems& known, std::size_t cap);
+Json reconcileList(Json mine, const Json& saved, const KnownItems& known, std::size_t cap);
 
 // Gives every record (prefix 'r') or template ('t') without an id a permanent one; true when one was given.
 bool giveIds(std::vector<Json>& list, char prefix);
@@ -51,7 +51,7 @@ public:
   std::vector<Notice> hydrate(AppState& state);
   // Stores a snapshot (reconciled with the stored one unless replace) and mirrors it into the object
   // database. Throws store::StoreError when the key-value store refuses the write.
-  Written write(const Json& snapshot, bool replace);
+  Written write(Json snapshot, bool replace);
   // Merges another copy's changes of the lists into the state. Returns whether a list changed.
   bool refreshCollections(AppState& state);
 
@@ -59,12 +59,16 @@ public:
   std::optional<std::string> preserveUnreadable();
 
 private:
-  void remember(const Json& snapshot);
+  void remember(Json snapshot, std::string text);
 
   store::KvStore& kv_;
   store::ObjectStorage* objects_;
   store::Clock clock_;
   KnownItems knownLog_, knownTpl_;
+  // The last snapshot this copy wrote, as text and as parsed: while the store still holds exactly that
+  // text (no other copy wrote since), the next write needs no parse of it.
+  std::string lastText_;
+  Json lastSnapshot_;
 };
 
 } // namespace pf::app

@@ -3,6 +3,7 @@
 #include "app/command_table.hpp"
 #include "app/page_commands.hpp"
 #include "app/page_model.hpp"
+#include "app/record_text.hpp"
 
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
@@ -157,17 +158,6 @@ Json projectJson(const AppState& s) {
               {"gauges", std::move(gauges)},
               {"gauge", current ? std::string(current->value) : std::string()},
               {"summary", projectSummary(s, true)}};
-}
-
-// The first `chars` characters of UTF-8 text, never cutting one in two.
-std::string utf8Prefix(const std::string& text, size_t chars) {
-  size_t i = 0;
-  for (size_t n = 0; i < text.size() && n < chars; ++n) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-      ++i;
-  }
-  return text.substr(0, i);
 }
 
 } // namespace
@@ -338,7 +328,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     App& app = appOf();
     AppState& s = app.state();
     Json notices = Json::array();
-    if (auto name = optText(args, "projectName")) s.projectName = utf8Prefix(*name, PROJECT_NAME_MAX);
+    if (auto name = optText(args, "projectName")) s.projectName = firstChars(*name, PROJECT_NAME_MAX);
     if (auto material = optText(args, "material")) {
       const bool known = std::any_of(MATERIAL_NAMES.begin(), MATERIAL_NAMES.end(),
                                      [&](const MaterialName& m) { return m.key == *material; });

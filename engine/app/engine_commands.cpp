@@ -5,6 +5,7 @@ namespace pf::app {
 void registerEngineCommands(CommandTable& table) {
   registerAppCommands(table);
   registerCatalogCommands(table);
+  registerStateCommands(table);
   registerUiCommands(table);
 }
 

@@ -10,6 +10,7 @@ void registerEngineCommands(CommandTable& table);
 // One line per area; the definitions live beside the area's code in engine/app.
 void registerAppCommands(CommandTable& table);     // app.*
 void registerCatalogCommands(CommandTable& table); // catalog.*
+void registerStateCommands(CommandTable& table);   // app state, settings.*, records.*, templates.*
 void registerUiCommands(CommandTable& table);      // page.*, component.*, settings, unit, mode, project
 
 } // namespace pf::app

@@ -3,14 +3,15 @@
 #include "app/page_commands.hpp"
 #include "app/app.hpp"
 #include "app/app_info.hpp"
+#include "app/app_instance.hpp"
 #include "app/command_table.hpp"
-#include "app/current_app.hpp"
 #include "app/engine_commands.hpp"
+#include "app/records.hpp"
+#include "app/templates.hpp"
 
 #include "base/error.hpp"
 #include "base/units.hpp"
 #include "catalog/pages.hpp"
-#include "catalog/unit_switch.hpp"
 #include "geometry/dxf_reader.hpp"
 
 #include <array>
@@ -87,75 +88,52 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
   // The state the page draws from; `screen`/`solid` are the page address's start parameters.
   table.add("page.state", [appOf](const Json& args) {
     App& app = appOf();
+    // A page that starts (or reloads) shows the home page unless its address names a component.
     auto screen = optText(args, "screen");
-    if (screen) applyStartParameters(app.state(), screen, optBool(args, "solid").value_or(false));
+    if (screen)
+      applyStartParameters(app.state(), screen, optBool(args, "solid").value_or(false));
+    else if (optBool(args, "start").value_or(false)) {
+      app.state().view = "home";
+      app.state().cur.reset();
+    }
     Json out = stateView(app);
     out["notices"] = toJson(app.takeStartNotices());
     return out;
   });
 
+  // The library and the first three templates and records.
   table.add("page.home", [appOf](const Json&) {
-    appOf().state().view = "home";
-    appOf().state().cur.reset();
-    return Json{{"cats", catalogJson()}};
-  });
-
-  // The page's debounced save after typing.
-  table.add("page.save", [appOf](const Json&) {
-    Outcome o = appOf().saveSoon();
-    return Json{{"ok", o.ok}, {"notices", toJson(o.notices)}};
-  });
-
-  // Large text and theme: saved at once.
-  table.add("settings.set", [appOf](const Json& args) {
     App& app = appOf();
-    AppState& s = app.state();
-    const AppState before = s;
-    if (auto big = optNumber(args, "big")) s.big = *big != 0 ? 1 : 0;
-    if (auto theme = optText(args, "theme")) {
-      if (*theme != "" && *theme != "dark" && *theme != "light")
-        throw UserError("\"" + *theme + "\" is not a theme; choose light or dark.");
-      s.theme = *theme;
-    }
-    Json out = stateView(app);
-    if (!app.save()) {
-      s.big = before.big;
-      s.theme = before.theme;
-      out = stateView(app);
-      out["notices"] = Json::array({toJson(Notice::failure("Setting not changed: local storage is full"))});
-    }
-    return out;
+    app.state().view = "home";
+    app.state().cur.reset();
+    Json templates = Json::array();
+    for (size_t i = 0; i < app.state().tpl.size() && i < 3; ++i)
+      templates.push_back(templateRow(app.state().tpl[i], app.now()));
+    Json log = Json::array();
+    for (size_t i = 0; i < app.state().log.size() && i < 3; ++i)
+      log.push_back(recordRow(app.state().log[i]));
+    return Json{{"cats", catalogJson()},
+                {"templates", std::move(templates)},
+                {"tplCount", app.state().tpl.size()},
+                {"log", std::move(log)},
+                {"logCount", app.state().log.size()}};
   });
 
-  // Steps in → mm → cm → in, rescaling every stored length; rolled back when the snapshot cannot be saved.
-  table.add("unit.switch", [appOf](const Json& args) {
+  // The list pages: the view changes (the component page returns to it) and its rows.
+  table.add("page.list", [appOf](const Json& args) {
     App& app = appOf();
-    AppState& s = app.state();
-    int next = (s.unit + 1) % 3;
-    if (auto u = optText(args, "unit")) {
-      next = unitIndexOf(*u);
-      if (next < 0) throw UserError("\"" + *u + "\" is not a unit; choose in, mm or cm.");
-    }
-    if (next == s.unit) return Json{{"ok", true}, {"notice", nullptr}, {"state", stateView(app)}};
-    const Values oldVals = s.vals;
-    const int oldUnit = s.unit;
-    UnitSwitch sw = convertUnit(s.vals, s.unit, next, s.manufacturingMode);
-    s.vals = std::move(sw.vals);
-    s.unit = sw.unit;
-    if (!app.save()) {
-      s.vals = oldVals;
-      s.unit = oldUnit;
-      return Json{{"ok", false}, {"notice", UNIT_SWITCH_FAILED}, {"state", stateView(app)}};
-    }
-    return Json{{"ok", true}, {"notice", sw.notice}, {"state", stateView(app)}};
-  });
-
-  table.add("mode.set", [appOf](const Json& args) {
-    App& app = appOf();
-    Outcome o = app.setManufacturingMode(argText(args, "mode"));
-    Json out = stateView(app);
-    out["notices"] = toJson(o.notices);
-    return out;
+    const std::string view = argText(args, "view");
+    if (view != "log" && view != "tpl") throw UserError("\"" + view + "\" is not a list page.");
+    app.state().view = view;
+    app.state().cur.reset();
+    Json rows = Json::array();
+    if (view == "log")
+      for (const auto& r : app.state().log)
+        rows.push_back(recordRow(r));
+    else
+      for (const auto& t : app.state().tpl)
+        rows.push_back(templateRow(t, app.now()));
+    return Json{{"rows", std::move(rows)}};
   });
 
   // The page hands over the chosen file's name and bytes; no path chosen by the page is ever opened here.
@@ -175,8 +153,8 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
 namespace pf::app {
 
 void registerUiCommands(CommandTable& table) {
-  registerPageCommands(table, currentApp);
-  registerComponentCommands(table, currentApp);
+  registerPageCommands(table, theApp);
+  registerComponentCommands(table, theApp);
 }
 
 } // namespace pf::app

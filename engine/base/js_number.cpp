@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace pf {
 
@@ -43,6 +45,18 @@ std::string jsNumber(double v) {
     out += std::to_string(e < 0 ? -e : e);
   }
   return sign + out;
+}
+
+double decimalValue(std::string_view text) {
+  bool neg = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    neg = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  double v = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (res.ec == std::errc::result_out_of_range) v = std::strtod(std::string(text).c_str(), nullptr);
+  return neg ? -v : v;
 }
 
 namespace {
@@ -138,9 +152,7 @@ double jsToNumber(std::string_view text) {
     j = k;
   }
   if (j != rest.size()) return nan;
-  // strtod reads exactly this grammar (correctly rounded); a leading '.' is fine for it.
-  std::string num(rest);
-  double v = std::strtod(num.c_str(), nullptr);
+  const double v = decimalValue(rest);
   return neg ? -v : v;
 }
 

@@ -17,6 +17,10 @@ std::string jsNumber(double v);
 // is NaN.
 double jsToNumber(std::string_view text);
 
+// The value of text already known to be a decimal number (optional sign, digits with an optional point,
+// optional exponent), correctly rounded; a value beyond the double range is +-Infinity or 0.
+double decimalValue(std::string_view text);
+
 // Whitespace as JavaScript's trim() knows it (ASCII blanks, NBSP, BOM and the Unicode space separators),
 // removed from both ends of UTF-8 text.
 std::string jsTrim(std::string_view text);

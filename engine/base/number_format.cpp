@@ -3,7 +3,10 @@
 #include "base/js_number.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -15,47 +18,48 @@ int unitDecimals(int unitIndex) {
 
 namespace {
 
+// The exact value rounded to `digits` decimals (ties to even, as printf does).
 std::string printed(double a, int digits) {
-  char buf[1200];
-  int n = std::snprintf(buf, sizeof buf, "%.*f", digits, a);
-  return std::string(buf, static_cast<size_t>(n));
+  char buf[160];
+  auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, digits);
+  return std::string(buf, res.ptr);
 }
 
-// |v| with dp decimals, rounded half away from zero on the exact binary value. printf rounds exact ties to
-// even, so the digit after the last kept one is read from a longer, truncated expansion instead.
+// Whether a (finite, >= 0) lies exactly halfway between two dp-decimal numbers: with a = m * 2^e and m
+// odd, a * 10^dp * 2 = m * 5^dp * 2^(e + dp + 1) is an odd integer exactly when e = -(dp + 1).
+bool exactTie(double a, int dp) {
+  if (a == 0) return false;
+  int e = 0;
+  const double fr = std::frexp(a, &e);
+  auto m = static_cast<std::uint64_t>(std::ldexp(fr, 53));
+  int ex = e - 53;
+  const int tz = std::countr_zero(m);
+  m >>= tz;
+  ex += tz;
+  return ex == -(dp + 1);
+}
+
+// |v| with dp decimals, rounded half away from zero on the exact binary value. printf already rounds the
+// exact value; it differs only on exact ties, which it sends to the even neighbour.
 std::string roundedMagnitude(double a, int dp) {
-  constexpr int EXTRA = 24;
-  std::string longer = printed(a, dp + EXTRA);
-  const size_t cut = longer.size() - EXTRA;
-  // The tail may itself have been rounded up into the next digit (…4999… printed as …5000…) or down;
-  // only an all-9 or all-0 tail can hide that, and then the full exact expansion decides.
-  bool ambiguous = true;
-  for (size_t i = cut; i < longer.size(); ++i)
-    if (longer[i] != '0' && longer[i] != '9') ambiguous = false;
-  if (ambiguous) {
-    std::string exact = printed(a, 1100);
-    longer = exact.substr(0, exact.size() - 1100 + static_cast<size_t>(dp) + 1);
-  } else {
-    longer = longer.substr(0, cut + 1);
-  }
-  const bool up = longer.back() >= '5';
-  longer.pop_back();
-  if (dp == 0 && !longer.empty() && longer.back() == '.') longer.pop_back();
-  if (up) {
-    int i = static_cast<int>(longer.size()) - 1;
-    for (; i >= 0; --i) {
-      char& ch = longer[static_cast<size_t>(i)];
-      if (ch == '.') continue;
-      if (ch == '9') {
-        ch = '0';
-      } else {
-        ++ch;
-        break;
-      }
+  if (!exactTie(a, dp)) return printed(a, dp);
+  // The exact value has dp + 1 decimals ending in 5: drop the 5 and carry upward.
+  std::string s = printed(a, dp + 1);
+  s.pop_back();
+  if (dp == 0) s.pop_back();
+  int i = static_cast<int>(s.size()) - 1;
+  for (; i >= 0; --i) {
+    char& ch = s[static_cast<size_t>(i)];
+    if (ch == '.') continue;
+    if (ch == '9') {
+      ch = '0';
+    } else {
+      ++ch;
+      break;
     }
-    if (i < 0) longer.insert(longer.begin(), '1');
   }
-  return longer;
+  if (i < 0) s.insert(s.begin(), '1');
+  return s;
 }
 
 } // namespace

@@ -62,7 +62,7 @@ struct Cursor {
     while (!done() && isDigit(s[i]))
       ++i;
     if (i == a) return false;
-    v = std::strtod(s.substr(a, i - a).c_str(), nullptr);
+    v = decimalValue(std::string_view(s).substr(a, i - a));
     return true;
   }
   size_t blanks() {
@@ -132,7 +132,7 @@ bool plainDecimal(const std::string& s, double& out) {
     if (!c.digits(e)) return false;
   }
   if (!c.done()) return false;
-  out = std::strtod(s.c_str(), nullptr);
+  out = decimalValue(s);
   return true;
 }
 

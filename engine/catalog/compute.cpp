@@ -55,20 +55,28 @@ double largestNumber(const std::string& s) {
       ++i;
       continue;
     }
-    size_t j = i;
-    while (digit(j)) ++j;
+    size_t j = i, whole = 0;
+    bool exponent = false;
+    for (; digit(j); ++j)
+      if (whole > 0 || s[j] != '0') ++whole;
     if (j < s.size() && s[j] == '.')
-      for (++j; digit(j);) ++j;
+      for (++j; digit(j);)
+        ++j;
     if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
       size_t k = j + 1;
       if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
       if (digit(k)) {
-        while (digit(k)) ++k;
+        while (digit(k))
+          ++k;
         j = k;
+        exponent = true;
       }
     }
-    const double v = std::strtod(s.substr(i, j - i).c_str(), nullptr);
-    if (!(v <= best)) best = v; // also takes an infinite value
+    // Six whole digits or fewer without an exponent stay below a million; only the others are read.
+    if (exponent || whole > 6) {
+      const double v = decimalValue(std::string_view(s).substr(i, j - i));
+      if (!(v <= best)) best = v; // also takes an infinite value
+    }
     i = j;
   }
   return best;

@@ -43,7 +43,7 @@ std::string convertList(const std::string& s, double factor) {
       while (digit(j))
         ++j;
     }
-    out += convertedNumber(std::strtod(s.substr(start, j - start).c_str(), nullptr), factor);
+    out += convertedNumber(decimalValue(std::string_view(s).substr(start, j - start)), factor);
     i = j;
   }
   return out;

@@ -36,6 +36,10 @@ std::string keyValueText(const WorkOrderKeyRow& row, const std::function<std::st
 
 } // namespace
 
+std::ostream& operator<<(std::ostream& os, const RowText& r) {
+  return os << "{\"" << r.left << "\", \"" << r.right << "\"}";
+}
+
 std::string calloutMark(int n) {
   static const char* const CIRCLED[] = {"\u2460", "\u2461", "\u2462", "\u2463", "\u2464",
                                         "\u2465", "\u2466", "\u2467", "\u2468", "\u2469"};
@@ -85,7 +89,11 @@ RowText keyRowText(size_t index, const WorkOrderKeyRow& row, const std::vector<W
   r.right = value.empty() ? "\u2014" : value;
   // An absent unit is the display unit; the empty unit marks a pure number (a count) and prints none.
   std::string u = row.unit ? *row.unit : unit;
-  if (!u.empty()) r.right += " " + u;
+  if (u == "\u00b0") {
+    r.right += u; // degrees read "90.0°", as the callouts print them
+  } else if (!u.empty()) {
+    r.right += " " + u;
+  }
   return r;
 }
 

@@ -3,6 +3,7 @@
 #include "documents/work_order_input.hpp"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct RowText {
   std::string left, right;
   bool operator==(const RowText&) const = default;
 };
+std::ostream& operator<<(std::ostream& os, const RowText& r);
 
 // ① .. ⑩ for 1 to 10, "(n)" otherwise.
 std::string calloutMark(int n);

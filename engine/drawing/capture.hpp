@@ -2,6 +2,7 @@
 // The capture: while a figure is drawn under `collectFig`, every recorder call also records the layered
 // primitives, callouts and text annotations that exports and work orders are made from. The state is
 // per thread and saved/restored around each capture, so a capture inside a capture leaves the outer intact.
+#include "geometry/types.hpp"
 #include "kernel/draw_prim.hpp"
 
 #include <functional>
@@ -16,13 +17,9 @@ struct Callout {
   std::string label;
 };
 
-// A text of the drawing in recorded (true-size) units, y down.
-struct TextAnnotation {
-  double x = 0, y = 0, height = 0;
-  std::string text;
-  std::string anchor = "middle";
-  double angle = 0; // degrees, in the y-down frame
-};
+// Texts are recorded as geometry annotations in true-size display units, y down (angles in that frame);
+// the drawing adapter scales and flips them with the primitives.
+using TextAnnotation = geo::Annotation;
 
 struct CapturedFigure {
   std::string svg;

@@ -10,9 +10,34 @@ double N(double v) {
 }
 
 void appendNum(std::string& s, double v) {
-  double r = std::isfinite(v) ? N(v) : 0.0;
-  if (r == 0.0) r = 0.0; // no "-0"
-  char buf[64];
+  if (!std::isfinite(v)) {
+    s += '0';
+    return;
+  }
+  double m = std::round(v * 1000.0);
+  if (std::abs(m) < 9e15) {
+    // Thousandths as a whole number: exact, and far cheaper than a general float conversion on the
+    // thousands of numbers of a 3D frame.
+    auto t = static_cast<long long>(m);
+    if (t < 0) s += '-';
+    unsigned long long u =
+        t < 0 ? 0ULL - static_cast<unsigned long long>(t) : static_cast<unsigned long long>(t);
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, u / 1000);
+    s.append(buf, res.ptr);
+    unsigned frac = static_cast<unsigned>(u % 1000);
+    if (frac) {
+      char f[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
+                   static_cast<char>('0' + frac % 10)};
+      int len = 4;
+      while (f[len - 1] == '0')
+        --len;
+      s.append(f, static_cast<size_t>(len));
+    }
+    return;
+  }
+  double r = m / 1000.0;
+  char buf[512];
   auto res = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
   s.append(buf, res.ptr);
 }

@@ -1,5 +1,6 @@
 #include "base/error.hpp"
 #include "geometry/dxf_reader.hpp"
+#include "geometry/dxf_unicode.hpp"
 #include "geometry/primitives.hpp"
 
 #include <algorithm>
@@ -229,7 +230,7 @@ private:
       return;
     }
     if (polyOpen) throw UserError("POLYLINE is missing SEQEND");
-    const std::string_view layer = r.str(8, "0");
+    const std::string layer = decodeDxfUnicodeEscapes(r.str(8, "0"));
     planeTest(r);
     switch (k) {
     case Kind::Polyline: {
@@ -351,7 +352,7 @@ private:
     a.x = at.x;
     a.y = at.y;
     a.height = height;
-    a.text = std::string(r.str(1, ""));
+    a.text = decodeDxfUnicodeEscapes(r.str(1, ""));
     a.angle = r.num(50, 0);
     a.anchor = h == 2 ? "end" : h == 1 ? "middle" : "start";
     annotations.push_back(std::move(a));

@@ -74,4 +74,20 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string singleLineText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inBreak = false;
+  for (char ch : text) {
+    const bool lineBreak = ch == '\r' || ch == '\n';
+    if (!lineBreak) {
+      out += ch;
+    } else if (!inBreak) {
+      out += ' ';
+    }
+    inBreak = lineBreak;
+  }
+  return out;
+}
+
 } // namespace pf::geo

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 as code points, for the writers that escape characters (DXF) or measure texts by character (SVG).
+// UTF-8 as code points, for the writers that escape characters (DXF) or measure texts by character (SVG),
+// and the one-line form both writers give a drawing text.
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,8 @@ std::u32string utf8CodePoints(std::string_view utf8);
 
 // Appends one code point as UTF-8 (U+FFFD for a surrogate or a value beyond U+10FFFF).
 void appendUtf8(std::string& out, char32_t cp);
+
+// A text as one line of a file: every run of CR/LF becomes one blank.
+std::string singleLineText(std::string_view text);
 
 } // namespace pf::geo

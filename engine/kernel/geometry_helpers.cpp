@@ -39,17 +39,24 @@ BBox bboxOf(const std::vector<P2>& pts) {
   return b;
 }
 
+namespace {
+bool near(P2 a, P2 b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
+}
+} // namespace
+
 std::vector<P2> dedupe(const std::vector<P2>& pts) {
   std::vector<P2> out;
   out.reserve(pts.size());
   for (const P2& p : pts)
-    if (out.empty() || v2::len(v2::sub(p, out.back())) > KERNEL_EPS) out.push_back(p);
+    if (out.empty() || !near(p, out.back())) out.push_back(p);
   return out;
 }
 
 std::vector<P2> cutPolyline(const std::vector<P2>& pts, bool closed) {
   std::vector<P2> out = dedupe(pts);
-  if (closed && out.size() > 1 && v2::len(v2::sub(out.back(), out.front())) <= KERNEL_EPS) out.pop_back();
+  if (closed && out.size() > 1 && near(out.back(), out.front())) out.pop_back();
   return out;
 }
 

@@ -147,30 +147,38 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
                                bool queue) {
   if (!list.is_array()) return;
   db_.write([&] {
-    std::map<std::string, std::pair<std::string, Json>> stored;
+    auto& cache = mirrored_[table];
+    std::map<std::string, Mirrored> stored;
     auto s = db_.prepare("SELECT id, doc FROM " + table);
     while (s.step()) {
       auto id = s.text(0);
       auto text = s.text(1);
+      auto c = cache.find(id);
+      if (c != cache.end() && c->second.docText == text) {
+        stored.emplace(id, std::move(c->second));
+        continue;
+      }
       Json doc = parseDoc(table, id, text);
-      stored.emplace(id, std::make_pair(std::move(text), std::move(doc)));
+      stored.emplace(id, Mirrored{std::move(text), nullptr, doc.value("__localHash", std::string()),
+                                  syncRevOf(doc), conflictOf(doc)});
     }
-    std::vector<std::pair<std::string, std::string>> copies;
+    std::vector<std::pair<std::string, const std::string*>> copies;
     std::vector<Json> entries;
     for (const auto& item : list) {
       if (!item.is_object()) continue;
       std::string id = item.contains("id") ? idText(item["id"]) : std::string();
       if (id.empty()) id = randomUuid();
+      auto old = stored.find(id);
+      if (old != stored.end() && old->second.item == item) continue; // mirrored as it is, nothing changed
       Json copy = publicForm(item);
       copy["id"] = id;
-      auto old = stored.find(id);
-      std::int64_t rev = old != stored.end() ? syncRevOf(old->second.second) : 0;
-      bool conflict = conflictOf(item) || (old != stored.end() && conflictOf(old->second.second));
+      std::int64_t rev = old != stored.end() ? old->second.rev : 0;
+      bool conflict = conflictOf(item) || (old != stored.end() && old->second.conflict);
       copy.erase("sync_conflict");
       if (conflict) copy["sync_conflict"] = true;
       copy["__syncRev"] = rev;
       std::string hash = localHash(copy);
-      bool changed = old == stored.end() || old->second.second.value("__localHash", std::string()) != hash;
+      bool changed = old == stored.end() || old->second.hash != hash;
       copy["__localHash"] = hash;
       if (queue && changed) {
         entries.push_back(Json{{"id", kind + ":" + id},
@@ -184,13 +192,17 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
                                {"attempts", 0}});
       }
       std::string text = copy.dump();
+      bool rewrite = old == stored.end() || old->second.docText != text;
+      auto& m = stored[id];
+      m = Mirrored{std::move(text), item, std::move(hash), rev, conflict};
       // A copy identical to the stored text is left alone: the mirror runs after every save.
-      if (old == stored.end() || old->second.first != text) copies.emplace_back(id, std::move(text));
+      if (rewrite) copies.emplace_back(id, &m.docText);
     }
     for (const auto& [id, text] : copies)
-      putDoc(db_, table, id, text);
+      putDoc(db_, table, id, *text);
     for (const auto& e : entries)
       putDoc(db_, "sync_outbox", e["id"].get<std::string>(), e.dump());
+    cache = std::move(stored);
   });
 }
 

@@ -3,6 +3,7 @@
 // (with the sync revision each copy is based on), the sync outbox, the sync switch and the two nesting
 // documents. Every operation is one transaction of the shared database.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,18 @@ public:
 private:
   void mirrorList(const Json& list, const std::string& table, const std::string& kind, bool queue);
   std::vector<Json> all(const std::string& table);
+
+  // What the last mirror knew of each stored object, checked against the stored text on every mirror (so a
+  // change by another copy is always seen): an item equal to the one mirrored last, over an unchanged stored
+  // text, needs no new hash, no write and no outbox entry.
+  struct Mirrored {
+    std::string docText;
+    Json item; // the list item as given to the last mirror (null when the row was only read)
+    std::string hash;
+    std::int64_t rev = 0;
+    bool conflict = false;
+  };
+  std::map<std::string, std::map<std::string, Mirrored>> mirrored_;
 
   Database& db_;
   Clock clock_;

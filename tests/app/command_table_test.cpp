@@ -150,5 +150,14 @@ TEST(EngineCommands, AppVersionAndCatalogListAnswer) {
 
   Reply c = t.dispatch("catalog.list", "{}");
   ASSERT_TRUE(c.ok) << c.json;
-  EXPECT_TRUE(Json::parse(c.json).is_array());
+  Json cats = Json::parse(c.json);
+  ASSERT_TRUE(cats.is_array());
+  ASSERT_FALSE(cats.empty());
+  size_t pages = 0;
+  for (const auto& cat : cats) {
+    EXPECT_FALSE(cat.at("title").get<std::string>().empty());
+    pages += cat.at("pages").size();
+  }
+  EXPECT_EQ(pages, 22u) << "every component type is listed once, under its category";
+  EXPECT_EQ(cats.at(0).at("pages").at(0).at("key"), "t1");
 }

@@ -36,7 +36,7 @@ TEST(Reconcile, ListRulesTable) {
     const char* name;
     const char* mine;
     const char* saved;
-    KnownItems known;
+    std::map<std::string, std::string> known; // id -> item text as last seen
     std::size_t cap;
     const char* expected;
   };
@@ -84,9 +84,14 @@ TEST(Reconcile, ListRulesTable) {
        2,
        R"([{"id":"r1700000000003"},{"id":"r1700000000002"}])"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(reconcileList(Json::parse(c.mine), Json::parse(c.saved), c.known, c.cap).dump(), c.expected)
+  for (const auto& c : cases) {
+    std::map<std::string, Json> items;
+    KnownItems known;
+    for (const auto& [id, text] : c.known)
+      known[id] = &(items[id] = Json::parse(text));
+    EXPECT_EQ(reconcileList(Json::parse(c.mine), Json::parse(c.saved), known, c.cap).dump(), c.expected)
         << c.name;
+  }
 }
 
 TEST(Reconcile, ADeletionInOneWindowIsNotUndoneByTheOther) {

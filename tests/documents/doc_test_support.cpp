@@ -34,6 +34,12 @@ std::filesystem::path writeScratch(const std::string& dir, const std::string& na
   return path;
 }
 
+std::string fmt3(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
 documents::PdfPageImage greyPage(long w, long h, unsigned char grey, double pw, double ph) {
   documents::PdfPageImage p;
   p.w = w;

@@ -15,6 +15,9 @@ CommandResult runCommand(const std::string& command);
 
 std::filesystem::path writeScratch(const std::string& dir, const std::string& name, const std::string& bytes);
 
+// A length with three decimals, standing in for the application's inch format.
+std::string fmt3(double v);
+
 // A grey page image of w x h pixels, deflated, all samples `grey`.
 documents::PdfPageImage greyPage(long w, long h, unsigned char grey, double pw, double ph);
 

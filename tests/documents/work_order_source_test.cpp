@@ -60,8 +60,7 @@ TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
   EXPECT_EQ(keyRowText(0, w.key[0], w.dims, w.unit, w.formatNumber),
             (RowText{"1. Cut width  Ref \u2460", "1207.6 mm"}));
   EXPECT_EQ(keyRowText(1, w.key[1], w.dims, w.unit, w.formatNumber), (RowText{"2. Division count", "16"}));
-  EXPECT_EQ(keyRowText(2, w.key[2], w.dims, w.unit, w.formatNumber),
-            (RowText{"3. Tee angle", "90.0 \u00b0"}));
+  EXPECT_EQ(keyRowText(2, w.key[2], w.dims, w.unit, w.formatNumber), (RowText{"3. Tee angle", "90.0\u00b0"}));
   EXPECT_EQ(listRowText(1, w.list[1], w.unit), (RowText{"2. Station 2", "13.0 mm  22.5\u00b0"}));
   EXPECT_EQ(listRowText(0, w.list[0], w.unit), (RowText{"1. Station 1 (crown)", "12.5 mm"}));
   EXPECT_EQ(w.formatNumber(12.345), "12.3"); // millimetres print one decimal

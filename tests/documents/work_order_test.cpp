@@ -12,12 +12,6 @@ using namespace pf::documents;
 
 namespace {
 
-std::string fmt3(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-
 // A tee-like order: a 300 x 120 mm flat pattern with callouts, key rows and `listRows` cut-list rows.
 WorkOrderInput teeOrder(size_t listRows) {
   WorkOrderInput in;
@@ -31,9 +25,10 @@ WorkOrderInput teeOrder(size_t listRows) {
             {"Cut width", "Circumference + laps", 47.124, true, std::nullopt},
             {"Division count", "", 16, false, std::string()}};
   for (size_t i = 0; i < listRows; ++i)
-    in.list.push_back({"Station " + std::to_string(i + 1), "", fmt3(0.25 * static_cast<double>(i)), ""});
+    in.list.push_back(
+        {"Station " + std::to_string(i + 1), "", pf::test::fmt3(0.25 * static_cast<double>(i)), ""});
   in.parameters = {{"Header circumference", "47.124"}, {"Branch circumference", "31.416"}, {"Seam lap", "1"}};
-  in.formatNumber = fmt3;
+  in.formatNumber = pf::test::fmt3;
   in.date = {2026, 12, 30, 4, 27};
   return in;
 }

@@ -1,23 +1,10 @@
+#include "doc_test_support.hpp"
 #include "documents/work_order_text.hpp"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace pf::documents;
-
-namespace {
-std::string fmt3(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
-  return buf;
-}
-} // namespace
-
-namespace pf::documents {
-void PrintTo(const RowText& r, std::ostream* os) {
-  *os << "{\"" << r.left << "\", \"" << r.right << "\"}";
-}
-} // namespace pf::documents
 
 TEST(WorkOrderText, CalloutMarks) {
   EXPECT_EQ(calloutMark(1), "\u2460");
@@ -65,14 +52,15 @@ TEST(WorkOrderText, KeyRowsUnitsAndReferences) {
       {{"Cut width", "", "47.124", false, std::nullopt}, {"1. Cut width  Ref \u2462", "47.124 in"}},
       // A pure number (a count) prints no unit at all.
       {{"Division count", "", 16, false, std::string()}, {"1. Division count", "16.000"}},
-      {{"Tee angle", "", "45.0", false, std::string("\u00b0")}, {"1. Tee angle", "45.0 \u00b0"}},
+      {{"Tee angle", "", "45.0", false, std::string("\u00b0")}, {"1. Tee angle", "45.0\u00b0"}},
       {{"Area", "", "3.5", false, std::string("in\u00b2")}, {"1. Area", "3.5 in\u00b2"}},
       {{"Throat", "", "", false, std::nullopt}, {"1. Throat", "\u2014 in"}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(keyRowText(0, c.row, dims, "in", fmt3), c.text) << c.row.name;
+    EXPECT_EQ(keyRowText(0, c.row, dims, "in", pf::test::fmt3), c.text) << c.row.name;
   // Without callouts no row shows a reference.
-  EXPECT_EQ(keyRowText(4, cases[0].row, {}, "in", fmt3), (RowText{"5. Branch tee length", "10.500 in"}));
+  EXPECT_EQ(keyRowText(4, cases[0].row, {}, "in", pf::test::fmt3),
+            (RowText{"5. Branch tee length", "10.500 in"}));
 }
 
 TEST(WorkOrderText, ListRowsAndInputs) {

@@ -57,7 +57,9 @@ doc.saveas(sys.argv[1])
 class EzdxfFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = pf::test::scratchDir("dxf_interop");
+    // ctest runs the tests of this fixture in parallel: each gets its own folder.
+    dir_ = pf::test::scratchDir(std::string("dxf_interop_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::ofstream(dir_ / "write.py") << WRITER;
     file_ = dir_ / "drawing.dxf";
     const auto [out, rc] =

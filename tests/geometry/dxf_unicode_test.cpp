@@ -13,6 +13,10 @@ struct EscapeCase {
   std::string ascii; // as written into the file
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class DxfTextEscape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(DxfTextEscape, WritesPureAsciiAndReadsBackTheSameText) {

@@ -1,7 +1,8 @@
 """Reads an exported drawing with third-party readers and reports what they saw, as one JSON object.
 
-    export_check.py dxf FILE   ezdxf: audit result, header units, entity counts per layer, extents per layer
-    export_check.py svg FILE   the standard XML parser: root size, viewBox, layer groups and their elements
+    export_check.py FILE...   one report per file, in order, as a JSON list:
+      *.dxf  ezdxf: audit result, header units, entity counts per layer, extents per layer
+      *.svg  the standard XML parser: root size, viewBox, layer groups and their elements
 
 Run with Debian's python3 (the one that has python3-ezdxf). A file the reader refuses is reported with
 "ok": false and the reader's message, never as an exception trace, so the C++ side can show it.
@@ -14,6 +15,7 @@ import sys
 def check_dxf(path):
     import ezdxf
     from ezdxf import bbox
+    from ezdxf.lldxf.encoding import decode_dxf_unicode
 
     out = {"ok": False}
     with open(path, "rb") as f:
@@ -43,7 +45,8 @@ def check_dxf(path):
         types[key] = types.get(key, 0) + 1
         by_layer.setdefault(layer, []).append(e)
         if e.dxftype() == "TEXT":
-            texts.append(e.dxf.text)
+            # as a CAD program shows it: the \U+XXXX escapes taken as characters
+            texts.append(decode_dxf_unicode(e.dxf.text))
     out["counts"] = counts
     out["types"] = types
     out["texts"] = texts
@@ -98,11 +101,15 @@ def check_svg(path):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("dxf", "svg"):
-        print(json.dumps({"ok": False, "error": "usage: export_check.py dxf|svg FILE"}))
-        return 2
-    result = check_dxf(sys.argv[2]) if sys.argv[1] == "dxf" else check_svg(sys.argv[2])
-    print(json.dumps(result))
+    reports = []
+    for path in sys.argv[1:]:
+        if path.endswith(".dxf"):
+            reports.append(check_dxf(path))
+        elif path.endswith(".svg"):
+            reports.append(check_svg(path))
+        else:
+            reports.append({"ok": False, "error": "not a .dxf or .svg file: " + path})
+    print(json.dumps(reports))
     return 0
 
 

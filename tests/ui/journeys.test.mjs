@@ -53,6 +53,13 @@ async function teeHasFigures() {
   });
 }
 
+// Presses an action of the export stage, opening "More Save & Export Options" when it is in there.
+async function action(selector) {
+  await page.waitForSelector(".action-section");
+  if (!(await page.isVisible(selector))) await page.click(".more-actions > summary");
+  await page.click(selector);
+}
+
 const refreshCount = () => page.evaluate(() => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0));
 
 before(async () => {
@@ -178,8 +185,7 @@ test("CNC mode offers the single-fitting drawing; its DXF and SVG download and r
   await openComponent("t1");
   await page.click(".flow-next");
   await page.waitForSelector(".act-nest");
-  await page.click(".more-actions > summary");
-  await page.click(".act-drawing");
+  await action(".act-drawing");
   await page.waitForSelector(".export-panel");
   assert.equal(await page.textContent(".panel-title"), "Export drawing");
   await shot("export-panel");
@@ -211,7 +217,7 @@ test("CNC mode offers the single-fitting drawing; its DXF and SVG download and r
 
 test("the work order PDF downloads and passes qpdf; the number is committed after the save", async (t) => {
   if (!(await engineHas("workorder.pdf"))) return t.skip("the work order is not in this build yet");
-  await page.click(".act-workorder");
+  await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   const number = await page.inputValue("#wo-number");
   assert.match(number, /^CV-\d{6}-\d{3}$/);
@@ -222,18 +228,20 @@ test("the work order PDF downloads and passes qpdf; the number is committed afte
   await pdf.saveAs(pdfPath);
   execFileSync("qpdf", ["--check", pdfPath]);
   assert.match(await toastText(), /^Handed to browser to download: .*WorkOrder.*\.pdf$/);
-  await page.click(".more-actions > summary").catch(() => {});
-  await page.click(".act-workorder");
+  await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   assert.notEqual(await page.inputValue("#wo-number"), number);
   await page.keyboard.press("Escape");
 });
 
 test("records and templates: save, search, reopen with back to the list, delete and undo", async (t) => {
+  await openApp();
   if (!(await engineHas("records.add"))) return t.skip("the record and template commands are not in this build yet");
-  await page.click(".act-record");
+  await openComponent("t1");
+  await page.click(".flow-next");
+  await action(".act-record");
   await page.waitForFunction(() => document.querySelector(".act-record").textContent === "Saved");
-  await page.click(".act-template");
+  await action(".act-template");
   await page.waitForSelector(".tpl-name");
   await page.fill(".tpl-name", "Boiler 3 header tee");
   await page.keyboard.press("Enter");

@@ -1,18 +1,28 @@
-// The deferred start-up module: creates the desktop bridge where the host offers one, then, once the page
-// has run its first pass and painted, tells the program that the page is up (app.ready).
+// The deferred start-up module: creates the desktop bridge where the host offers one, then, once the main
+// program has drawn its first page (it sets data-ready on the root element) and the frame is painted,
+// tells the program that the page is up (app.ready).
 import { installDesktopBridge, applyShellFlag } from "/js/desktop_bridge.js";
 import { invoke } from "/js/invoke.js";
 
 installDesktopBridge();
 applyShellFlag();
 
+const root = document.documentElement;
+
 function reportReady() {
   requestAnimationFrame(() => {
-    invoke("app.ready", { shell: document.documentElement.getAttribute("data-shell") ?? "browser" }).catch((e) =>
+    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser" }).catch((e) =>
       console.warn(`Start-up report failed: ${e}`),
     );
   });
 }
 
-if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", reportReady, { once: true });
-else reportReady();
+if (root.dataset.ready) reportReady();
+else {
+  const watch = new MutationObserver(() => {
+    if (!root.dataset.ready) return;
+    watch.disconnect();
+    reportReady();
+  });
+  watch.observe(root, { attributes: true, attributeFilter: ["data-ready"] });
+}

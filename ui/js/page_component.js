@@ -2,7 +2,7 @@
 import { el, clear, richText, svgFromText } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx } from "./context.js";
-import { toast, toastThrottled, errorText } from "./notices.js";
+import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, highlight, showPop } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
@@ -547,14 +547,16 @@ function actionSection(r) {
   const saveRecord = btn("Save Project Record", "act-record", async (ev) => {
     const b = ev.currentTarget;
     let ok = false;
+    let label = "Not saved";
     try {
       const res = await call("records.add", { key: ctx.cur });
       ok = res && res.ok !== false;
-      if (!ok) toast(res.notice || "Project log not saved: device storage is full. Export it or take a screenshot first", true);
+      label = (res.data && res.data.button) || (ok ? "Saved" : "Not saved");
+      showNotices(res.notices);
     } catch (e) {
       toast(errorText(e), true);
     }
-    b.textContent = ok ? "Saved" : "Not saved";
+    b.textContent = label;
     setTimeout(() => (b.textContent = "Save Project Record"), 1400);
   });
   const saveTpl = btn("Save as Template", "act-template", () => openTemplatePanel());

@@ -1,0 +1,32 @@
+// calcOutput per tee type and mode, from validation to the finished result object (rows, tables, cut
+// outline). Run with the default repetitions; the median is the figure to compare (aim: under 20 µs).
+#include "catalog/compute.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void calcTee(benchmark::State& state, const char* key, pf::Values vals, int unit) {
+  pf::CalcInput in{&vals, unit, "MANUAL"};
+  for (auto _ : state) {
+    pf::Result r = pf::calcOutput(key, in);
+    benchmark::DoNotOptimize(r);
+    if (r.err) state.SkipWithError(r.err->title.c_str());
+  }
+}
+
+#define PF_TEE_BENCH(name, ...)                                                                              \
+  BENCHMARK_CAPTURE(calcTee, name, __VA_ARGS__)                                                              \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_TEE_BENCH(t1_con_12, "t1", pf::Values{}, 0);
+PF_TEE_BENCH(t1_con_24, "t1", pf::Values{{"t1_n", "24"}}, 0);
+PF_TEE_BENCH(t1_ecc_16, "t1", pf::Values{{"t1_mode", "ecc"}}, 0);
+PF_TEE_BENCH(t1_ecc_24_mm, "t1", pf::Values{{"t1_mode", "ecc"}, {"t1e_n", "24"}}, 1);
+PF_TEE_BENCH(t2_lateral, "t2", pf::Values{}, 0);
+PF_TEE_BENCH(t3_pipe, "t3", pf::Values{}, 0);
+PF_TEE_BENCH(t3_plane, "t3", pf::Values{{"t3_view", "Plane ellipse hole"}}, 0);
+
+} // namespace

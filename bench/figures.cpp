@@ -1,0 +1,52 @@
+// Drawing speed of the tee figures: the flat blueprint (redrawn on every input change) and one 3D frame
+// (redrawn on every drag event), SVG text included.
+#include "base/units.hpp"
+#include "base/values.hpp"
+#include "catalog/calc_input.hpp"
+#include "drawing/render_figure.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Case {
+  const char* key;
+  const char* mode;
+};
+
+pf::Result compute(const Case& c) {
+  static pf::Values vals;
+  vals.clear();
+  if (*c.mode) vals[std::string(c.key) + "_mode"] = c.mode;
+  pf::CalcInput in{&vals, pf::UNIT_MM, "MANUAL"};
+  return pf::drawing::computeWithFigures(c.key, in);
+}
+
+void figure(benchmark::State& state, Case c, double tau) {
+  pf::Result r = compute(c);
+  if (!r.fig) {
+    state.SkipWithError("no figure");
+    return;
+  }
+  pf::FigureRequest q{tau, -0.62, 0.28, false};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto d = r.fig(q);
+    bytes = d.svg.size();
+    benchmark::DoNotOptimize(d.svg.data());
+  }
+  state.counters["svg_bytes"] = static_cast<double>(bytes);
+}
+
+const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""};
+
+} // namespace
+
+#define PF_FIGURE_BENCH(name, c)                                                                             \
+  BENCHMARK_CAPTURE(figure, name##_flat, c, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);                \
+  BENCHMARK_CAPTURE(figure, name##_3d, c, 1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+PF_FIGURE_BENCH(t1_concentric, T1_CON)
+PF_FIGURE_BENCH(t1_eccentric, T1_ECC)
+PF_FIGURE_BENCH(t2_lateral, T2)
+PF_FIGURE_BENCH(t3_pipe_miter, T3)

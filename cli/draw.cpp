@@ -1,0 +1,150 @@
+// `plyforge draw KEY [--mode M] [--unit U] [--set ID=TEXT ...] [--tau T] [--yaw Y --el E]
+// [--figure main|second] --out FILE.svg`: draws a fitting's figure, flat (tau 0) or rolled up in 3D, into
+// an SVG file. The file carries the print colours unless --tokens keeps the page's theme tokens.
+#include "base/error.hpp"
+#include "base/units.hpp"
+#include "catalog/compute.hpp"
+#include "cli_common.hpp"
+#include "command_registry.hpp"
+#include "documents/svg_raster.hpp"
+#include "drawing/mesh.hpp"
+#include "drawing/render_figure.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace pf::cli {
+namespace {
+
+struct DrawOptions {
+  std::string key, mode, unit = "in", manufacturing = "manual", figure = "main", out;
+  std::vector<std::string> sets;
+  double tau = 0, yaw = drawing::YAW_DEFAULT, el = drawing::EL_DEFAULT;
+  bool tokens = false;
+};
+
+// Written whole or not at all: a temporary file beside the target, flushed, then renamed over it.
+void writeWhole(const std::filesystem::path& target, const std::string& text) {
+  auto tmp = target;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) throw UserError("Cannot write " + target.string() + ": the folder is missing or not writable.");
+    f << text;
+    f.flush();
+    if (!f) {
+      f.close();
+      std::filesystem::remove(tmp);
+      throw UserError("Cannot write " + target.string() + ": the disk refused the data.");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, target, ec);
+  if (ec) {
+    std::filesystem::remove(tmp);
+    throw UserError("Cannot write " + target.string() + ": " + ec.message() + ".");
+  }
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+int runDraw(const DrawOptions& o) {
+  const PageInfo* page = pageOrUsage(o.key);
+  if (!page) return EXIT_USAGE;
+  if (!std::isfinite(o.tau) || o.tau < 0 || o.tau > 1) {
+    std::cerr << "--tau must be a number from 0 (flat) to 1 (formed).\n";
+    return EXIT_USAGE;
+  }
+  if (!std::isfinite(o.yaw)) {
+    std::cerr << "--yaw must be a number (radians).\n";
+    return EXIT_USAGE;
+  }
+  Values vals;
+  if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
+  const int unit = unitIndexOf(o.unit);
+  CalcInput in{&vals, unit, o.manufacturing == "auto" ? "AUTO" : "MANUAL"};
+  std::optional<std::vector<Field>> fields;
+  try {
+    fields = fieldsOf(page->key, in);
+  } catch (const std::exception&) {
+    // the computation reports it below
+  }
+  for (const auto& s : o.sets) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      std::cerr << "--set takes ID=TEXT (for example --set t1_Cm=\"12 3/8\"); got \"" << s << "\".\n";
+      return EXIT_USAGE;
+    }
+    const std::string id = s.substr(0, eq);
+    if (fields && std::none_of(fields->begin(), fields->end(), [&](const Field& f) { return f.id == id; })) {
+      std::cerr << id << " is not a field of " << page->key << ".\n";
+      return EXIT_USAGE;
+    }
+    vals[id] = s.substr(eq + 1);
+  }
+
+  const Result r = drawing::computeWithFigures(page->key, in);
+  if (r.err) {
+    std::cerr << r.err->title << ": " << r.err->message << "\n";
+    return EXIT_ERROR_RESULT;
+  }
+  if (r.note) {
+    std::cerr << r.note->title << ": " << r.note->message << "\n";
+    return EXIT_ERROR_RESULT;
+  }
+  const bool second = o.figure == "second";
+  const FigureHook& hook = second ? r.fig2 : r.fig;
+  if (!hook) {
+    std::cerr << page->name << " has no " << (second ? "second" : "main")
+              << " figure in this configuration.\n";
+    return EXIT_ERROR_RESULT;
+  }
+  FigureDrawing d = hook(FigureRequest{o.tau, o.yaw, drawing::clampEl(o.el), false});
+  if (d.svg.empty()) {
+    std::cerr << "The figure of " << page->name << " is empty.\n";
+    return EXIT_ERROR_RESULT;
+  }
+  std::string svg = d.svg;
+  if (!o.tokens) {
+    // Print colours, at 1200 pixels across the longer side.
+    auto vb = documents::svgViewBox(svg);
+    double k = vb ? 1200 / std::max(vb->w, vb->h) : 1;
+    svg = documents::svgExport(svg, vb ? vb->w * k : 1200, vb ? vb->h * k : 1200);
+    // Not every SVG renderer knows the central baseline; a shift of 0.35 em centres the texts the same
+    // way everywhere.
+    svg = replaceAll(std::move(svg), " dominant-baseline=\"central\"", " dy=\"0.35em\"");
+  }
+  writeWhole(o.out, svg);
+  return EXIT_RESULT;
+}
+
+const CliCommand cmd{
+    "draw", "Draw a fitting's figure (flat pattern or 3D roll-up) as SVG", [](CLI::App& sub) {
+      auto o = std::make_shared<DrawOptions>();
+      sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
+      sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
+      addUnitOption(sub, o->unit);
+      sub.add_option("--manufacturing", o->manufacturing, "Fabrication mode (default manual)")
+          ->check(CLI::IsMember({"manual", "auto"}));
+      sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+      sub.add_option("--tau", o->tau, "Roll-up from 0 (flat pattern) to 1 (formed part)");
+      sub.add_option("--yaw", o->yaw, "3D view turn, radians (default -0.62)");
+      sub.add_option("--el", o->el, "3D view elevation, radians, kept within 0.10 to 0.52");
+      sub.add_option("--figure", o->figure, "Which figure: main (default) or second")
+          ->check(CLI::IsMember({"main", "second"}));
+      sub.add_option("--out", o->out, "The SVG file to write")->required();
+      sub.add_flag("--tokens", o->tokens, "Keep the page's colour tokens instead of print colours");
+      return std::function<int()>([o] { return runDraw(*o); });
+    }};
+const RegisterCommand reg{cmd};
+
+} // namespace
+} // namespace pf::cli

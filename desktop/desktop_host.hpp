@@ -1,0 +1,79 @@
+#pragma once
+// The desktop window: one GTK window with a WebKitGTK view on the page served from the asset table at
+// plyforge://plyforge.localhost. The scheme handler answers assets (with the Content-Security-Policy on
+// HTML) and the command channel at /ipc/<name>: host commands on the main loop, engine commands on a
+// worker, each reply posted back to the main loop. Only the main window's view, with its own origin, may
+// use the channel; WebKit runs the handler before its cross-origin rules, so the handler checks itself.
+#include "app/command_table.hpp"
+#include "desktop/app_notice.hpp"
+#include "desktop/asset_table.hpp"
+#include "desktop/serial_worker.hpp"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace pf::desktop {
+
+inline constexpr const char* SCHEME = "plyforge";
+inline constexpr const char* HOST_NAME = "plyforge.localhost";
+inline constexpr const char* ORIGIN = "plyforge://plyforge.localhost";
+
+struct HostOptions {
+  std::string dataDir;     // web view storage below it; empty: the user's data folder
+  bool automation = false; // let WebKitWebDriver drive the window (tests only)
+  std::string readyFile;   // written when the page reports it is up
+  std::string screenshot;  // PNG of the page, taken when it is up
+  bool quitWhenReady = false;
+  bool console = false;      // copy the page's console messages to stdout
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+class DesktopHost {
+public:
+  DesktopHost(GtkApplication* app, const app::CommandTable& engine, assets::AssetSet assets,
+              HostOptions options);
+  ~DesktopHost();
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // Creates the main window ("main", "Plyforge OS", 1440 × 920, at least 1024 × 700) on the start page.
+  void openMainWindow();
+  GtkWindow* mainWindow() const { return window_; }
+  WebKitWebView* mainView() const { return view_; }
+  WebKitWebContext* context() const { return context_; }
+  PendingNotice& pending() { return pending_; }
+  const app::CommandTable& hostCommands() const { return hostTable_; }
+  // Called on the main loop after each command reply (tests and timing watch app.ready).
+  std::function<void(const std::string& name, bool ok)> onReply;
+
+  // The user activated a notification: fill the slot, bring the window forward, tell the page.
+  void noticeActivated(const std::string& key);
+
+private:
+  static void schemeRequest(WebKitURISchemeRequest* request, void* self);
+  void handle(WebKitURISchemeRequest* request);
+  void pageReady();
+
+  GtkApplication* app_;
+  const app::CommandTable& engine_;
+  app::CommandTable hostTable_;
+  assets::AssetSet assets_;
+  std::string csp_;
+  HostOptions options_;
+  PendingNotice pending_;
+  WebKitWebContext* context_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool readySeen_ = false;
+  std::unique_ptr<SerialWorker> worker_;
+};
+
+} // namespace pf::desktop

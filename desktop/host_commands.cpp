@@ -1,0 +1,42 @@
+#include "desktop/host_commands.hpp"
+
+#include "desktop/device_key.hpp"
+#include "desktop/secure_store.hpp"
+
+namespace pf::desktop {
+
+void registerHostCommands(app::CommandTable& table, HostServices s) {
+  using app::argBytes;
+  using app::argText;
+  table.add("save_file", [ui = s.saveUi](const Json& a) -> Json {
+    const std::string& name = argText(a, "name");
+    Bytes bytes = argBytes(a, "bytes");
+    (void)argText(a, "mime"); // accepted and not used
+    auto path = saveFile(name, bytes, ui);
+    return path ? Json(*path) : Json(nullptr);
+  });
+  table.add("secure_get", [](const Json& a) -> Json {
+    auto v = secureGet(argText(a, "key"));
+    return v ? Json(*v) : Json(nullptr);
+  });
+  table.add("secure_set", [](const Json& a) -> Json {
+    secureSet(argText(a, "key"), argText(a, "value"));
+    return nullptr;
+  });
+  table.add("secure_delete", [](const Json& a) -> Json {
+    secureDelete(argText(a, "key"));
+    return nullptr;
+  });
+  table.add("device_public_key", [](const Json&) -> Json { return devicePublicKey(); });
+  table.add("device_id_v2", [](const Json&) -> Json { return deviceIdV2(); });
+  table.add("sign_device_challenge",
+            [](const Json& a) -> Json { return signDeviceChallenge(argText(a, "message")); });
+  table.add("post_app_notice", [app = s.app](const Json& a) -> Json {
+    return postAppNotice(app, argText(a, "id"), argText(a, "revision"), argText(a, "title"),
+                         argText(a, "body"));
+  });
+  table.add("take_app_notice",
+            [pending = s.pending](const Json&) -> Json { return pending ? pending->take() : ""; });
+}
+
+} // namespace pf::desktop

@@ -1,0 +1,20 @@
+#pragma once
+// The nine native commands of the desktop host, registered on a command table of their own. They run on
+// the window's main thread (the save dialog is a GTK window).
+#include "app/command_table.hpp"
+#include "desktop/app_notice.hpp"
+#include "desktop/save_file.hpp"
+
+typedef struct _GApplication GApplication;
+
+namespace pf::desktop {
+
+struct HostServices {
+  SaveUi saveUi;
+  PendingNotice* pending = nullptr;
+  GApplication* app = nullptr;
+};
+
+void registerHostCommands(app::CommandTable& table, HostServices services);
+
+} // namespace pf::desktop

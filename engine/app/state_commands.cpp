@@ -1,0 +1,197 @@
+// The channel commands of the application state: app.state/save/refresh/setMode/toggleDone, settings.*,
+// and the list operations records.* and templates.* (delete, undo, note and name edits).
+#include "app/app_instance.hpp"
+#include "app/engine_commands.hpp"
+#include "app/record_text.hpp"
+#include "app/records.hpp"
+#include "app/state_json.hpp"
+#include "app/templates.hpp"
+#include "base/error.hpp"
+#include "base/gauge_presets.hpp"
+#include "catalog/unit_switch.hpp"
+
+#include <algorithm>
+
+namespace pf::app {
+
+namespace {
+
+Json outcome(const Outcome& o) {
+  return toJson(o);
+}
+
+// Runs a change of the settings that is saved at once; a refused save puts the state back.
+Json changeAndSave(App& app, const std::function<void(AppState&)>& change) {
+  AppState before = app.state();
+  change(app.state());
+  if (app.save()) return outcome({true, {}, stateJson(app)});
+  app.state() = std::move(before);
+  return outcome({false, {Notice::failure("Setting not changed: local storage is full")}, nullptr});
+}
+
+Json* findItem(std::vector<Json>& list, const std::string& id) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const Json& j) { return itemId(j) == id; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+void registerListEdits(CommandTable& t, const std::string& area, const std::string& kind) {
+  t.add(area + ".delete",
+        [kind](const Json& a) { return outcome(theApp().deleteItem(kind, argText(a, "id"))); });
+  t.add(area + ".undo", [](const Json& a) { return outcome(theApp().undoDelete(argInteger(a, "token"))); });
+}
+
+} // namespace
+
+void registerStateCommands(CommandTable& t) {
+  t.add("app.state", [](const Json&) {
+    App& app = theApp();
+    return Json{{"state", stateJson(app)}, {"notices", toJson(app.takeStartNotices())}};
+  });
+  t.add("app.save", [](const Json& a) {
+    App& app = theApp();
+    if (optBool(a, "debounced").value_or(false)) return outcome(app.saveSoon());
+    return outcome({app.save(optBool(a, "replace").value_or(false)), {}, nullptr});
+  });
+  t.add("app.refresh", [](const Json&) {
+    App& app = theApp();
+    bool changed = app.refreshFromOtherCopy();
+    return Json{{"changed", changed}, {"log", app.state().log}, {"tpl", app.state().tpl}};
+  });
+  t.add("app.setMode", [](const Json& a) {
+    App& app = theApp();
+    Outcome o = app.setManufacturingMode(argText(a, "mode"));
+    o.data = stateJson(app);
+    return outcome(o);
+  });
+  t.add("app.toggleDone", [](const Json& a) {
+    App& app = theApp();
+    const auto& key = argText(a, "key");
+    app.toggleDone(key);
+    Outcome o = app.saveSoon();
+    o.data = Json{{"done", app.state().done.count(key) > 0}};
+    return outcome(o);
+  });
+
+  t.add("settings.set", [](const Json& a) {
+    App& app = theApp();
+    auto big = optNumber(a, "big");
+    auto theme = optText(a, "theme");
+    auto corner = optText(a, "cutStartCorner");
+    auto project = optText(a, "projectName");
+    auto material = optText(a, "material");
+    if (big && *big != 0 && *big != 1) throw UserError("Large text is either 0 (off) or 1 (on).");
+    if (theme && !theme->empty() && *theme != "dark" && *theme != "light")
+      throw UserError("The theme must be dark, light or empty (follow the system).");
+    if (corner && !corner->empty() &&
+        std::find(std::begin(START_CORNERS), std::end(START_CORNERS), *corner) == std::end(START_CORNERS))
+      throw UserError("Cut start must be one of bottom-left, bottom-right, top-left, top-right");
+    if (material && !material->empty() &&
+        std::none_of(MATERIAL_NAMES.begin(), MATERIAL_NAMES.end(),
+                     [&](const auto& m) { return m.key == *material; }))
+      throw UserError("Invalid material type");
+    if (project || material) {
+      // typed in the project panel: kept in memory even when the save fails, with the one-time warning
+      if (project) app.state().projectName = firstChars(*project, PROJECT_NAME_MAX);
+      if (material) app.state().material = *material;
+      if (!big && !theme && !corner) {
+        Outcome o = app.saveSoon();
+        o.data = stateJson(app);
+        return outcome(o);
+      }
+    }
+    return changeAndSave(app, [&](AppState& s) {
+      if (big) s.big = static_cast<int>(*big);
+      if (theme) s.theme = *theme;
+      if (corner) s.cutStartCorner = *corner;
+    });
+  });
+  t.add("settings.gauge",
+        [](const Json& a) { return outcome(theApp().applyGaugePreset(argText(a, "value"))); });
+  t.add("settings.machine",
+        [](const Json& a) { return outcome(theApp().setCurrentMachine(argObject(a, "machine"))); });
+  t.add("settings.machineTemplates.save", [](const Json& a) {
+    return outcome(theApp().saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));
+  });
+  t.add("settings.machineTemplates.load",
+        [](const Json& a) { return outcome(theApp().loadMachineTemplate(optText(a, "id").value_or(""))); });
+  t.add("settings.machineTemplates.delete",
+        [](const Json& a) { return outcome(theApp().deleteMachineTemplate(argText(a, "id"))); });
+
+  t.add("settings.unit", [](const Json& a) {
+    App& app = theApp();
+    auto next = argInteger(a, "unit");
+    if (next < 0 || next > 2) throw UserError("The unit must be 0 (in), 1 (mm) or 2 (cm).");
+    AppState& s = app.state();
+    if (next == s.unit) return outcome({true, {}, stateJson(app)});
+    UnitSwitch sw = convertUnit(s.vals, s.unit, static_cast<int>(next), s.manufacturingMode);
+    auto before = std::make_pair(s.unit, s.vals);
+    s.vals = std::move(sw.vals);
+    s.unit = sw.unit;
+    if (!app.save()) {
+      std::tie(s.unit, s.vals) = std::move(before);
+      return outcome({false, {Notice::failure(UNIT_SWITCH_FAILED)}, nullptr});
+    }
+    return outcome({true, {Notice::info(sw.notice)}, stateJson(app)});
+  });
+
+  t.add("records.add", [](const Json& a) { return outcome(addLog(theApp(), argText(a, "key"))); });
+  t.add("records.open", [](const Json& a) {
+    Outcome o = openLog(theApp(), argText(a, "id"));
+    if (o.ok) o.data = stateJson(theApp());
+    return outcome(o);
+  });
+  t.add("records.list", [](const Json&) {
+    Json rows = Json::array();
+    for (const auto& r : theApp().state().log)
+      rows.push_back(recordRow(r));
+    return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
+  });
+  t.add("templates.save", [](const Json& a) {
+    return outcome(tplSave(theApp(), argText(a, "key"), optText(a, "name").value_or("")));
+  });
+  t.add("templates.defaultName", [](const Json& a) {
+    App& app = theApp();
+    return Json(defaultTemplateName(app.state(), argText(a, "key"), app.now()));
+  });
+  t.add("templates.open", [](const Json& a) {
+    Outcome o = tplOpen(theApp(), argText(a, "id"));
+    if (o.ok) o.data = stateJson(theApp());
+    return outcome(o);
+  });
+  t.add("templates.list", [](const Json&) {
+    App& app = theApp();
+    Json rows = Json::array();
+    for (const auto& r : app.state().tpl)
+      rows.push_back(templateRow(r, app.now()));
+    return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
+  });
+
+  // The sync switch of the object database; reading it with no argument, writing it with `enabled`.
+  t.add("settings.sync", [](const Json& a) {
+    App& app = theApp();
+    if (!app.objects())
+      throw UserError("The local object database is unavailable, so sync cannot be switched.");
+    auto enabled = optBool(a, "enabled");
+    return Json{
+        {"enabled", enabled ? app.objects()->setSyncEnabled(*enabled) : app.objects()->syncEnabled()}};
+  });
+
+  registerListEdits(t, "records", "record");
+  registerListEdits(t, "templates", "template");
+  t.add("records.setNote", [](const Json& a) {
+    App& app = theApp();
+    Json* r = findItem(app.state().log, argText(a, "id"));
+    if (!r) throw UserError("This project record no longer exists.");
+    (*r)["note"] = argText(a, "note");
+    return outcome(app.saveSoon());
+  });
+  t.add("templates.setName", [](const Json& a) {
+    App& app = theApp();
+    Json* r = findItem(app.state().tpl, argText(a, "id"));
+    if (!r) throw UserError("This template no longer exists.");
+    (*r)["name"] = argText(a, "name");
+    return outcome(app.saveSoon());
+  });
+}
+
+} // namespace pf::app

@@ -1,0 +1,109 @@
+#include "app/app_instance.hpp"
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+#include "app_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using pf::Json;
+using namespace pf::app;
+
+namespace {
+
+struct StateCommands : ::testing::Test {
+  CommandTable table;
+  void SetUp() override {
+    configureApp(pf::test::optionsAt(pf::test::freshDataDir("commands")));
+    registerStateCommands(table);
+  }
+  void TearDown() override { configureApp({}); }
+  Json call(const std::string& name, const Json& args = Json::object()) {
+    auto r = table.dispatchJson(name, args);
+    last = r.kind;
+    return Json::parse(r.json);
+  }
+  ReplyKind last = ReplyKind::ok;
+};
+
+} // namespace
+
+TEST_F(StateCommands, RefuseBadSettingsWithASentenceAndChangeNothing) {
+  const std::pair<Json, const char*> cases[] = {
+      {Json{{"theme", "neon"}}, "The theme must be dark, light or empty (follow the system)."},
+      {Json{{"big", 2}}, "Large text is either 0 (off) or 1 (on)."},
+      {Json{{"cutStartCorner", "middle"}},
+       "Cut start must be one of bottom-left, bottom-right, top-left, top-right"},
+      {Json{{"material", "copper"}}, "Invalid material type"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = call("settings.set", args);
+    EXPECT_EQ(last, ReplyKind::userError) << args;
+    EXPECT_EQ(r["error"], message);
+  }
+  EXPECT_EQ(snapshotOf(theApp().state()), snapshotOf(AppState{}));
+  auto missing = call("settings.gauge");
+  EXPECT_EQ(last, ReplyKind::badRequest);
+  EXPECT_NE(missing["error"].get<std::string>().find("value"), std::string::npos);
+}
+
+TEST_F(StateCommands, SettingsAreSavedAndReadBackThroughTheChannel) {
+  auto r = call("settings.set", Json{{"big", 1}, {"theme", "dark"}, {"cutStartCorner", "top-right"}});
+  ASSERT_EQ(r["ok"], true) << r;
+  call("settings.set", Json{{"projectName", std::string(130, 'p')}, {"material", "304"}});
+  call("app.setMode", Json{{"mode", "auto"}});
+  auto s = call("app.state")["state"];
+  EXPECT_EQ(s["big"], 1);
+  EXPECT_EQ(s["theme"], "dark");
+  EXPECT_EQ(s["cutStartCorner"], "top-right");
+  EXPECT_EQ(s["projectName"].get<std::string>().size(), 120u);
+  EXPECT_EQ(s["material"], "304");
+  EXPECT_EQ(s["workModeShort"], "CNC");
+  EXPECT_EQ(s["modePrompt"], false);
+}
+
+TEST_F(StateCommands, DeleteUndoAndNoteEditRoundTrip) {
+  theApp().state().log = {Json{{"id", "r1700000000001"}, {"k", "t1"}, {"note", ""}}};
+  ASSERT_TRUE(theApp().save());
+  auto note = call("records.setNote", Json{{"id", "r1700000000001"}, {"note", "line 7"}});
+  EXPECT_EQ(note["ok"], true);
+  auto del = call("records.delete", Json{{"id", "r1700000000001"}});
+  ASSERT_EQ(del["ok"], true) << del;
+  EXPECT_EQ(del["notices"][0]["text"], "Project log deleted");
+  EXPECT_EQ(del["notices"][0]["action"], "Undo");
+  auto undo = call("records.undo", Json{{"token", del["data"]["undo"]}});
+  EXPECT_EQ(undo["notices"][0]["text"], "Restored");
+  EXPECT_EQ(call("app.state")["state"]["log"][0]["note"], "line 7");
+  call("records.setNote", Json{{"id", "r9"}, {"note", "x"}});
+  EXPECT_EQ(last, ReplyKind::userError);
+}
+
+TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
+  theApp().state().vals = {{"t2_Cm", "300"}};
+  auto added = call("records.add", Json{{"key", "t2"}});
+  ASSERT_EQ(added["ok"], true) << added;
+  EXPECT_EQ(added["data"]["button"], "Saved");
+  auto list = call("records.list");
+  ASSERT_EQ(list["count"], 1);
+  EXPECT_EQ(list["rows"][0]["heading"], "Universal Angle Lateral Tee");
+  EXPECT_EQ(list["rows"][0]["canOpen"], true);
+  auto opened = call("records.open", Json{{"id", list["rows"][0]["id"]}});
+  EXPECT_EQ(opened["data"]["view"], "calc");
+  EXPECT_EQ(opened["data"]["cur"], "t2");
+
+  auto saved = call("templates.save", Json{{"key", "t2"}, {"name", "Lateral 300"}});
+  EXPECT_EQ(saved["notices"][0]["text"], "Template saved: Lateral 300");
+  auto tpl = call("templates.list");
+  ASSERT_EQ(tpl["count"], 1);
+  auto open = call("templates.open", Json{{"id", tpl["rows"][0]["id"]}});
+  EXPECT_EQ(open["notices"].back()["text"], "Template loaded: Lateral 300");
+
+  auto unit = call("settings.unit", Json{{"unit", 1}});
+  EXPECT_EQ(unit["notices"][0]["text"], "Switched unit to mm — all lengths converted automatically.");
+  EXPECT_EQ(unit["data"]["vals"]["t2_Cm"], "7620");
+
+  EXPECT_EQ(call("settings.sync")["enabled"], false);
+  EXPECT_EQ(call("settings.sync", Json{{"enabled", true}})["enabled"], true);
+  EXPECT_EQ(call("settings.sync")["enabled"], true);
+  call("records.add", Json{{"key", "nope"}});
+  EXPECT_EQ(last, ReplyKind::userError);
+}
