@@ -270,6 +270,32 @@ Outcome App::deleteMachineTemplate(const std::string& id) {
           nullptr};
 }
 
+Outcome App::rememberStartCorner(const std::string& corner, bool clearedManualOrder) {
+  static const std::pair<const char*, const char*> NAMES[] = {{"bottom-left", "Bottom left"},
+                                                              {"bottom-right", "Bottom right"},
+                                                              {"top-left", "Top left"},
+                                                              {"top-right", "Top right"}};
+  const char* name = nullptr;
+  for (const auto& [key, text] : NAMES)
+    if (corner == key) name = text;
+  if (!name) throw UserError("Cut start must be one of bottom-left, bottom-right, top-left, top-right");
+  AppState before = state_;
+  state_.cutStartCorner = corner;
+  if (state_.machine) {
+    Json m = state_.machine->toJson();
+    m["startCorner"] = corner;
+    setMachine(state_, MachineConfig(m));
+  }
+  if (!save()) {
+    state_ = std::move(before);
+    return {false, {Notice::failure(MACHINE_NOT_SAVED)}, nullptr};
+  }
+  std::string text = std::string("TXT cut start remembered: ") + name + "; cutting starts from this corner" +
+                     (clearedManualOrder ? " (the previous manual cut order was cleared)" : "") +
+                     "; this start point will be used next time you launch.";
+  return {true, {Notice::info(text)}, state_.machine ? state_.machine->toJson() : Json(nullptr)};
+}
+
 Outcome App::applyGaugePreset(const std::string& value) {
   if (value.empty()) return {};
   auto preset = std::find_if(US_GAUGE_PRESETS.begin(), US_GAUGE_PRESETS.end(),

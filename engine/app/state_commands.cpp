@@ -109,6 +109,10 @@ void registerStateCommands(CommandTable& t) {
         [](const Json& a) { return outcome(theApp().applyGaugePreset(argText(a, "value"))); });
   t.add("settings.machine",
         [](const Json& a) { return outcome(theApp().setCurrentMachine(argObject(a, "machine"))); });
+  t.add("settings.startCorner", [](const Json& a) {
+    return outcome(
+        theApp().rememberStartCorner(argText(a, "corner"), optBool(a, "clearedManualOrder").value_or(false)));
+  });
   t.add("settings.machineTemplates.save", [](const Json& a) {
     return outcome(theApp().saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));
   });
