@@ -2,9 +2,9 @@
 // [--json]`: computes a fitting from typed values. Exit 0 for a result, 1 for an error result, 2 for a usage
 // error.
 #include "base/number_format.hpp"
-#include "base/parse_dim.hpp"
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
+#include "catalog/result_text.hpp"
 #include "cli_common.hpp"
 #include "command_registry.hpp"
 
@@ -20,33 +20,11 @@ struct CalcOptions {
   bool json = false;
 };
 
-// A value text is a plain number when it is an optionally signed decimal and nothing else.
-bool plainNumber(const std::string& s) {
-  if (s.empty()) return false;
-  size_t i = s[0] == '-' ? 1 : 0, digits = 0;
-  bool dot = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] >= '0' && s[i] <= '9') {
-      ++digits;
-    } else if (s[i] == '.' && !dot) {
-      dot = true;
-    } else {
-      return false;
-    }
-  }
-  return digits > 0;
-}
-
-std::string withUnit(const std::string& value, const std::optional<std::string>& unit, int unitIndex) {
-  if (!unit) {
-    std::string s = value + " " + unitText(unitIndex);
-    if (unitIndex == UNIT_IN && plainNumber(value))
-      s += " (" + fmtFrac(parseDim(std::string_view(value)), unitIndex) + ")";
-    return s;
-  }
-  if (unit->empty()) return value;
-  if (*unit == "°") return value + "°";
-  return value + " " + *unit;
+std::string keyValue(const KeyRow& k, int unitIndex) {
+  const std::string unit = keyRowUnit(k, unitIndex);
+  std::string s = k.value + (unit.empty() ? "" : unit == DEG ? unit : " " + unit);
+  const std::string frac = keyRowFraction(k, unitIndex);
+  return frac.empty() ? s : s + " (" + frac + ")";
 }
 
 std::string cellText(const Cell& c) {
@@ -95,13 +73,13 @@ void printResult(const PageInfo& page, const std::string& mode, const Result& r,
   std::cout << "\n\nKey Dimensions\n";
   for (size_t i = 0; i < r.key.size(); ++i) {
     const auto& k = r.key[i];
-    std::cout << (k.hl ? "* " : "  ") << i + 1 << ". " << k.name << ": " << withUnit(k.value, k.unit, unit);
+    std::cout << (k.hl ? "* " : "  ") << i + 1 << ". " << k.name << ": " << keyValue(k, unit);
     if (!k.desc.empty()) std::cout << "  — " << k.desc;
     std::cout << "\n";
   }
   std::cout << "\nCut List & Ordinates (" << r.list.size() << " items)\n";
   for (const auto& l : r.list) {
-    std::cout << "  " << l.label << " — " << l.detail << ": " << withUnit(l.value, std::nullopt, unit);
+    std::cout << "  " << l.label << " — " << l.detail << ": " << l.value << " " << unitText(unit);
     if (l.value2) std::cout << " / " << *l.value2;
     std::cout << "\n";
   }

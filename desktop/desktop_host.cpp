@@ -124,6 +124,10 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
 
 DesktopHost::~DesktopHost() {
   worker_.reset();
+  if (app_)
+    g_action_map_remove_action(G_ACTION_MAP(app_), NOTICE_ACTION);
+  if (window_)
+    gtk_widget_destroy(GTK_WIDGET(window_));
   if (context_) g_object_unref(context_);
 }
 
@@ -176,12 +180,16 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
   if (path.rfind("/ipc/", 0) == 0) {
     // Refused before anything runs: another view (a frame or window the page did not make), another origin.
     if (webkit_uri_scheme_request_get_web_view(req) != view_ || !view_) {
+      ++refusals_;
+      std::cerr << "warning: refused a command request that did not come from the main window\n";
       refuse(req, 403, "Only the program's main window may send commands.");
       return;
     }
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(req);
     const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
     if (origin && std::string(origin) != ORIGIN) {
+      ++refusals_;
+      std::cerr << "warning: refused a command request from another origin\n";
       refuse(req, 403, "Requests from another site are refused.");
       return;
     }

@@ -51,6 +51,8 @@ public:
   WebKitWebContext* context() const { return context_; }
   PendingNotice& pending() { return pending_; }
   const app::CommandTable& hostCommands() const { return hostTable_; }
+  // Channel requests refused because of their view or origin (each is also logged).
+  int refusals() const { return refusals_; }
   // Called on the main loop after each command reply (tests and timing watch app.ready).
   std::function<void(const std::string& name, bool ok)> onReply;
 
@@ -73,6 +75,7 @@ private:
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool readySeen_ = false;
+  int refusals_ = 0;
   std::unique_ptr<SerialWorker> worker_;
 };
 

@@ -1,4 +1,6 @@
 #include "app/app.hpp"
+#include "app/record_text.hpp"
+#include "base/js_number.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -17,22 +19,6 @@ constexpr const char* SAVE_WARNING = "Unable to write to local storage (full or 
 constexpr const char* MACHINE_NOT_SAVED =
     "Machine parameters could not be saved to local storage. Free up space and try again";
 constexpr std::size_t KEPT_DELETIONS = 20;
-
-std::string trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n\f\v");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(b, e - b + 1);
-}
-
-// The first n characters (not bytes) of a UTF-8 text.
-std::string firstChars(const std::string& s, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && count++ == n) return s.substr(0, i);
-  }
-  return s;
-}
 
 std::tm localTm(std::int64_t ms) {
   std::time_t t = static_cast<std::time_t>(ms / 1000);
@@ -221,7 +207,7 @@ Outcome App::undoDelete(std::int64_t token) {
 }
 
 Outcome App::saveMachineTemplate(const std::string& rawName, const Json& machine) {
-  std::string name = firstChars(trim(rawName), 80);
+  std::string name = firstChars(jsTrim(rawName), 80);
   if (name.empty()) return {false, {Notice::failure("Enter a template name")}, nullptr};
   std::optional<MachineConfig> config;
   try {
@@ -282,6 +268,32 @@ Outcome App::deleteMachineTemplate(const std::string& id) {
   return {true,
           {Notice::info("Template deleted: " + removed.name + "; current machine parameters unchanged")},
           nullptr};
+}
+
+Outcome App::rememberStartCorner(const std::string& corner, bool clearedManualOrder) {
+  static const std::pair<const char*, const char*> NAMES[] = {{"bottom-left", "Bottom left"},
+                                                              {"bottom-right", "Bottom right"},
+                                                              {"top-left", "Top left"},
+                                                              {"top-right", "Top right"}};
+  const char* name = nullptr;
+  for (const auto& [key, text] : NAMES)
+    if (corner == key) name = text;
+  if (!name) throw UserError("Cut start must be one of bottom-left, bottom-right, top-left, top-right");
+  AppState before = state_;
+  state_.cutStartCorner = corner;
+  if (state_.machine) {
+    Json m = state_.machine->toJson();
+    m["startCorner"] = corner;
+    setMachine(state_, MachineConfig(m));
+  }
+  if (!save()) {
+    state_ = std::move(before);
+    return {false, {Notice::failure(MACHINE_NOT_SAVED)}, nullptr};
+  }
+  std::string text = std::string("TXT cut start remembered: ") + name + "; cutting starts from this corner" +
+                     (clearedManualOrder ? " (the previous manual cut order was cleared)" : "") +
+                     "; this start point will be used next time you launch.";
+  return {true, {Notice::info(text)}, state_.machine ? state_.machine->toJson() : Json(nullptr)};
 }
 
 Outcome App::applyGaugePreset(const std::string& value) {

@@ -73,6 +73,9 @@ public:
   Outcome loadMachineTemplate(const std::string& id);
   Outcome deleteMachineTemplate(const std::string& id);
   Outcome setCurrentMachine(const Json& machine);
+  // Remembers the cut start corner (and sets it on the current machine). clearedManualOrder: the nesting
+  // layout's manual cut order was cleared because of the new corner (said in the message).
+  Outcome rememberStartCorner(const std::string& corner, bool clearedManualOrder);
   // A gauge preset's thickness (mm as text) sets the project's machine thickness, creating one if needed.
   Outcome applyGaugePreset(const std::string& value);
 

@@ -114,6 +114,8 @@ std::optional<Json> AppStore::read() {
 }
 
 std::optional<std::string> AppStore::preserveUnreadable() {
+  // Read first: a readable snapshot (the usual case) needs no write, so a read-only file still starts.
+  if (!unreadable(kv_.get(SNAPSHOT_KEY))) return std::nullopt;
   std::optional<std::string> key;
   kv_.database().write([&] {
     auto text = kv_.get(SNAPSHOT_KEY);

@@ -1,4 +1,5 @@
 #include "app/manufacturing_metadata.hpp"
+#include "app/record_text.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -13,11 +14,6 @@ namespace {
 bool isMaterialKey(std::string_view key) {
   return std::any_of(MATERIAL_NAMES.begin(), MATERIAL_NAMES.end(),
                      [&](const auto& m) { return m.key == key; });
-}
-
-std::string textOf(const Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/records.hpp"
+#include "app/record_text.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -16,17 +17,6 @@
 namespace pf::app {
 
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string textOf(const Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 std::string modeTitle(const PageInfo* page, const std::optional<std::string>& mode) {
   if (!page || !mode) return {};
@@ -190,7 +180,7 @@ Json recordRow(const Json& record) {
               {"summary", summary},
               {"note", note},
               {"canOpen", page != nullptr},
-              {"search", lower(search)}};
+              {"search", lowerCase(search)}};
 }
 
 } // namespace pf::app

@@ -2,6 +2,7 @@
 // and the list operations records.* and templates.* (delete, undo, note and name edits).
 #include "app/app_instance.hpp"
 #include "app/engine_commands.hpp"
+#include "app/record_text.hpp"
 #include "app/records.hpp"
 #include "app/state_json.hpp"
 #include "app/templates.hpp"
@@ -26,13 +27,6 @@ Json changeAndSave(App& app, const std::function<void(AppState&)>& change) {
   if (app.save()) return outcome({true, {}, stateJson(app)});
   app.state() = std::move(before);
   return outcome({false, {Notice::failure("Setting not changed: local storage is full")}, nullptr});
-}
-
-std::string firstChars(const std::string& s, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && count++ == n) return s.substr(0, i);
-  return s;
 }
 
 Json* findItem(std::vector<Json>& list, const std::string& id) {
@@ -115,6 +109,10 @@ void registerStateCommands(CommandTable& t) {
         [](const Json& a) { return outcome(theApp().applyGaugePreset(argText(a, "value"))); });
   t.add("settings.machine",
         [](const Json& a) { return outcome(theApp().setCurrentMachine(argObject(a, "machine"))); });
+  t.add("settings.startCorner", [](const Json& a) {
+    return outcome(
+        theApp().rememberStartCorner(argText(a, "corner"), optBool(a, "clearedManualOrder").value_or(false)));
+  });
   t.add("settings.machineTemplates.save", [](const Json& a) {
     return outcome(theApp().saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));
   });
@@ -170,6 +168,16 @@ void registerStateCommands(CommandTable& t) {
     for (const auto& r : app.state().tpl)
       rows.push_back(templateRow(r, app.now()));
     return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
+  });
+
+  // The sync switch of the object database; reading it with no argument, writing it with `enabled`.
+  t.add("settings.sync", [](const Json& a) {
+    App& app = theApp();
+    if (!app.objects())
+      throw UserError("The local object database is unavailable, so sync cannot be switched.");
+    auto enabled = optBool(a, "enabled");
+    return Json{
+        {"enabled", enabled ? app.objects()->setSyncEnabled(*enabled) : app.objects()->syncEnabled()}};
   });
 
   registerListEdits(t, "records", "record");

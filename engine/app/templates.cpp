@@ -1,4 +1,6 @@
 #include "app/templates.hpp"
+#include "app/record_text.hpp"
+#include "base/js_number.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -15,18 +17,6 @@
 namespace pf::app {
 
 namespace {
-
-std::string textOf(const Json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::string trim(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n\f\v");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n\f\v");
-  return s.substr(b, e - b + 1);
-}
 
 std::string titleOf(const PageInfo* page, const std::string& mode) {
   if (!page) return {};
@@ -81,7 +71,7 @@ Outcome tplSave(App& app, std::string_view key, const std::string& typed) {
   if (!pageOf(key))
     throw UserError("There is no component \"" + std::string(key) + "\" to save a template of.");
   std::int64_t now = app.now();
-  std::string name = trim(typed);
+  std::string name = jsTrim(typed);
   if (name.empty()) name = defaultTemplateName(s, key, now);
   CalcInput in{&s.vals, s.unit, s.manufacturingMode};
   Json vals = Json::object();
@@ -147,8 +137,6 @@ Json templateRow(const Json& tpl, std::int64_t nowMs) {
   std::string search;
   for (const std::string& part : {name, page ? page->name : std::string(), mode, preview, summary, unit})
     if (!part.empty()) search += (search.empty() ? "" : " ") + part;
-  std::transform(search.begin(), search.end(), search.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return Json{
       {"id", itemId(tpl)},
       {"heading", (page ? name : std::string("Unavailable template")) + (conflict ? " · Conflict copy" : "")},

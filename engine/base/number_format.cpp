@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace pf {
@@ -17,13 +17,6 @@ int unitDecimals(int unitIndex) {
 }
 
 namespace {
-
-// The exact value rounded to `digits` decimals (ties to even, as printf does).
-std::string printed(double a, int digits) {
-  char buf[160];
-  auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, digits);
-  return std::string(buf, res.ptr);
-}
 
 // Whether a (finite, >= 0) lies exactly halfway between two dp-decimal numbers: with a = m * 2^e and m
 // odd, a * 10^dp * 2 = m * 5^dp * 2^(e + dp + 1) is an odd integer exactly when e = -(dp + 1).
@@ -39,45 +32,59 @@ bool exactTie(double a, int dp) {
   return ex == -(dp + 1);
 }
 
-// |v| with dp decimals, rounded half away from zero on the exact binary value. printf already rounds the
-// exact value; it differs only on exact ties, which it sends to the even neighbour.
-std::string roundedMagnitude(double a, int dp) {
-  if (!exactTie(a, dp)) return printed(a, dp);
-  // The exact value has dp + 1 decimals ending in 5: drop the 5 and carry upward.
-  std::string s = printed(a, dp + 1);
-  s.pop_back();
-  if (dp == 0) s.pop_back();
-  int i = static_cast<int>(s.size()) - 1;
-  for (; i >= 0; --i) {
-    char& ch = s[static_cast<size_t>(i)];
-    if (ch == '.') continue;
-    if (ch == '9') {
-      ch = '0';
-    } else {
-      ++ch;
-      break;
-    }
+// Writes v (finite, below 1e21 in magnitude) with dp decimals into buf, rounded half away from zero on the
+// exact binary value, and returns the end. to_chars rounds the exact value too but sends exact ties to the
+// even neighbour; those are carried upward by hand. Room needed: 22 + 1 + dp + 2 characters.
+char* fixedInto(char* buf, char* end, double v, int dp) {
+  char* p = buf;
+  if (v < 0) *p++ = '-';
+  const double a = std::fabs(v);
+  if (!exactTie(a, dp)) return std::to_chars(p, end, a, std::chars_format::fixed, dp).ptr;
+  // The exact value has dp + 1 decimals ending in 5: drop the 5 and carry.
+  char* q = std::to_chars(p + 1, end, a, std::chars_format::fixed, dp + 1).ptr - 1;
+  if (dp == 0) --q;
+  char* i = q - 1;
+  for (; i > p; --i) {
+    if (*i == '.') continue;
+    if (*i != '9') break;
+    *i = '0';
   }
-  if (i < 0) s.insert(s.begin(), '1');
-  return s;
+  if (i == p) { // every digit was 9: one more digit in front
+    *p = '1';
+    return q;
+  }
+  ++*i;
+  // No new digit: close the gap left in front.
+  std::memmove(p, p + 1, static_cast<size_t>(q - p - 1));
+  return q - 1;
 }
+
+constexpr int MAX_DP = 100;
 
 } // namespace
 
 std::string toFixed(double v, int dp) {
   if (!std::isfinite(v) || std::fabs(v) >= 1e21) return jsNumber(v);
-  dp = std::clamp(dp, 0, 100);
-  std::string s = roundedMagnitude(std::fabs(v), dp);
-  if (v < 0) s.insert(s.begin(), '-');
-  return s;
+  dp = std::clamp(dp, 0, MAX_DP);
+  char buf[32 + MAX_DP];
+  return std::string(buf, fixedInto(buf, buf + sizeof buf, v, dp));
 }
 
 std::string fmt(double v, int dp) {
   if (!std::isfinite(v)) return "—";
-  std::string s = toFixed(v, dp);
-  if (s.rfind("-", 0) == 0 && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  if (dp == 3 && s.find('.') != std::string::npos && s.back() == '0') s.pop_back();
-  return s;
+  if (std::fabs(v) >= 1e21) return jsNumber(v);
+  dp = std::clamp(dp, 0, MAX_DP);
+  char buf[32 + MAX_DP];
+  char* begin = buf;
+  char* end = fixedInto(buf, buf + sizeof buf, v, dp);
+  if (*begin == '-') {
+    bool zero = true;
+    for (char* c = begin + 1; c < end && zero; ++c)
+      zero = *c == '0' || *c == '.';
+    if (zero) ++begin;
+  }
+  if (dp == 3 && end[-1] == '0') --end; // one trailing zero only: 12.500 -> 12.50
+  return std::string(begin, end);
 }
 
 std::string fmt(std::optional<double> v, int dp) {

@@ -148,7 +148,12 @@ std::optional<Result> hugeOut(const Result& r) {
   auto tableCheck = [&](const Table& t) -> std::optional<Result> {
     for (const auto& row : t.rows)
       for (const auto& c : row)
-        if (auto e = check(cellText(c))) return e;
+        if (const auto* d = std::get_if<double>(&c)) {
+          if (std::fabs(*d) > HUGE_V || std::isnan(*d))
+            if (auto e = check(cellText(c))) return e;
+        } else if (auto e = check(std::get<std::string>(c))) {
+          return e;
+        }
     return std::nullopt;
   };
   for (const auto& t : r.tables)

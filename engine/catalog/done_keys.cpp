@@ -134,4 +134,17 @@ std::string doneKey(std::string_view key, const CalcInput& in, std::string_view 
   return std::string(key) + ":" + doneRevision(key, in) + ":" + std::string(row);
 }
 
+std::map<std::string, bool> toggleDone(std::map<std::string, bool> done, const std::string& rowKey,
+                                       const std::string& pagePrefix) {
+  if (done.count(rowKey))
+    done.erase(rowKey);
+  else
+    done[rowKey] = true;
+  if (done.size() > DONE_MAX) {
+    for (auto it = done.begin(); it != done.end();)
+      it = it->first.rfind(pagePrefix, 0) == 0 ? std::next(it) : done.erase(it);
+  }
+  return done;
+}
+
 } // namespace pf

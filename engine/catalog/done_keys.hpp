@@ -5,6 +5,7 @@
 #include "catalog/calc_input.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ std::string doneKey(std::string_view key, const CalcInput& in, std::string_view 
 
 // Most check-off marks kept; beyond it the map keeps only the current page's marks.
 inline constexpr size_t DONE_MAX = 600;
+
+// The check-off map after toggling one row's mark (the key from doneKey). When it then holds more than
+// DONE_MAX marks, only those of the current page (keys starting with pagePrefix, i.e. key ":" revision ":")
+// are kept.
+std::map<std::string, bool> toggleDone(std::map<std::string, bool> done, const std::string& rowKey,
+                                       const std::string& pagePrefix);
 
 } // namespace pf

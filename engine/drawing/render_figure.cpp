@@ -3,14 +3,19 @@
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/tee_figure.hpp"
+#include "drawing/cut_overlay.hpp"
 #include "drawing/figures/tee_family.hpp"
 #include "drawing/hot_registry.hpp"
+#include "drawing/sheet_drawing_adapter.hpp"
 
 #include <memory>
 
 namespace pf::drawing {
 
 namespace {
+
+// Drawing coordinates beyond this many display units are refused for export.
+constexpr double FIGURE_LIMIT = 1e6;
 
 const std::string& kindOf(const Result& r, bool second) {
   return second ? r.fig2Kind : r.figKind;
@@ -27,6 +32,15 @@ Json hotsOf(const std::string& svg) {
   at += KEY.size();
   auto spots = hotRegistry().get(svg.substr(at, svg.find('"', at) - at));
   return spots ? hotJson(*spots) : Json::array();
+}
+
+// The exact cut outline of the result (manual fabrication), or none.
+std::optional<geo::SheetGeometry> exactCut(const Result& r, int unit) {
+  try {
+    return adapter::fromOutput(r, mmScale(unit), {}, {});
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 } // namespace
@@ -72,9 +86,33 @@ FigureDrawing renderFigure(const Result& r, bool second, const FigureRequest& q,
     out.svg = fn(q.tau, q.yaw, q.el);
     return out;
   }
+  std::optional<CutOverlay> overlay;
+  if (!second)
+    if (auto exact = exactCut(r, unit)) overlay = cutOverlayOf(*exact, mmScale(unit));
+  ScopedOverlay guard(std::move(overlay));
   out.svg = fn(0, q.yaw, q.el);
   out.hot = hotsOf(out.svg);
   return out;
+}
+
+std::optional<FigureGeometry> figGeo(const Result& r, int unit, bool second) {
+  if (!r.ok()) return std::nullopt;
+  FigureFn fn = figureOf(r, second, unit);
+  if (!fn) return std::nullopt;
+  try {
+    auto f = collectFig([&] { return fn(0, YAW_DEFAULT, EL_DEFAULT); }, false);
+    std::optional<geo::SheetGeometry> exact = second ? std::nullopt : exactCut(r, unit);
+    auto g =
+        adapter::composeFigure(f.geo, f.annotations, mmScale(unit), exact ? &*exact : nullptr, FIGURE_LIMIT);
+    if (!g) return std::nullopt;
+    return FigureGeometry{std::move(*g), std::move(f.dims)};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<FigureGeometry> figGeo(std::string_view key, const CalcInput& in, bool second) {
+  return figGeo(calcOutput(key, in), in.unit, second);
 }
 
 Result computeWithFigures(std::string_view key, const CalcInput& in) {

@@ -27,6 +27,18 @@ bool hasFigure(const Result& r, bool second);
 // figure without grid and hands over its primitives.
 FigureDrawing renderFigure(const Result& r, bool second, const FigureRequest& q, int unit);
 
+// The export form of a figure: millimetre geometry (the drawing's layers with the exact cut outline
+// merged in) and the numbered callouts for the work order.
+struct FigureGeometry {
+  geo::SheetGeometry geometry;
+  std::vector<Callout> dims;
+};
+
+// None when the result failed, has no such figure, or any step of capturing and converting fails.
+std::optional<FigureGeometry> figGeo(const Result& r, int unit, bool second = false);
+// The same after computing component `key`.
+std::optional<FigureGeometry> figGeo(std::string_view key, const CalcInput& in, bool second = false);
+
 // calcOutput with the family's figure hooks attached (fig, fig2).
 Result computeWithFigures(std::string_view key, const CalcInput& in);
 

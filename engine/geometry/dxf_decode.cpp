@@ -115,14 +115,17 @@ std::string decodeDxfBytes(std::string_view bytes) {
     }
     throw UserError(mismatch); // EILSEQ: invalid sequence; EINVAL: a sequence cut off at the end
   }
-  // Flush any shift state (none of the listed encodings has one, but the call is part of the protocol).
-  {
+  // The Vietnamese and Hebrew converters hold back the last letter in case a combining mark follows;
+  // the final call hands it over (and needs room for it).
+  while (true) {
+    out.resize(std::max(out.size(), used + 16));
     char* outPtr = out.data() + used;
     std::size_t outLeft = out.size() - used;
-    if (iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &outPtr, &outLeft) ==
-        static_cast<std::size_t>(-1))
-      throw UserError(mismatch);
+    const std::size_t rc = iconv(static_cast<iconv_t>(cd.get()), nullptr, nullptr, &outPtr, &outLeft);
     used = static_cast<std::size_t>(outPtr - out.data());
+    if (rc != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) throw UserError(mismatch);
+    out.resize(out.size() + 64);
   }
   out.resize(used);
   if (out.starts_with("\xEF\xBB\xBF")) out.erase(0, 3);

@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 #include "app/app_state.hpp"
+#include "app/app_store.hpp"
 #include "app_fixture.hpp"
 #include "store/database.hpp"
 #include "store/kv_store.hpp"
@@ -172,4 +173,23 @@ TEST(AppState, CheckOffPastTheCapKeepsOnlyTheOpenPagesRows) {
   EXPECT_EQ(app.state().done,
             (std::map<std::string, int>{
                 {"t1:rev1:k0", 1}, {"t1:rev1:k3", 1}, {"t1:rev1:k4", 1}, {"t1:rev1:l2", 1}}));
+}
+
+TEST(Snapshot, AReadOnlyDatabaseStillStartsWithItsSnapshotAndRefusesSaves) {
+  auto dir = freshDir();
+  storeText(dir, "pf10", R"({"unit":2,"projectName":"Boiler 3"})");
+  {
+    // the same file on read-only media: the snapshot reads, every save is refused
+    App app(pf::test::optionsAt(dir));
+    app.database()->exec("PRAGMA query_only = 1");
+  }
+  pf::store::Database ro(pf::store::databasePath(dir), pf::store::Database::Options{.readOnly = true});
+  pf::store::KvStore kv(ro);
+  AppState s;
+  pf::store::ObjectStorage objects(ro);
+  AppStore store(kv, &objects);
+  EXPECT_TRUE(store.hydrate(s).empty());
+  EXPECT_EQ(s.unit, 2);
+  EXPECT_EQ(s.projectName, "Boiler 3");
+  EXPECT_THROW(store.write(snapshotOf(s), false), pf::store::StoreError);
 }

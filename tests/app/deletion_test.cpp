@@ -172,3 +172,21 @@ TEST_F(DeletionTest, AGaugePresetSetsOrCreatesTheProjectMachine) {
   EXPECT_EQ(app.state().machine->thickness, 1.52);
   EXPECT_FALSE(app.applyGaugePreset("7").ok);
 }
+
+TEST_F(DeletionTest, TheStartCornerIsRememberedOnTheStateAndTheMachine) {
+  ASSERT_TRUE(app.setCurrentMachine(Json::object()).ok);
+  auto o = app.rememberStartCorner("top-right", true);
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(o.notices[0].text,
+            "TXT cut start remembered: Top right; cutting starts from this corner (the previous "
+            "manual cut order was cleared); this start point will be used next time you launch.");
+  EXPECT_EQ(app.state().cutStartCorner, "top-right");
+  EXPECT_EQ(app.state().machine->startCorner, "top-right");
+  EXPECT_EQ(
+      app.rememberStartCorner("bottom-left", false).notices[0].text,
+      "TXT cut start remembered: Bottom left; cutting starts from this corner; this start point will be used "
+      "next time you launch.");
+  EXPECT_THROW(app.rememberStartCorner("middle", false), pf::UserError);
+  App reopened(pf::test::optionsAt(dir));
+  EXPECT_EQ(reopened.state().cutStartCorner, "bottom-left");
+}

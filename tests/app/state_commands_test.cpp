@@ -76,3 +76,34 @@ TEST_F(StateCommands, DeleteUndoAndNoteEditRoundTrip) {
   call("records.setNote", Json{{"id", "r9"}, {"note", "x"}});
   EXPECT_EQ(last, ReplyKind::userError);
 }
+
+TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
+  theApp().state().vals = {{"t2_Cm", "300"}};
+  auto added = call("records.add", Json{{"key", "t2"}});
+  ASSERT_EQ(added["ok"], true) << added;
+  EXPECT_EQ(added["data"]["button"], "Saved");
+  auto list = call("records.list");
+  ASSERT_EQ(list["count"], 1);
+  EXPECT_EQ(list["rows"][0]["heading"], "Universal Angle Lateral Tee");
+  EXPECT_EQ(list["rows"][0]["canOpen"], true);
+  auto opened = call("records.open", Json{{"id", list["rows"][0]["id"]}});
+  EXPECT_EQ(opened["data"]["view"], "calc");
+  EXPECT_EQ(opened["data"]["cur"], "t2");
+
+  auto saved = call("templates.save", Json{{"key", "t2"}, {"name", "Lateral 300"}});
+  EXPECT_EQ(saved["notices"][0]["text"], "Template saved: Lateral 300");
+  auto tpl = call("templates.list");
+  ASSERT_EQ(tpl["count"], 1);
+  auto open = call("templates.open", Json{{"id", tpl["rows"][0]["id"]}});
+  EXPECT_EQ(open["notices"].back()["text"], "Template loaded: Lateral 300");
+
+  auto unit = call("settings.unit", Json{{"unit", 1}});
+  EXPECT_EQ(unit["notices"][0]["text"], "Switched unit to mm — all lengths converted automatically.");
+  EXPECT_EQ(unit["data"]["vals"]["t2_Cm"], "7620");
+
+  EXPECT_EQ(call("settings.sync")["enabled"], false);
+  EXPECT_EQ(call("settings.sync", Json{{"enabled", true}})["enabled"], true);
+  EXPECT_EQ(call("settings.sync")["enabled"], true);
+  call("records.add", Json{{"key", "nope"}});
+  EXPECT_EQ(last, ReplyKind::userError);
+}

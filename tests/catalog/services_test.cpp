@@ -4,6 +4,8 @@
 #include "catalog/compute.hpp"
 #include "catalog/done_keys.hpp"
 #include "catalog/output_builders.hpp"
+#include "catalog/quick_fill_for.hpp"
+#include "catalog/result_text.hpp"
 #include "catalog/saved_values.hpp"
 #include "catalog/unit_switch.hpp"
 #include "catalog/view_defaults.hpp"
@@ -162,6 +164,60 @@ TEST(ViewDefaults, ElevationPerCategory) {
   EXPECT_EQ(clampElevation(0.9), 0.52);
   EXPECT_EQ(clampElevation(0.0), 0.10);
   EXPECT_EQ(VIEW_YAW, -0.62);
+}
+
+} // namespace
+} // namespace pf
+
+namespace pf {
+namespace {
+
+TEST(ResultText, SummaryLineFractionsAndModeOptions) {
+  Values v;
+  CalcInput in{&v, 0, "MANUAL"};
+  Result r = calcOutput("t1", in);
+  EXPECT_EQ(summaryLine(r, 0), "Branch tee length 50.00 in · Stock height 57.462 in");
+  EXPECT_EQ(summaryLine(E("Offset out of range", "Offset must be …"), 0),
+            "Offset out of range: Offset must be …");
+  Result pending;
+  pending.note = Message{"Enter 3 values", "then press Solve."};
+  EXPECT_EQ(summaryLine(pending, 0), "<b>Enter 3 values</b>: then press Solve.");
+  EXPECT_EQ(summaryLine(Result{}, 0), "Pattern Updated");
+  Result plain;
+  plain.key = {
+      {"Angle", "", "37.3", false, DEG}, {"Side", "", "2.5", false, {}}, {"Third", "", "1", false, {}}};
+  EXPECT_EQ(summaryLine(plain, 1), "Angle 37.3° · Side 2.5 mm");
+
+  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, 0), "57-7/16\"");
+  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, 1), "");
+  EXPECT_EQ(keyRowFraction({"Run / Branch", "", "143.239 / 63.662", false, {}}, 0), "");
+  EXPECT_EQ(keyRowFraction({"Angle", "", "37.3", false, DEG}, 0), "");
+  EXPECT_EQ(keyRowFraction({"Ratio", "", "0.746", false, NU}, 0), "");
+  EXPECT_EQ(modeOptionText(pageOf("t1")->modes[1]), "Eccentric · Branch offset to one side");
+  EXPECT_EQ(modeOptionText(pageOf("v1")->modes[0]), "Square-Top Valve Box");
+}
+
+TEST(ToggleDone, MarksComeAndGoAndTheMapStaysSmall) {
+  std::map<std::string, bool> done;
+  done = toggleDone(done, "t1:abc:k1", "t1:abc:");
+  EXPECT_TRUE(done.count("t1:abc:k1"));
+  done = toggleDone(done, "t1:abc:k1", "t1:abc:");
+  EXPECT_TRUE(done.empty());
+  for (int i = 0; i < 600; ++i)
+    done["t2:old:l" + std::to_string(i)] = true;
+  done["t1:abc:k2"] = true;
+  done = toggleDone(done, "t1:abc:l3", "t1:abc:");
+  EXPECT_EQ(done, (std::map<std::string, bool>{{"t1:abc:k2", true}, {"t1:abc:l3", true}}));
+}
+
+TEST(QuickFillFor, CircleByDiameterTakesTheOdItself) {
+  Values v{{"h2_by", "By diameter"}};
+  CalcInput in{&v, 1, "MANUAL"};
+  EXPECT_EQ(quickFillFor("h2_v", 4.5, 2, in).text, "215.9");
+  EXPECT_EQ(quickFillFor("t1_Cm", 4.5, 2, in).text, "678.3");
+  Values c{{"h2_by", "By circumference"}};
+  CalcInput cin{&c, 1, "MANUAL"};
+  EXPECT_EQ(quickFillFor("h2_v", 4.5, 2, cin).text, "678.3");
 }
 
 } // namespace

@@ -1,48 +1,24 @@
 #include "render_check.hpp"
 
+#include "documents/svg_raster.hpp"
+
 #include <cairo.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <regex>
 
 namespace pf::test {
 
 namespace {
-const std::map<std::string, std::string> PRINT = {{"accent", "#0066FF"},
-                                                  {"accent-2", "#00B0FF"},
-                                                  {"mark", "#0B2E66"},
-                                                  {"ink", "#0B2E66"},
-                                                  {"ink-2", "#4A5F7A"},
-                                                  {"ink-3", "#8CA0B3"},
-                                                  {"panel", "#FFFFFF"},
-                                                  {"fill", "rgba(0,102,255,.10)"},
-                                                  {"grid", "#DDE8F4"},
-                                                  {"rule", "#D3E0EE"},
-                                                  {"fig", "#0066FF"},
-                                                  {"fig-2", "#008CCC"},
-                                                  {"f-ui", "DejaVu Sans, sans-serif"}};
-
 struct SurfaceFree {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 } // namespace
 
 std::string withPrintColours(const std::string& svg) {
-  static const std::regex TOKEN(R"(var\(--([a-z0-9-]+)\))");
-  std::string out;
-  auto begin = std::sregex_iterator(svg.begin(), svg.end(), TOKEN);
-  size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
-    out.append(svg, last, static_cast<size_t>(it->position()) - last);
-    auto c = PRINT.find((*it)[1].str());
-    out += c != PRINT.end() ? c->second : it->str();
-    last = static_cast<size_t>(it->position() + it->length());
-  }
-  out.append(svg, last, std::string::npos);
-  return out;
+  auto vb = documents::svgViewBox(svg);
+  return documents::svgExport(svg, vb ? vb->w : 100, vb ? vb->h : 100);
 }
 
 PngStats renderPng(const std::string& svg, const std::filesystem::path& png, int widthPx) {

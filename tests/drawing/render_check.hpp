@@ -6,7 +6,7 @@
 
 namespace pf::test {
 
-// The SVG with every var(--token) replaced by its print colour or font.
+// The SVG with every var(--token) replaced by its print colour or font (the print path's own substitution).
 std::string withPrintColours(const std::string& svg);
 
 struct PngStats {

@@ -8,8 +8,9 @@
 using namespace pf::drawing;
 
 TEST(Render, PrintColoursReplaceKnownTokensOnly) {
-  EXPECT_EQ(pf::test::withPrintColours(R"x(<a fill="var(--fig)" stroke="var(--nope)"/>)x"),
-            R"x(<a fill="#0066FF" stroke="var(--nope)"/>)x");
+  std::string svg = pf::test::withPrintColours(
+      R"x(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><a fill="var(--fig)" stroke="var(--nope)"/></svg>)x");
+  EXPECT_NE(svg.find(R"x(<a fill="#0066FF" stroke="var(--nope)"/>)x"), std::string::npos) << svg;
 }
 
 TEST(Render, BlueprintAndSolidRenderInk) {

@@ -70,7 +70,8 @@ TEST_P(TeeExports, FlatPatternFilesReadBackAsThePiece) {
     const auto b = geo::bounds(manual->entities());
     EXPECT_NEAR(b.width, c.width * scale, 1e-3 * scale);
     EXPECT_NEAR(b.height, c.height * scale, 1e-3 * scale);
-    EXPECT_NEAR(b.minY, 0, 1e-9) << "the straight edge of the stock lies on y = 0 and the piece rises above it";
+    EXPECT_NEAR(b.minY, 0, 1e-9)
+        << "the straight edge of the stock lies on y = 0 and the piece rises above it";
 
     test::ExportExpectation expect;
     expect.cutWidthMm = c.width * scale;

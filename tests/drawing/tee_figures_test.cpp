@@ -119,3 +119,55 @@ TEST(TeeFigures, ResultsWithoutFiguresGetNoHooks) {
   EXPECT_FALSE(bad.fig);
   EXPECT_EQ(drawing::renderFigure(bad, false, {}, UNIT_MM).svg, "");
 }
+
+TEST(TeeFigures, ScreenFlatShowsTheExactCutOverTheDrawnOutline) {
+  Result r = compute("t1", {{"t1_mode", "con"}});
+  std::string flat = r.fig({0, -0.62, 0.3, false}).svg;
+  EXPECT_EQ(test::attrValues(flat, "path", "data-legacy-cut"), std::vector<std::string>{"1"});
+  EXPECT_EQ(test::attrValues(flat, "path", "data-core-cut"), std::vector<std::string>{"0"});
+  std::string rolled = r.fig({1, -0.62, 0.3, false}).svg;
+  EXPECT_TRUE(test::attrValues(rolled, "path", "data-core-cut").empty());
+  // The export capture draws the figure alone.
+  EXPECT_TRUE(test::attrValues(r.fig({0, -0.62, 0.3, true}).svg, "path", "data-core-cut").empty());
+}
+
+TEST(TeeFigures, ExportGeometryIsTrueSizeInMillimetresWithCallouts) {
+  struct Case {
+    const char* name;
+    Values vals;
+    int unit;
+    double scale;
+  } cases[] = {{"short branch, mm", {{"t1_mode", "con"}, {"t1_L", "5"}}, UNIT_MM, 1},
+               {"short branch, in", {{"t1_mode", "con"}, {"t1_L", "5"}, {"t1_lap", "0.5"}}, UNIT_IN, 25.4}};
+  for (const auto& c : cases) {
+    Result r = compute("t1", c.vals, c.unit);
+    ASSERT_TRUE(r.ok()) << c.name;
+    auto g = drawing::figGeo(r, c.unit);
+    ASSERT_TRUE(g) << c.name;
+    const auto& f = std::any_cast<const TeeFigure&>(r.figData);
+    double cutTop = -INFINITY, rollTop = -INFINITY;
+    int cut = 0, roll = 0, mark = 0;
+    for (const auto& e : g->geometry.entities()) {
+      for (const auto& p : e.points) {
+        if (e.layer == "CUT") cutTop = std::max(cutTop, p.y);
+        if (e.layer == "ROLL") rollTop = std::max(rollTop, p.y);
+      }
+      cut += e.layer == "CUT", roll += e.layer == "ROLL", mark += e.layer == "MARK";
+    }
+    EXPECT_EQ(cut, 1) << c.name; // the kernel's exact outline replaced the drawn one
+    EXPECT_EQ(roll, 13) << c.name;
+    EXPECT_GT(mark, 0) << c.name;
+    EXPECT_NEAR(cutTop, f.piece.sheetH * c.scale, 1e-6) << c.name;
+    EXPECT_NEAR(rollTop, f.piece.sheetH * c.scale, 1e-6) << c.name; // the crotch stations reach the top
+    ASSERT_EQ(g->dims.size(), 6u) << c.name;
+    EXPECT_EQ(g->dims[0].label.rfind("Cut width ", 0), 0u);
+    bool numbered = false;
+    for (const auto& a : g->geometry.annotations())
+      numbered = numbered || a.text.rfind("[1] ", 0) == 0;
+    EXPECT_TRUE(numbered) << c.name;
+  }
+  EXPECT_FALSE(drawing::figGeo(compute("t1", {{"t1_mode", "con"}}), UNIT_MM, true));
+  Values bad{{"t1_mode", "con"}, {"t1_Cm", "-4"}};
+  CalcInput in{&bad, UNIT_MM, "MANUAL"};
+  EXPECT_FALSE(drawing::figGeo("t1", in));
+}

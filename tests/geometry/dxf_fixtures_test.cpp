@@ -27,7 +27,8 @@ std::string outcome(const std::string& bytes) {
   try {
     const DxfDocument doc = parseDxfR12(decodeDxfBytes(bytes));
     pf::Json mapping = pf::Json::object();
-    for (const auto& e : doc.entities) mapping[e.layer] = "CUT";
+    for (const auto& e : doc.entities)
+      mapping[e.layer] = "CUT";
     SheetGeometryInit g;
     g.entities = mapDxfLayers(doc, mapping).entities;
     const SheetGeometry sheet(std::move(g));
@@ -51,7 +52,8 @@ TEST(DxfFixtures, EveryFileGivesItsExpectedOutcome) {
     auto expectPath = entry.path();
     expectPath.replace_extension(".expect");
     std::string expected = slurp(expectPath);
-    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) expected.pop_back();
+    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
+      expected.pop_back();
     ASSERT_FALSE(expected.empty()) << "no .expect file for " << entry.path();
     EXPECT_EQ(outcome(slurp(entry.path())), expected) << entry.path().filename();
     ++seen;

@@ -1,4 +1,4 @@
-#include "base/error.hpp"
+#include "geo_test_support.hpp"
 #include "geometry/dxf_profile.hpp"
 #include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace pf::geo;
+using pf::geo::test::messageOf;
 
 namespace {
 
@@ -34,15 +35,6 @@ const std::string LINE = lines({"0", "LINE", "8", "CUT", "10", "0", "20", "0", "
 
 std::string mm(const std::string& body) {
   return header("4") + entities(body);
-}
-
-std::string messageOf(auto&& f) {
-  try {
-    f();
-  } catch (const pf::UserError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 } // namespace
@@ -332,6 +324,10 @@ TEST(DecodeDxf, CodePagesDecodeStrictly) {
   };
   for (const auto& b : bad)
     EXPECT_EQ(messageOf([&] { decodeDxfBytes(b.bytes); }), b.message);
+
+  // A converter that holds back the last letter for a possible combining mark still hands it over.
+  const std::string vietnamese = withPage("ANSI_1258", "x");
+  EXPECT_EQ(decodeDxfBytes(vietnamese + "1\nVi\xD0"), vietnamese + "1\nVi\xC4\x90");
 
   // The byte-order mark is dropped; a code page declared only after the first 64 KiB is not seen.
   EXPECT_EQ(decodeDxfBytes("\xEF\xBB\xBF"

@@ -27,11 +27,22 @@ inline Entity circle(double cx, double cy, double r, const std::string& layer = 
   return e;
 }
 
-inline Entity arc(double cx, double cy, double r, double a0, double a1, const std::string& layer = "CUT") {
-  Entity e = circle(cx, cy, r, layer);
+inline Entity arc(double cx, double cy, double r, double a0, double a1, bool clockwise = false) {
+  Entity e = circle(cx, cy, r);
   e.type = EntityType::Arc;
   e.a0 = a0;
   e.a1 = a1;
+  e.clockwise = clockwise;
+  return e;
+}
+
+inline Entity polyline(std::vector<Point> pts, std::vector<double> bulges, bool closed) {
+  Entity e;
+  e.type = EntityType::Polyline;
+  e.layer = "CUT";
+  e.points = std::move(pts);
+  e.bulges = std::move(bulges);
+  e.closed = closed;
   return e;
 }
 

@@ -1,4 +1,4 @@
-#include "base/error.hpp"
+#include "geo_test_support.hpp"
 #include "geometry/primitives.hpp"
 
 #include <gtest/gtest.h>
@@ -9,46 +9,9 @@
 #include <vector>
 
 using namespace pf::geo;
+using namespace pf::geo::test;
 
 namespace {
-
-Entity line(double x0, double y0, double x1, double y1) {
-  Entity e;
-  e.type = EntityType::Line;
-  e.layer = "CUT";
-  e.points = {{x0, y0}, {x1, y1}};
-  return e;
-}
-
-Entity arc(double cx, double cy, double r, double a0, double a1, bool cw = false) {
-  Entity e;
-  e.type = EntityType::Arc;
-  e.layer = "CUT";
-  e.points = {{cx, cy}};
-  e.x = cx;
-  e.y = cy;
-  e.r = r;
-  e.a0 = a0;
-  e.a1 = a1;
-  e.clockwise = cw;
-  return e;
-}
-
-Entity circle(double cx, double cy, double r) {
-  Entity e = arc(cx, cy, r, 0, 0);
-  e.type = EntityType::Circle;
-  return e;
-}
-
-Entity polyline(std::vector<Point> pts, std::vector<double> bulges, bool closed) {
-  Entity e;
-  e.type = EntityType::Polyline;
-  e.layer = "CUT";
-  e.points = std::move(pts);
-  e.bulges = std::move(bulges);
-  e.closed = closed;
-  return e;
-}
 
 Path closedPath(const Entity& e) {
   Path p;
@@ -60,15 +23,6 @@ Path closedPath(const Entity& e) {
 void expectNear(Point a, Point b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
-}
-
-std::string messageOf(auto&& f) {
-  try {
-    f();
-  } catch (const pf::UserError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 } // namespace
