@@ -89,6 +89,10 @@ void BM_TeeWorkOrderEndToEnd(benchmark::State& state) {
     benchmark::DoNotOptimize(order.pdf);
   }
 }
-BENCHMARK(BM_TeeWorkOrderEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TeeWorkOrderEndToEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
