@@ -7,6 +7,7 @@
 #include "catalog/compute.hpp"
 #include "cli_common.hpp"
 #include "command_registry.hpp"
+#include "drawing/render_figure.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
 #include "geometry/dxf_profile.hpp"
 #include "geometry/dxf_reader.hpp"
@@ -71,10 +72,14 @@ int runExport(const ExportOptions& o) {
     return EXIT_ERROR_RESULT;
   }
   const double scale = mmScale(unit);
-  // CNC use takes the machine geometry; a drawing for people the exact cut outline of the piece.
-  const std::optional<geo::SheetGeometry> full =
-      automatic ? adapter::autoSourceGeometry(r, scale, page->nestCutOnly)
-                : adapter::fromOutput(r, scale, {}, adapter::OutputFlags{false, page->nestCutOnly});
+  // CNC use takes the machine geometry; a drawing for people the composed figure: every drawing layer and
+  // its texts, with the kernel's exact cut outline in place of the drawn one.
+  std::optional<geo::SheetGeometry> full;
+  if (automatic) {
+    full = adapter::autoSourceGeometry(r, scale, page->nestCutOnly);
+  } else if (auto fig = drawing::figGeo(r, unit)) {
+    full = std::move(fig->geometry);
+  }
   if (!full) {
     std::cerr << (r.note ? r.note->title + ": " + r.note->message + "\n" : "") << NOT_EXPORTABLE << "\n";
     return EXIT_ERROR_RESULT;

@@ -14,9 +14,6 @@ namespace pf::drawing {
 
 namespace {
 
-// Drawing coordinates beyond this many display units are refused for export.
-constexpr double FIGURE_LIMIT = 1e6;
-
 const std::string& kindOf(const Result& r, bool second) {
   return second ? r.fig2Kind : r.figKind;
 }
@@ -102,8 +99,9 @@ std::optional<FigureGeometry> figGeo(const Result& r, int unit, bool second) {
   try {
     auto f = collectFig([&] { return fn(0, YAW_DEFAULT, EL_DEFAULT); }, false);
     std::optional<geo::SheetGeometry> exact = second ? std::nullopt : exactCut(r, unit);
-    auto g =
-        adapter::composeFigure(f.geo, f.annotations, mmScale(unit), exact ? &*exact : nullptr, FIGURE_LIMIT);
+    // The figure's size limit is the geometry's own (10,000,000 mm in display units), not a fixed
+    // number of drawing units: 10^6 in would be far beyond what the geometry accepts.
+    auto g = adapter::composeFigure(f.geo, f.annotations, mmScale(unit), exact ? &*exact : nullptr);
     if (!g) return std::nullopt;
     return FigureGeometry{std::move(*g), std::move(f.dims)};
   } catch (const std::exception&) {

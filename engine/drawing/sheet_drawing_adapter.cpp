@@ -5,7 +5,9 @@
 #include "drawing/prim_entities.hpp"
 #include "geometry/primitives.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace pf::drawing::adapter {
@@ -83,6 +85,22 @@ geo::SheetGeometry fromProfileFlat(const FlatStrip& flat, double scale, bool inc
       geo.push_back(std::move(g));
   }
   return toSheet(geo, scale);
+}
+
+ProfileResult profileResult(const Json& prof, std::optional<double> seam, const ProfileFlat& profileFlat) {
+  ProfileResult out{prof, 0};
+  out.profile["endLap"] = seam.value_or(0);
+  double left = std::numeric_limits<double>::infinity();
+  double right = -left;
+  for (const auto& cut : profileFlat(out.profile).cuts) {
+    for (P2 p : cut) {
+      if (!std::isfinite(p.x)) continue;
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+  }
+  out.cutWidth = right >= left ? right - left : 0;
+  return out;
 }
 
 std::optional<geo::SheetGeometry> fromOutput(const Result& out, double scale, const ProfileFlat& profileFlat,

@@ -49,6 +49,13 @@ using ProfileFlat = std::function<FlatStrip(const Json& profile)>;
 
 geo::SheetGeometry fromProfileFlat(const FlatStrip& flat, double scale, bool includeBends);
 
+struct ProfileResult {
+  Json profile;    // the station profile with its `endLap`
+  double cutWidth; // right - left of its flat pattern, laps included (display units)
+};
+// The strip profile `prof` with `endLap` = seam (0 when none) and the width of its flat pattern.
+ProfileResult profileResult(const Json& prof, std::optional<double> seam, const ProfileFlat& profileFlat);
+
 struct OutputFlags {
   bool automatic = false;   // CNC use: machine geometry
   bool nestCutOnly = false; // the type lets its plain cut outline serve as machine geometry

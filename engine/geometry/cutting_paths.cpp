@@ -141,6 +141,13 @@ std::vector<Path> cuttingPaths(const Layout& layout, const CuttingConfig& config
           cutAway(kept.pieces);
           for (const auto* n : neighbours)
             cutAway(n->pieces);
+          // Rounding in the projections can leave a sliver next to a removed stretch (a shared edge of
+          // rotated parts ends at 0.9999999999999998, not 1). A leftover no longer than the tolerance is
+          // not a cut: kept, it would become a path of its own and a needless pierce at a corner.
+          if (remaining.size() != 1 || remaining[0] != Range{0, 1}) {
+            const double len = segmentLength(seg);
+            std::erase_if(remaining, [&](const Range& r) { return (r[1] - r[0]) * len <= tol; });
+          }
         }
         for (const auto& r : remaining) {
           const Segment p = piece(seg, r);

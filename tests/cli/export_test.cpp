@@ -86,7 +86,9 @@ TEST(CliExport, WritesFilesThatThirdPartyReadersAccept) {
       const auto seen = pf::test::readSvg(text);
       ASSERT_TRUE(seen.ok) << seen.error;
       ASSERT_EQ(seen.viewBox.size(), 4u);
-      EXPECT_NEAR(seen.viewBox[2], c.width + 2, 1e-6);
+      // The drawing for people carries marks and texts around the piece: the box holds the piece and more.
+      EXPECT_GE(seen.viewBox[2], c.width + 2 - 1e-6);
+      EXPECT_GT(seen.layers.count("TEXT"), 0u);
       EXPECT_EQ(printedCounts(r.out).at("CUT"), seen.layers.at("CUT"));
     }
   }

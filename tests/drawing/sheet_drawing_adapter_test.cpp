@@ -245,6 +245,19 @@ TEST(SheetDrawingAdapter, StripProfileGivesItsPatternWithBendsForMachines) {
   EXPECT_EQ(layersOf(*automatic), (std::vector<std::string>{"CUT", "BEND", "BEND"}));
 }
 
+TEST(SheetDrawingAdapter, ProfileResultCarriesTheEndLapAndTheStripWidth) {
+  const ProfileFlat flat = [](const pf::Json& p) {
+    const double lap = p.at("endLap").get<double>();
+    return FlatStrip{{{{-lap, 0}, {30 + lap, 0}, {30 + lap, 10}, {-lap, 12}}}, {{{10, 0}, {10, 10}}}};
+  };
+  const auto withSeam = profileResult(pf::Json{{"n", 12}}, 2.5, flat);
+  EXPECT_EQ(withSeam.profile, (pf::Json{{"n", 12}, {"endLap", 2.5}}));
+  EXPECT_DOUBLE_EQ(withSeam.cutWidth, 35);
+  const auto noSeam = profileResult(pf::Json{{"n", 12}}, std::nullopt, flat);
+  EXPECT_EQ(noSeam.profile.at("endLap"), 0);
+  EXPECT_DOUBLE_EQ(noSeam.cutWidth, 30);
+}
+
 TEST(SheetDrawingAdapter, OutputBeyondTheGeometryLimitIsNoGeometry) {
   Result r;
   r.cutGeo = {prim("cut", {{0, 0}, {9e5, 0}, {9e5, 10}}, true)};

@@ -1,15 +1,19 @@
 // The tees' flat patterns as files: every tee type and view, in inch and millimetre display units, computed
-// by the catalog, turned into millimetre sheets by the adapter and written as DXF and SVG that the project's
-// own reader, ezdxf and an XML parser all read back as the same piece.
+// by the catalog, turned into millimetre sheets by the adapter (the exact cut outline for machines, the
+// composed figure for people) and written as DXF and SVG that the project's own reader, ezdxf and an XML
+// parser all read back as the same piece.
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/pages.hpp"
+#include "drawing/render_figure.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
 #include "geometry/primitives.hpp"
 #include "kernel/tees.hpp"
 #include "support/export_roundtrip.hpp"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -77,7 +81,23 @@ TEST_P(TeeExports, FlatPatternFilesReadBackAsThePiece) {
     expect.cutWidthMm = c.width * scale;
     expect.cutHeightMm = c.height * scale;
     expect.tolMm = 1e-3 * scale;
-    if (std::string(fab) == "MANUAL") test::expectExportsRoundTrip(*manual, expect);
+    if (std::string(fab) == "AUTO") continue;
+
+    // The drawing for people: every layer of the figure and its texts, with the exact outline as its CUT.
+    const auto fig = drawing::figGeo(r, c.unit);
+    ASSERT_TRUE(fig);
+    std::vector<geo::Entity> figCut;
+    std::set<std::string> layers;
+    for (const auto& e : fig->geometry.entities()) {
+      layers.insert(e.layer);
+      if (e.layer == "CUT") figCut.push_back(e);
+    }
+    ASSERT_EQ(figCut.size(), manual->entities().size());
+    for (std::size_t i = 0; i < figCut.size(); ++i)
+      EXPECT_EQ(figCut[i].points, manual->entities()[i].points);
+    EXPECT_GT(layers.size(), 1u) << "reference layers besides CUT";
+    EXPECT_FALSE(fig->geometry.annotations().empty());
+    test::expectExportsRoundTrip(fig->geometry, expect);
   }
 }
 

@@ -175,6 +175,24 @@ TEST(CommonEdge, SharedStretchesBelongToTheEarlierPart) {
             "Shared-edge tolerance must be a positive number");
 }
 
+TEST(CommonEdge, RotatedNeighboursLeaveNoSlivers) {
+  // Two squares sharing a side, placed together at several angles: the later one keeps exactly its three
+  // other sides as one open path, whatever the rounding of the rotated coordinates.
+  for (double angle : {0.0, 17.0, 30.0, 45.0, 61.7, 123.4, 271.1}) {
+    const Transform t{123.456, 78.9, angle, false, false};
+    PartsLayout layout({PlacedPart{"a", {transformEntity(rect(0, 0, 10, 10), t)}, {}, {}},
+                        PlacedPart{"b", {transformEntity(rect(10, 0, 20, 10), t)}, {}, {}}});
+    CuttingConfig cfg;
+    cfg.commonEdge = true;
+    std::vector<Path> b;
+    for (auto& p : cuttingPaths(layout, cfg))
+      if (p.partId == "b") b.push_back(p);
+    ASSERT_EQ(b.size(), 1u) << angle;
+    EXPECT_EQ(b[0].segments.size(), 3u) << angle;
+    EXPECT_NEAR(length(b[0]), 30, 1e-9) << angle;
+  }
+}
+
 TEST(CommonEdge, PartialOverlapsLeaveTheRest) {
   struct Case {
     Entity earlier;
