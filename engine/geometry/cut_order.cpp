@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace pf::geo {
 
@@ -122,9 +123,9 @@ std::vector<std::string> cutPartOrder(const Layout& layout, const CutOrder& orde
   std::vector<std::string> spatial = spatialPartOrder(layout, startCorner);
   if (order.manual.empty()) return spatial;
   std::vector<std::string> ids = order.manual;
+  const std::set<std::string> listed(order.manual.begin(), order.manual.end());
   for (auto& id : spatial)
-    if (std::find(order.manual.begin(), order.manual.end(), id) == order.manual.end())
-      ids.push_back(std::move(id));
+    if (!listed.count(id)) ids.push_back(std::move(id));
   return ids;
 }
 
