@@ -1,7 +1,6 @@
 // `plyforge draw KEY [--mode M] [--unit U] [--set ID=TEXT ...] [--tau T] [--yaw Y --el E]
 // [--figure main|second] --out FILE.svg`: draws a fitting's figure, flat (tau 0) or rolled up in 3D, into
 // an SVG file. The file carries the print colours unless --tokens keeps the page's theme tokens.
-#include "base/error.hpp"
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
 #include "cli_common.hpp"
@@ -9,13 +8,11 @@
 #include "documents/svg_raster.hpp"
 #include "drawing/mesh.hpp"
 #include "drawing/render_figure.hpp"
+#include "whole_file.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 namespace pf::cli {
 namespace {
@@ -26,29 +23,6 @@ struct DrawOptions {
   double tau = 0, yaw = drawing::YAW_DEFAULT, el = drawing::EL_DEFAULT;
   bool tokens = false;
 };
-
-// Written whole or not at all: a temporary file beside the target, flushed, then renamed over it.
-void writeWhole(const std::filesystem::path& target, const std::string& text) {
-  auto tmp = target;
-  tmp += ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) throw UserError("Cannot write " + target.string() + ": the folder is missing or not writable.");
-    f << text;
-    f.flush();
-    if (!f) {
-      f.close();
-      std::filesystem::remove(tmp);
-      throw UserError("Cannot write " + target.string() + ": the disk refused the data.");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, target, ec);
-  if (ec) {
-    std::filesystem::remove(tmp);
-    throw UserError("Cannot write " + target.string() + ": " + ec.message() + ".");
-  }
-}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -70,26 +44,8 @@ int runDraw(const DrawOptions& o) {
   Values vals;
   if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
-  CalcInput in{&vals, unit, o.manufacturing == "auto" ? "AUTO" : "MANUAL"};
-  std::optional<std::vector<Field>> fields;
-  try {
-    fields = fieldsOf(page->key, in);
-  } catch (const std::exception&) {
-    // the computation reports it below
-  }
-  for (const auto& s : o.sets) {
-    const size_t eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      std::cerr << "--set takes ID=TEXT (for example --set t1_Cm=\"12 3/8\"); got \"" << s << "\".\n";
-      return EXIT_USAGE;
-    }
-    const std::string id = s.substr(0, eq);
-    if (fields && std::none_of(fields->begin(), fields->end(), [&](const Field& f) { return f.id == id; })) {
-      std::cerr << id << " is not a field of " << page->key << ".\n";
-      return EXIT_USAGE;
-    }
-    vals[id] = s.substr(eq + 1);
-  }
+  const CalcInput in{&vals, unit, o.manufacturing == "auto" ? "AUTO" : "MANUAL"};
+  if (!applySets(*page, modeOf(page->key, vals).value_or(""), o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = drawing::computeWithFigures(page->key, in);
   if (r.err) {
@@ -122,7 +78,7 @@ int runDraw(const DrawOptions& o) {
     // way everywhere.
     svg = replaceAll(std::move(svg), " dominant-baseline=\"central\"", " dy=\"0.35em\"");
   }
-  writeWhole(o.out, svg);
+  writeFileWhole(o.out, svg);
   return EXIT_RESULT;
 }
 

@@ -1,6 +1,7 @@
 #include "drawing/capture.hpp"
 #include "drawing/dwg.hpp"
 #include "drawing/hot_registry.hpp"
+#include "drawing/sheet_drawing_adapter.hpp"
 #include "drawing/style.hpp"
 #include "drawing/svg_text.hpp"
 #include "svg_check.hpp"
@@ -135,6 +136,11 @@ TEST(Recorder, DotExportsACentreCross) {
     EXPECT_EQ(g.l, "ctr");
     EXPECT_NEAR(std::hypot(g.p[1].x - g.p[0].x, g.p[1].y - g.p[0].y), 3.0, 1e-12);
   }
+  // In the export the cross is two lines on CENTER.
+  auto sheet = pf::drawing::adapter::toSheet(f.geo, 1);
+  ASSERT_EQ(sheet.entities().size(), 2u);
+  for (const auto& e : sheet.entities())
+    EXPECT_EQ(e.layer, "CENTER");
 }
 
 TEST(Recorder, DimensionShowsPrintTextWhileTheCalloutTableGetsTheWholeLabel) {
