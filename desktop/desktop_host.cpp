@@ -124,10 +124,8 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
 
 DesktopHost::~DesktopHost() {
   worker_.reset();
-  if (app_)
-    g_action_map_remove_action(G_ACTION_MAP(app_), NOTICE_ACTION);
-  if (window_)
-    gtk_widget_destroy(GTK_WIDGET(window_));
+  if (app_) g_action_map_remove_action(G_ACTION_MAP(app_), NOTICE_ACTION);
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   if (context_) g_object_unref(context_);
 }
 
@@ -145,7 +143,8 @@ void DesktopHost::openMainWindow() {
                                        content, "is-controlled-by-automation", options_.automation, nullptr));
   g_object_unref(content);
   if (options_.console)
-    g_object_set(webkit_web_view_get_settings(view_), "enable-write-console-messages-to-stdout", TRUE, nullptr);
+    g_object_set(webkit_web_view_get_settings(view_), "enable-write-console-messages-to-stdout", TRUE,
+                 nullptr);
 
   GtkWidget* win = app_ ? gtk_application_window_new(app_) : gtk_window_new(GTK_WINDOW_TOPLEVEL);
   window_ = GTK_WINDOW(win);
@@ -201,9 +200,9 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
     std::string name = path.substr(5);
     std::string body = readBody(req);
     RequestRef held = hold(req);
-    auto answer = [this, held, name](const app::Reply& reply) {
+    auto answer = [this, held, name, body](const app::Reply& reply) {
       finish(held.get(), app::httpStatus(reply.kind), "application/json", reply.json, "");
-      if (reply.ok && name == "app.ready") pageReady();
+      if (reply.ok && name == "app.ready") pageReady(body);
       if (onReply) onReply(name, reply.ok);
     };
     if (hostTable_.has(name)) {
@@ -229,18 +228,20 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
   }
 }
 
-void DesktopHost::pageReady() {
+void DesktopHost::pageReady(const std::string& report) {
   if (readySeen_) return;
   readySeen_ = true;
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                   options_.started)
                 .count();
-  auto writeReady = [this, ms] {
+  pf::Json seen = pf::Json::parse(report, nullptr, false);
+  std::string line = "ready " + std::to_string(ms) + " " + (seen.is_discarded() ? "{}" : seen.dump()) + "\n";
+  auto writeReady = [this, line] {
     if (!options_.readyFile.empty()) {
       std::string tmp = options_.readyFile + ".tmp";
       {
         std::ofstream out(tmp);
-        out << "ready " << ms << "\n";
+        out << line;
       }
       std::filesystem::rename(tmp, options_.readyFile);
     }

@@ -32,7 +32,7 @@ struct HostOptions {
   std::string readyFile;   // written when the page reports it is up
   std::string screenshot;  // PNG of the page, taken when it is up
   bool quitWhenReady = false;
-  bool console = false;      // copy the page's console messages to stdout
+  bool console = false; // copy the page's console messages to stdout
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
@@ -62,7 +62,7 @@ public:
 private:
   static void schemeRequest(WebKitURISchemeRequest* request, void* self);
   void handle(WebKitURISchemeRequest* request);
-  void pageReady();
+  void pageReady(const std::string& report);
 
   GtkApplication* app_;
   const app::CommandTable& engine_;

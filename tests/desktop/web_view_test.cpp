@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -57,7 +58,8 @@ struct TestAssets {
     size_t i = 0;
     for (const auto& [path, text] : files) {
       const auto& p = packed[i];
-      entries.push_back({paths[i], {reinterpret_cast<const unsigned char*>(p.data()), p.size()}, text.size()});
+      entries.push_back(
+          {paths[i], {reinterpret_cast<const unsigned char*>(p.data()), p.size()}, text.size()});
       ++i;
     }
   }
@@ -198,4 +200,135 @@ TEST_F(WebViewTest, SaveDialogOffersTheFormatsFilter) {
     g_slist_free(filters);
     g_object_unref(dialog);
   }
+}
+
+namespace {
+
+// A notification server on its own bus connection: records what it is asked to show and can report a
+// click back, as a desktop's notification daemon does.
+class FakeNotificationServer {
+public:
+  struct Note {
+    guint32 id;
+    std::string summary, body;
+    std::vector<std::string> actions;
+  };
+  std::vector<Note> notes;
+
+  FakeNotificationServer() {
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    conn_ = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    if (!conn_) throw std::runtime_error(error ? error->message : "no session bus");
+    static const char* xml = R"(<node><interface name="org.freedesktop.Notifications">
+      <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/>
+        <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="s" direction="in"/>
+        <arg type="as" direction="in"/><arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+        <arg type="u" direction="out"/></method>
+      <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+      <method name="CloseNotification"><arg type="u" direction="in"/></method>
+      <method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+        <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+      <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+      <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+    </interface></node>)";
+    info_ = g_dbus_node_info_new_for_xml(xml, nullptr);
+    static const GDBusInterfaceVTable vtable = {&FakeNotificationServer::call, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(conn_, "/org/freedesktop/Notifications", info_->interfaces[0], &vtable,
+                                      this, nullptr, nullptr);
+    GVariant* r = g_dbus_connection_call_sync(conn_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus", "RequestName",
+                                              g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
+                                              nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (r) g_variant_unref(r);
+  }
+  ~FakeNotificationServer() {
+    g_dbus_connection_close_sync(conn_, nullptr, nullptr);
+    g_object_unref(conn_);
+    g_dbus_node_info_unref(info_);
+  }
+  void click(guint32 id) {
+    g_dbus_connection_emit_signal(conn_, nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "ActionInvoked",
+                                  g_variant_new("(us)", id, "default"), nullptr);
+  }
+
+private:
+  static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                   GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
+    auto* s = static_cast<FakeNotificationServer*>(self);
+    std::string m = method;
+    if (m == "Notify") {
+      const gchar *app, *icon, *summary, *body;
+      guint32 replaces;
+      GVariantIter* actions;
+      GVariant* hints;
+      gint32 timeout;
+      g_variant_get(params, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints,
+                    &timeout);
+      Note n{static_cast<guint32>(s->notes.size() + 1), summary, body, {}};
+      const gchar* a;
+      while (g_variant_iter_next(actions, "&s", &a))
+        n.actions.emplace_back(a);
+      g_variant_iter_free(actions);
+      g_variant_unref(hints);
+      s->notes.push_back(n);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", n.id));
+    } else if (m == "GetCapabilities") {
+      const gchar* caps[] = {"body", "actions", nullptr};
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+    } else if (m == "GetServerInformation") {
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake", "test", "1", "1.2"));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+  }
+  GDBusConnection* conn_ = nullptr;
+  GDBusNodeInfo* info_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(WebViewTest, NoticesReachTheServerEscapedAndAClickFillsThePendingSlot) {
+  const std::string listen = "addEventListener('plyforgeos-notice', () => { document.title += 'N'; });";
+  TestAssets files({{"/index.html", "<!doctype html><title>main</title><script>" + listen + "</script>"}});
+  GtkApplication* app = gtk_application_new("com.plyforge.unfold", G_APPLICATION_NON_UNIQUE);
+  ASSERT_TRUE(g_application_register(G_APPLICATION(app), nullptr, nullptr));
+  {
+    desktop::DesktopHost host(app, engine, files.set({assets::cspHashSource(listen)}), options());
+    host.openMainWindow();
+    ASSERT_TRUE(waitFor([&] { return title(host.mainView()) == "main"; }));
+    auto post = [&](const char* id, const char* rev, const std::string& t, const std::string& b) {
+      return host.hostCommands()
+          .dispatchJson("post_app_notice", {{"id", id}, {"revision", rev}, {"title", t}, {"body", b}})
+          .json;
+    };
+    EXPECT_EQ(post("7", "2", "Tom & Jerry <3", "<b>bold</b> & more"), "false") << "no server yet";
+
+    FakeNotificationServer server;
+    EXPECT_EQ(post("7", "2", "Tom & Jerry <3", "<b>bold</b> & more"), "true");
+    ASSERT_TRUE(waitFor([&] { return server.notes.size() == 1; }));
+    EXPECT_EQ(server.notes[0].summary, "Tom &amp; Jerry &lt;3");
+    EXPECT_EQ(server.notes[0].body, "&lt;b&gt;bold&lt;/b&gt; &amp; more");
+    EXPECT_NE(std::find(server.notes[0].actions.begin(), server.notes[0].actions.end(), "default"),
+              server.notes[0].actions.end());
+
+    EXPECT_EQ(post("0", "2", "Title", ""), "false");
+    EXPECT_EQ(post("8", "1", "   ", ""), "false");
+    EXPECT_EQ(post("+8", "1", std::string(48, 'T'), ""), "true");
+    ASSERT_TRUE(waitFor([&] { return server.notes.size() == 2; }));
+
+    server.click(server.notes[0].id);
+    server.click(server.notes[1].id);
+    ASSERT_TRUE(waitFor([&] { return title(host.mainView()) == "mainNN"; })) << title(host.mainView());
+    auto take = [&] { return host.hostCommands().dispatchJson("take_app_notice", Json::object()).json; };
+    EXPECT_EQ(take(), "\"+8:1\"") << "the last click wins, with the argument texts unchanged";
+    EXPECT_EQ(take(), "\"\"");
+  }
+  g_object_unref(app);
 }

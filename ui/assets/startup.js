@@ -9,10 +9,12 @@ applyShellFlag();
 
 const root = document.documentElement;
 
-function reportReady() {
+async function reportReady() {
+  const bridge = globalThis.CVDesktop;
+  const deviceId = bridge ? await bridge.deviceIdV2().catch(() => "") : "";
   requestAnimationFrame(() => {
-    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser" }).catch((e) =>
-      console.warn(`Start-up report failed: ${e}`),
+    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge), deviceId }).catch(
+      (e) => console.warn(`Start-up report failed: ${e}`),
     );
   });
 }
