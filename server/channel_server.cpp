@@ -90,6 +90,8 @@ void ChannelServer::start() {
   if (options_.port < 0 || options_.port > 65535)
     throw pf::UserError("The port must be a whole number from 0 to 65535.");
   http_->set_payload_max_length(64u << 20);
+  // Replies are small and the page waits on each one; without this every reply waits for a delayed ACK.
+  http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of
   // the connections; only SO_REUSEADDR (a restart despite TIME_WAIT) is wanted.
   http_->set_socket_options([](int sock) {
@@ -151,10 +153,8 @@ void ChannelServer::start() {
         refuse(res, 405, "Commands are sent with POST.", true);
         return httplib::Server::HandlerResponse::Handled;
       }
-      app::Reply reply = commands_.dispatch(path.substr(5), req.body);
-      res.status = app::httpStatus(reply.kind);
-      res.set_content(reply.json, "application/json");
-      return httplib::Server::HandlerResponse::Handled;
+      // The request body is read only after this handler; the POST route below dispatches the command.
+      return httplib::Server::HandlerResponse::Unhandled;
     }
 
     if (req.method != "GET" && req.method != "HEAD") {
@@ -170,6 +170,13 @@ void ChannelServer::start() {
       refuse(res, 500, e.what(), false);
     }
     return httplib::Server::HandlerResponse::Handled;
+  });
+
+  http_->Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string path = assets::requestPath(req.target);
+    app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+    res.status = app::httpStatus(reply.kind);
+    res.set_content(reply.json, "application/json");
   });
 
   if (options_.port == 0) {
