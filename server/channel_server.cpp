@@ -90,6 +90,11 @@ void ChannelServer::start() {
   if (options_.port < 0 || options_.port > 65535)
     throw pf::UserError("The port must be a whole number from 0 to 65535.");
   http_->set_payload_max_length(64u << 20);
+  // The page sends its calls one after another over one connection; the library's default closes it after
+  // five requests.
+  http_->set_keep_alive_max_count(100000);
+  // Headers and body leave in two writes; without this the second waits for the delayed ACK (~40 ms).
+  http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of
   // the connections; only SO_REUSEADDR (a restart despite TIME_WAIT) is wanted.
   http_->set_socket_options([](int sock) {
