@@ -1,5 +1,6 @@
 // Work order speed: laying out, rasterising, deflating and writing one US Letter page.
 #include "documents/work_order.hpp"
+#include "documents/component_work_order.hpp"
 #include "documents/page_image.hpp"
 
 #include <benchmark/benchmark.h>
@@ -73,5 +74,25 @@ void BM_PageImageGreyDeflate(benchmark::State& state) {
     benchmark::DoNotOptimize(pageImage(pages[0].get(), 612, 792));
 }
 BENCHMARK(BM_PageImageGreyDeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole one-page tee order from its default inputs: compute, figure capture, sheet SVG, raster, deflate,
+// PDF.
+void BM_TeeWorkOrderEndToEnd(benchmark::State& state) {
+  pf::Values vals;
+  pf::CalcInput in{&vals, 0, "MANUAL"};
+  ComponentWorkOrderOptions options;
+  options.no = "CV-261230-001";
+  options.date = {2026, 12, 30, 4, 27};
+  for (auto _ : state) {
+    ComponentWorkOrder order = componentWorkOrder("t1", in, options);
+    if (order.pages != 1) state.SkipWithError("the default tee should fit on one page");
+    benchmark::DoNotOptimize(order.pdf);
+  }
+}
+BENCHMARK(BM_TeeWorkOrderEndToEnd)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

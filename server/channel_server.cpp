@@ -93,7 +93,7 @@ void ChannelServer::start() {
   // The page sends its calls one after another over one connection; the library's default closes it after
   // five requests.
   http_->set_keep_alive_max_count(100000);
-  // Headers and body leave in two writes; without this the second waits for the delayed ACK (~40 ms).
+  // Replies are small and the page waits on each one; without this every reply waits for a delayed ACK.
   http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of
   // the connections; only SO_REUSEADDR (a restart despite TIME_WAIT) is wanted.
@@ -156,10 +156,8 @@ void ChannelServer::start() {
         refuse(res, 405, "Commands are sent with POST.", true);
         return httplib::Server::HandlerResponse::Handled;
       }
-      app::Reply reply = commands_.dispatch(path.substr(5), req.body);
-      res.status = app::httpStatus(reply.kind);
-      res.set_content(reply.json, "application/json");
-      return httplib::Server::HandlerResponse::Handled;
+      // The request body is read only after this handler; the POST route below dispatches the command.
+      return httplib::Server::HandlerResponse::Unhandled;
     }
 
     if (req.method != "GET" && req.method != "HEAD") {
@@ -175,6 +173,13 @@ void ChannelServer::start() {
       refuse(res, 500, e.what(), false);
     }
     return httplib::Server::HandlerResponse::Handled;
+  });
+
+  http_->Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string path = assets::requestPath(req.target);
+    app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+    res.status = app::httpStatus(reply.kind);
+    res.set_content(reply.json, "application/json");
   });
 
   if (options_.port == 0) {

@@ -6,6 +6,7 @@ void registerEngineCommands(CommandTable& table) {
   registerAppCommands(table);
   registerCatalogCommands(table);
   registerStateCommands(table);
+  registerUiCommands(table);
 }
 
 } // namespace pf::app

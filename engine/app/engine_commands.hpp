@@ -11,5 +11,6 @@ void registerEngineCommands(CommandTable& table);
 void registerAppCommands(CommandTable& table);     // app.*
 void registerCatalogCommands(CommandTable& table); // catalog.*
 void registerStateCommands(CommandTable& table);   // app state, settings.*, records.*, templates.*
+void registerUiCommands(CommandTable& table);      // page.*, component.*, settings, unit, mode, project
 
 } // namespace pf::app

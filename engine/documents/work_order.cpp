@@ -22,7 +22,6 @@ const Rgb INK = rgbOf("#0B2E66"), INK2 = rgbOf("#4A5F7A"), INK3 = rgbOf("#8CA0B3
           RULE = rgbOf("#D3E0EE"), FILL = rgbOf("#F3F8FD"), GOOD = rgbOf("#12805C"), WHITE = rgbOf("#FFFFFF");
 
 constexpr double FRAME_W = 0.3;
-constexpr double SECTION_GAP = 2;
 
 std::string isoDate(const WorkOrderDate& d) {
   char buf[32];
@@ -192,7 +191,6 @@ private:
       y_ += ROW_H;
     }
     runningBar_.reset();
-    y_ += SECTION_GAP;
   }
 
   void auxView(const Drawing& d) {

@@ -116,9 +116,7 @@ std::string layerName(const std::string& layer) {
 }
 
 void writeText(DxfText& dxf, const Annotation& a) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.height) || !std::isfinite(a.angle) ||
-      !(a.height > 0))
-    throw UserError("Invalid drawing text coordinates or font size");
+  checkDrawingText(a);
   const char* align = a.anchor == "end" ? "2" : a.anchor == "middle" ? "1" : "0";
   dxf.pair(0, "TEXT");
   dxf.pair(8, "TEXT");
@@ -137,6 +135,12 @@ void writeText(DxfText& dxf, const Annotation& a) {
 }
 
 } // namespace
+
+void checkDrawingText(const Annotation& a) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.height) || !std::isfinite(a.angle) ||
+      !(a.height > 0))
+    throw UserError("Invalid drawing text coordinates or font size");
+}
 
 std::string dxfNumber(double v, bool fullPrecision) {
   if (!std::isfinite(v)) throw UserError("Invalid DXF coordinate");

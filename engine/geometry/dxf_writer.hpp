@@ -25,6 +25,10 @@ struct DxfWriterOptions {
 // font size", and the path errors of cuttingPaths.
 std::string layoutDxf(const Layout& layout, const DxfWriterOptions& config = {});
 
+// The rule for a drawing text in every file format: finite position, angle and height, and a positive
+// height; else "Invalid drawing text coordinates or font size".
+void checkDrawingText(const Annotation& a);
+
 // A number as the writer puts it in the file: rounded to 8 decimals unless `fullPrecision`, then the shortest
 // text that reads back as that value, never "-0". Throws "Invalid DXF coordinate" for a non-finite value.
 std::string dxfNumber(double v, bool fullPrecision = false);

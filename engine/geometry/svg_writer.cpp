@@ -2,6 +2,7 @@
 
 #include "base/error.hpp"
 #include "geometry/dxf_profile.hpp"
+#include "geometry/dxf_writer.hpp"
 #include "geometry/primitives.hpp"
 #include "geometry/utf8_text.hpp"
 
@@ -30,16 +31,10 @@ struct Box {
   }
 };
 
-void checkText(const Annotation& a) {
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.height) || !std::isfinite(a.angle) ||
-      !(a.height > 0))
-    throw UserError("Invalid drawing text coordinates or font size");
-}
-
 // The estimated extent of a text: wide characters (beyond Latin-1) count one text height, the others 0.65.
 void addTextExtent(Box& box, const Annotation& a) {
   double units = 0;
-  for (char32_t cp : utf8CodePoints(a.text))
+  for (char32_t cp : utf8CodePoints(singleLineText(a.text)))
     units += cp > 0xFF ? 1 : 0.65;
   const double width = a.height * units;
   const double start = a.anchor == "end" ? -width : a.anchor == "middle" ? -width / 2 : 0;
@@ -105,7 +100,7 @@ std::string sheetSvg(const SheetGeometry& sheet, const std::string& profile, con
   box.add(b.minX, b.minY);
   box.add(b.maxX, b.maxY);
   for (const auto& a : texts) {
-    checkText(a);
+    checkDrawingText(a);
     addTextExtent(box, a);
   }
   const double width = box.maxX - box.minX + 2 * MARGIN;

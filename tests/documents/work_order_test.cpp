@@ -54,11 +54,13 @@ const PlacedText* findText(const std::vector<PlacedText>& page, const std::strin
   return nullptr;
 }
 
-// Pixels clearly darker than paper on page 1 rendered by pdftoppm inside the rectangle (mm) of the page.
-size_t darkPixels(const std::filesystem::path& pdfPath, double x0, double y0, double x1, double y1) {
+// Pixels clearly darker than paper inside the rectangle (mm) of a page rendered by pdftoppm.
+size_t darkPixels(const std::filesystem::path& pdfPath, double x0, double y0, double x1, double y1,
+                  int page = 1) {
   auto prefix = pdfPath.parent_path() / (pdfPath.stem().string() + "-page");
-  auto r = pf::test::runCommand("pdftoppm -gray -r 72 -f 1 -l 1 -singlefile '" + pdfPath.string() + "' '" +
-                                prefix.string() + "'");
+  const std::string p = std::to_string(page);
+  auto r = pf::test::runCommand("pdftoppm -gray -r 72 -f " + p + " -l " + p + " -singlefile '" +
+                                pdfPath.string() + "' '" + prefix.string() + "'");
   EXPECT_EQ(r.status, 0) << r.output;
   std::ifstream f(prefix.string() + ".pgm", std::ios::binary);
   std::string magic;
@@ -162,6 +164,9 @@ TEST(WorkOrder, LongCutListContinuesWithNoteAndRepeatedBar) {
   auto path = pf::test::writeScratch("work_order", "two-pages.pdf",
                                      workOrderPdf(std::move(pages), workOrderTitle(in.name, in.no), in.date));
   expectValidLetterPdf(path, 2);
+  // The repeated bar is printed on page 2 right under the note, and the page below the rows stays empty.
+  EXPECT_GT(darkPixels(path, 20, 36.3, 200, 41, 2), 1000u);
+  EXPECT_EQ(darkPixels(path, 20, 200, 200, 250, 2), 0u);
 }
 
 TEST(WorkOrder, WithoutCalloutsThereIsNoCalloutSectionAndNoReference) {

@@ -3,12 +3,16 @@
 #include "base/error.hpp"
 #include "geometry/primitives.hpp"
 
+#include "support/sheet_builders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+using pf::test::drawPrim;
 
 using pf::ArcSpan;
 using pf::DrawPrim;
@@ -18,14 +22,6 @@ using namespace pf::drawing::adapter;
 using pf::geo::EntityType;
 
 constexpr double PI = std::numbers::pi;
-
-DrawPrim prim(std::string layer, std::vector<P2> p, bool closed = false) {
-  DrawPrim g;
-  g.l = std::move(layer);
-  g.p = std::move(p);
-  g.c = closed;
-  return g;
-}
 
 std::vector<std::string> layersOf(const pf::geo::SheetGeometry& s) {
   std::vector<std::string> out;
@@ -51,7 +47,8 @@ TEST(SheetDrawingAdapter, InchDrawingBecomesMillimetresWithYUp) {
   label.height = 0.25;
   label.angle = 30;
   label.text = "Branch";
-  const auto sheet = toSheet({prim("cut", {{0, 1}, {10, 1}}), prim("none", {{0, 0}, {1, 1}})}, 25.4, {label});
+  const auto sheet =
+      toSheet({drawPrim("cut", {{0, 1}, {10, 1}}), drawPrim("none", {{0, 0}, {1, 1}})}, 25.4, {label});
   ASSERT_EQ(sheet.entities().size(), 1u) << "a key the exports do not carry is dropped";
   const auto& e = sheet.entities()[0];
   EXPECT_EQ(e.type, EntityType::Line);
@@ -74,7 +71,7 @@ TEST(SheetDrawingAdapter, ArcBulgesKeepTheirSenseThroughTheFlip) {
   auto on = [&](double deg) {
     return P2{c.x + 10 * std::cos(deg * PI / 180), c.y + 10 * std::sin(deg * PI / 180)};
   };
-  DrawPrim d = prim("cut", {{0, 0}, on(-90), on(-45), on(0), on(45), on(90), {0, 20}}, true);
+  DrawPrim d = drawPrim("cut", {{0, 0}, on(-90), on(-45), on(0), on(45), on(90), {0, 20}}, true);
   d.arcs = {ArcSpan{c, 10, -PI / 2, PI / 2, 1, 5}};
   const auto sheet = toSheet({d}, 1);
   ASSERT_EQ(sheet.entities().size(), 1u);
@@ -93,16 +90,16 @@ TEST(SheetDrawingAdapter, ArcBulgesKeepTheirSenseThroughTheFlip) {
 }
 
 TEST(SheetDrawingAdapter, CleaningLeavesTheDrawingButNotTheExport) {
-  const std::vector<DrawPrim> geo{prim("cut", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true),
-                                  prim("cut", {{0, 0}, {100, 0}}), prim("cut", {{-30, -30}, {-10, -30}}),
-                                  prim("bend", {{-30, -30}, {-10, -30}})};
+  const std::vector<DrawPrim> geo{
+      drawPrim("cut", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true), drawPrim("cut", {{0, 0}, {100, 0}}),
+      drawPrim("cut", {{-30, -30}, {-10, -30}}), drawPrim("bend", {{-30, -30}, {-10, -30}})};
   EXPECT_EQ(layersOf(toSheet(geo, 1)), (std::vector<std::string>{"CUT", "BEND"}));
 }
 
 TEST(SheetDrawingAdapter, ScaleMustBePositive) {
   for (double s : {0.0, -1.0, std::nan("")}) {
     try {
-      toSheet({prim("cut", {{0, 0}, {1, 0}})}, s);
+      toSheet({drawPrim("cut", {{0, 0}, {1, 0}})}, s);
       ADD_FAILURE() << s;
     } catch (const pf::UserError& e) {
       EXPECT_STREQ(e.what(), "Drawing scale must be a positive number");
@@ -178,24 +175,25 @@ TEST(SheetDrawingAdapter, FigureLimitIsTheGeometryLimitInDisplayUnits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto fig =
-        composeFigure({prim("cut", {{0, 0}, {c.x, 0}, {c.x, 10}}, true)}, none, c.scale, nullptr);
+        composeFigure({drawPrim("cut", {{0, 0}, {c.x, 0}, {c.x, 10}}, true)}, none, c.scale, nullptr);
     EXPECT_EQ(fig.has_value(), c.composed);
   }
   // An explicit limit still applies, and a conversion failure past it means no geometry, not an error.
-  EXPECT_FALSE(composeFigure({prim("cut", {{0, 0}, {10, 0}, {10, 10}}, true)}, none, 1, nullptr, 5));
-  EXPECT_FALSE(composeFigure({prim("cut", {{0, 0}, {9e5, 0}, {0, 9e5}}, true)}, none, 25.4, nullptr, 1e6));
+  EXPECT_FALSE(composeFigure({drawPrim("cut", {{0, 0}, {10, 0}, {10, 10}}, true)}, none, 1, nullptr, 5));
+  EXPECT_FALSE(
+      composeFigure({drawPrim("cut", {{0, 0}, {9e5, 0}, {0, 9e5}}, true)}, none, 25.4, nullptr, 1e6));
 }
 
 Result teeLike() {
   Result r;
-  r.cutGeo = {prim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true)};
+  r.cutGeo = {drawPrim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true)};
   return r;
 }
 
 TEST(SheetDrawingAdapter, OutputGeometryFollowsTheMode) {
   Result withNesting = teeLike();
-  withNesting.nestingGeo = {prim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true),
-                            prim("bend", {{100, 0}, {100, 50}})};
+  withNesting.nestingGeo = {drawPrim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true),
+                            drawPrim("bend", {{100, 0}, {100, 50}})};
   Result failed = teeLike();
   failed.err = pf::Message{"Dimensions don't match", "x"};
   Result pending = teeLike();
@@ -260,7 +258,7 @@ TEST(SheetDrawingAdapter, ProfileResultCarriesTheEndLapAndTheStripWidth) {
 
 TEST(SheetDrawingAdapter, OutputBeyondTheGeometryLimitIsNoGeometry) {
   Result r;
-  r.cutGeo = {prim("cut", {{0, 0}, {9e5, 0}, {9e5, 10}}, true)};
+  r.cutGeo = {drawPrim("cut", {{0, 0}, {9e5, 0}, {9e5, 10}}, true)};
   EXPECT_FALSE(fromOutput(r, 25.4, {}, {false, true}));
   EXPECT_TRUE(fromOutput(r, 1, {}, {false, true}));
 }

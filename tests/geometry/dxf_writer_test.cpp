@@ -4,6 +4,7 @@
 #include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
 #include "support/export_roundtrip.hpp"
+#include "support/sheet_builders.hpp"
 #include "support/third_party_readers.hpp"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,17 @@
 namespace {
 
 using namespace pf::geo;
-
-Entity line(std::string layer, Point a, Point b) {
-  Entity e;
-  e.type = EntityType::Line;
-  e.layer = std::move(layer);
-  e.points = {a, b};
-  return e;
-}
-
-Entity circle(std::string layer, Point c, double r) {
-  Entity e;
-  e.type = EntityType::Circle;
-  e.layer = std::move(layer);
-  e.points = {c};
-  e.x = c.x;
-  e.y = c.y;
-  e.r = r;
-  return e;
-}
+using pf::test::sheetOf;
+const auto line = pf::test::lineEntity;
+const auto circle = pf::test::circleEntity;
 
 Entity arc(std::string layer, Point c, double r, double a0, double a1, bool clockwise) {
-  Entity e = circle(std::move(layer), c, r);
+  Entity e = pf::test::circleEntity(std::move(layer), c, r);
   e.type = EntityType::Arc;
   e.a0 = a0;
   e.a1 = a1;
   e.clockwise = clockwise;
   return e;
-}
-
-SheetGeometry sheetOf(std::vector<Entity> entities, std::vector<Annotation> texts = {}) {
-  SheetGeometryInit init;
-  init.entities = std::move(entities);
-  init.annotations = std::move(texts);
-  return SheetGeometry(std::move(init));
 }
 
 // The group-code pairs of the ENTITIES section, one entity per inner list of (code, value).

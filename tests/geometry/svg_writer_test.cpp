@@ -1,6 +1,7 @@
 #include "geometry/svg_writer.hpp"
 
 #include "base/error.hpp"
+#include "support/sheet_builders.hpp"
 #include "support/third_party_readers.hpp"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,8 @@
 namespace {
 
 using namespace pf::geo;
-
-Entity line(std::string layer, Point a, Point b) {
-  Entity e;
-  e.type = EntityType::Line;
-  e.layer = std::move(layer);
-  e.points = {a, b};
-  return e;
-}
+using pf::test::sheetOf;
+const auto line = pf::test::lineEntity;
 
 Entity rectangle(double w, double h) {
   Entity e;
@@ -26,13 +21,6 @@ Entity rectangle(double w, double h) {
   e.closed = true;
   e.points = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   return e;
-}
-
-SheetGeometry sheetOf(std::vector<Entity> entities, std::vector<Annotation> texts = {}) {
-  SheetGeometryInit init;
-  init.entities = std::move(entities);
-  init.annotations = std::move(texts);
-  return SheetGeometry(std::move(init));
 }
 
 Annotation text(std::string s, double x, double y, std::string anchor = "start") {

@@ -59,3 +59,47 @@ export async function modulePage(browser, viewport = { width: 1280, height: 800 
   await page.goto("http://pf.test/blank.html");
   return { context, page };
 }
+
+// `plyforge serve` on a fresh data folder; resolves with the start address (which carries the run's token).
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import os from "node:os";
+
+export function plyforgePath() {
+  const p = process.env.PF_PLYFORGE || path.join(ROOT, "build/default/cli/plyforge");
+  if (!existsSync(p)) throw new Error(`The plyforge program was not found at ${p}; build it first or set PF_PLYFORGE.`);
+  return p;
+}
+
+export async function startServe(extraArgs = []) {
+  const dataDir = mkdtempSync(path.join(os.tmpdir(), "pf-ui-"));
+  const child = spawn(plyforgePath(), ["serve", "--data-dir", dataDir, ...extraArgs], {
+    stdio: ["ignore", "pipe", "pipe"],
+    env: { ...process.env, PLYFORGE_DATA_DIR: dataDir },
+  });
+  let out = "";
+  let err = "";
+  child.stderr.on("data", (d) => (err += d));
+  const url = await new Promise((resolve, reject) => {
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/(http:\/\/127\.0\.0\.1:\d+\/\S*)/);
+      if (m) resolve(m[1]);
+    });
+    child.on("exit", (code) => reject(new Error(`plyforge serve ended (${code}) before serving: ${err || out}`)));
+  });
+  return {
+    url,
+    origin: new URL(url).origin,
+    dataDir,
+    stderr: () => err,
+    async stop() {
+      if (child.exitCode === null) {
+        const done = new Promise((r) => child.once("exit", r));
+        child.kill("SIGTERM");
+        await done;
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}

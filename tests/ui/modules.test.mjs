@@ -379,3 +379,40 @@ test("keyboard trap: Tab wraps from the last control to the first and back", asy
   assert.equal(await page.evaluate(() => document.activeElement.id), "b");
   await page.evaluate(async () => document.querySelector(".panel-close").click());
 });
+
+test("navigation: the desktop sidebar stays when a view is chosen; the drawer elsewhere closes first", async () => {
+  const r = await page.evaluate(async () => {
+    const { CVNavShell } = await import("/js/nav_shell.js");
+    const run = async (desktop) => {
+      const seen = [];
+      const model = () => ({ view: "calc", mode: "AUTO", modeName: "CNC / Auto Mode", version: "3.22.4", accountStatus: "Sign In / Register" });
+      const nav = CVNavShell.create(model, () => seen.push("before"), () => desktop, (v) => seen.push("view:" + v + ":" + nav.isOpen()),
+        (m) => seen.push("mode:" + m), () => {}, () => {}, () => seen.push("afterClose"), () => {});
+      nav.open();
+      if (desktop) nav.asSidebar();
+      const drawer = nav.element().querySelector(".nav-drawer");
+      const info = {
+        role: drawer.getAttribute("role"),
+        active: drawer.querySelector(".nav-item.active").dataset.view,
+        current: drawer.querySelector('[aria-current="page"]').dataset.view,
+        pressed: drawer.querySelector('.nav-mode[aria-pressed="true"]').dataset.mode,
+      };
+      drawer.querySelector('[data-view="log"]').click();
+      info.openAfter = nav.isOpen();
+      nav.close();
+      info.openAfterClose = nav.isOpen();
+      nav.close(true);
+      info.seen = seen;
+      return info;
+    };
+    return { desktop: await run(true), drawer: await run(false) };
+  });
+  assert.deepEqual(r.desktop, {
+    role: "navigation", active: "home", current: "home", pressed: "AUTO",
+    openAfter: true, openAfterClose: true, seen: ["before", "view:log:true", "afterClose"],
+  });
+  assert.deepEqual(r.drawer, {
+    role: "dialog", active: "home", current: "home", pressed: "AUTO",
+    openAfter: false, openAfterClose: false, seen: ["before", "afterClose", "view:log:false"],
+  });
+});

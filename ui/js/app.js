@@ -2,7 +2,7 @@
 import { el, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx, isDesktopShell } from "./context.js";
-import { toast, toastThrottled, removeToast, errorText } from "./notices.js";
+import { toast, toastThrottled, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";
 import { installEscape, registerEscapeLayer } from "./keyboard.js";
@@ -34,6 +34,11 @@ ctx.setState = (st) => {
   applyRootAttributes();
 };
 
+async function reloadState() {
+  ctx.setState(await call("page.state", {}));
+}
+ctx.reloadState = reloadState;
+
 async function saveNow() {
   clearTimeout(saveTimer);
   saveTimer = 0;
@@ -46,14 +51,16 @@ async function saveNow() {
 }
 
 ctx.saveNow = saveNow;
+// Typing saves 400 ms after the last edit; the engine words the one-time warning of a failing save.
 ctx.saveSoon = () => {
   clearTimeout(saveTimer);
   saveTimer = setTimeout(async () => {
     saveTimer = 0;
-    const ok = await saveNow();
-    if (!ok && !saveWarned) {
-      saveWarned = true;
-      toast("Unable to write to local storage (full or private mode). Records may be lost; export or take a screenshot first", true);
+    try {
+      const r = await call("app.save", { debounced: true });
+      showNotices(r && r.notices);
+    } catch (e) {
+      toast(errorText(e), true);
     }
   }, SAVE_DEBOUNCE_MS);
 };
@@ -103,23 +110,26 @@ function titleBar() {
 
 async function setting(change) {
   try {
-    ctx.setState(await call("settings.set", change));
+    const r = await call("settings.set", change);
+    showNotices(r.notices);
+    await reloadState();
   } catch (e) {
     toast(errorText(e), true);
   }
   draw({ keepScroll: true });
 }
 
+// in → mm → cm → in; every stored length is converted by the engine, which also words the outcome.
 async function switchUnit() {
   try {
-    const r = await call("unit.switch", {});
-    ctx.setState(r.state);
+    const r = await call("settings.unit", { unit: ((ctx.st.unit | 0) + 1) % 3 });
+    await reloadState();
     if (r.ok === false) {
-      toast(r.notice || "Units not changed: local storage is full", true);
+      showNotices(r.notices);
       return;
     }
-    draw({ keepScroll: true });
-    toast(r.notice || `Switched unit to ${ctx.st.unitName} — all lengths converted automatically.`);
+    await draw({ keepScroll: true });
+    showNotices(r.notices);
   } catch (e) {
     toast(errorText(e), true);
   }
@@ -129,7 +139,9 @@ async function setManufacturingMode(mode) {
   const want = String(mode).toUpperCase() === "AUTO" ? "AUTO" : "MANUAL";
   if (ctx.st && ctx.st.manufacturingMode === want && ctx.st.modeChosen) return;
   try {
-    ctx.setState(await call("mode.set", { mode: want }));
+    const r = await call("app.setMode", { mode: want });
+    showNotices(r.notices);
+    await reloadState();
   } catch (e) {
     toast(errorText(e), true);
     return;
@@ -320,7 +332,7 @@ export async function start() {
   registerEscapeLayer(4, () => ctx.nav.isSidebar(), () => ctx.nav.refreshStatus());
 
   const params = new URLSearchParams(location.search);
-  const args = {};
+  const args = { start: true };
   if (params.get("screen")) args.screen = params.get("screen");
   if (params.get("solid")) args.solid = params.get("solid") === "1";
   try {
@@ -343,6 +355,7 @@ export async function start() {
     ctx.nav.asSidebar();
   }
   await draw({ opening: ctx.view === "calc" });
+  showNotices(ctx.st.notices);
   if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();
 }
 

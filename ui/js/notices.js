@@ -75,3 +75,8 @@ export function errorText(e) {
   if (typeof e === "string") return e;
   return e.message || String(e);
 }
+
+// Shows the notices an engine operation returned ({text, kind}); the last one stays on screen.
+export function showNotices(notices) {
+  for (const n of notices || []) toast(n.text, n.kind === "error");
+}

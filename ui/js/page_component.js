@@ -2,7 +2,7 @@
 import { el, clear, richText, svgFromText } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx } from "./context.js";
-import { toast, toastThrottled, errorText } from "./notices.js";
+import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, highlight, showPop } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
@@ -13,6 +13,7 @@ const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverabl
 const ROLL_MS = 650;
 
 let live = null; // refresh model of the open page
+let typed = {}; // values typed since the last refresh: id -> text
 let rolling = null;
 
 function problemOf(r) {
@@ -310,13 +311,14 @@ function fieldNode(f) {
     spellcheck: "false",
   });
   input.value = f.stored ? String(f.raw ?? "") : "";
-  input.addEventListener("input", async () => {
+  input.addEventListener("input", () => {
     if (numeric && input.validity.badInput) {
       toastThrottled(INVALID_VALUE, true);
       return;
     }
-    const r = await setValue(f.id, input.value);
-    if (r) fieldNote(wrap, r.problem || "");
+    // The value travels with the next frame's refresh, so a keystroke costs one request.
+    typed[f.id] = input.value;
+    ctx.saveSoon();
     ctx.schedule.refreshSoon();
   });
   wrap.append(label, input);
@@ -545,14 +547,16 @@ function actionSection(r) {
   const saveRecord = btn("Save Project Record", "act-record", async (ev) => {
     const b = ev.currentTarget;
     let ok = false;
+    let label = "Not saved";
     try {
       const res = await call("records.add", { key: ctx.cur });
       ok = res && res.ok !== false;
-      if (!ok) toast(res.notice || "Project log not saved: device storage is full. Export it or take a screenshot first", true);
+      label = (res.data && res.data.button) || (ok ? "Saved" : "Not saved");
+      showNotices(res.notices);
     } catch (e) {
       toast(errorText(e), true);
     }
-    b.textContent = ok ? "Saved" : "Not saved";
+    b.textContent = label;
     setTimeout(() => (b.textContent = "Save Project Record"), 1400);
   });
   const saveTpl = btn("Save as Template", "act-template", () => openTemplatePanel());
@@ -600,9 +604,24 @@ function fillResults(area, r) {
 // ---- page assembly -----------------------------------------------------------------------------------
 
 export async function componentPage(key, opts = {}) {
+  const set = typed;
+  typed = {};
+  if (Object.keys(set).length) await call("component.refresh", { key, set });
   const m = await call("component.open", { key, enter: !!opts.opening });
   ctx.model = m;
   if (m.state) ctx.setState(m.state);
+  if (m.unavailable) {
+    // A fitting whose computation is not built yet opens to a clear statement, never to a blank page.
+    ctx.afterBuild = null;
+    const home = el("button", { type: "button", class: "btn", text: "Back to home" });
+    home.addEventListener("click", () => ctx.go("home"));
+    return el(
+      "div",
+      { class: "calc-page unavailable" },
+      el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: m.unavailable.title }), " ", m.unavailable.message),
+      home,
+    );
+  }
   live = m.result;
   ctx.valid = !!(live && live.valid);
   const next = el("button", { type: "button", class: "btn btn-primary flow-next", text: "Next" });
@@ -658,14 +677,20 @@ export async function refreshComponent() {
     await ctx.redraw();
     return;
   }
+  const set = typed;
+  typed = {};
   let r;
   try {
-    r = await call("component.refresh", { key: ctx.cur });
+    r = await call("component.refresh", { key: ctx.cur, set });
   } catch (e) {
     toast(errorText(e), true);
     return;
   }
   if (!document.body.contains(page)) return;
+  for (const [id, problem] of Object.entries(r.problems || {})) {
+    const wrap = page.querySelector(`.field[data-id="${CSS.escape(id)}"]`);
+    if (wrap) fieldNote(wrap, problem || "");
+  }
   live = r;
   ctx.valid = !!r.valid;
   liveLine(page.querySelector(".live-line"), r);

@@ -2,30 +2,26 @@
 import { el } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx } from "./context.js";
-import { toast, toastAction, errorText } from "./notices.js";
+import { toast, toastAction, errorText, showNotices } from "./notices.js";
 
-// Row: { id, kind: "record"|"template", heading, conflict, when, line1, line2, text (note or name),
-//        search, canOpen }
+// Row (engine's list texts): { id, heading, time | date, line, summary, note | name, canOpen, search }.
 export function rowNode(row) {
-  const isRec = row.kind === "record";
+  const isRec = row.name === undefined;
+  const kind = isRec ? "record" : "template";
   const box = el("input", {
     type: "text",
     class: isRec ? "row-note" : "row-name",
     placeholder: isRec ? "Note: line no., section, crew…" : "Template name",
     "aria-label": isRec ? "Record note" : "Template name",
-    value: row.text || "",
+    value: (isRec ? row.note : row.name) || "",
   });
+  const when = isRec ? row.time : row.date;
   const node = el(
     "article",
-    { class: "row", dataset: { id: row.id, kind: row.kind } },
-    el(
-      "div",
-      { class: "row-head" },
-      el("b", { class: "row-title", text: row.heading + (row.conflict ? " · Conflict copy" : "") }),
-      row.when ? el("span", { class: "row-when", text: row.when }) : null,
-    ),
-    el("div", { class: "row-line", text: row.line1 || "" }),
-    row.line2 ? el("div", { class: "row-line row-meta", text: row.line2 }) : null,
+    { class: "row", dataset: { id: row.id, kind } },
+    el("div", { class: "row-head" }, el("b", { class: "row-title", text: row.heading }), when ? el("span", { class: "row-when", text: when }) : null),
+    el("div", { class: "row-line", text: row.line || "" }),
+    row.summary ? el("div", { class: "row-line row-meta", text: row.summary }) : null,
     box,
     el(
       "div",
@@ -34,14 +30,15 @@ export function rowNode(row) {
       el("button", { type: "button", class: "btn btn-small btn-danger row-delete", text: "Delete" }),
     ),
   );
+  row = { ...row, kind };
   node.dataset.search = String(row.search || "").toLowerCase();
   box.addEventListener("input", () => {
     if (isRec) node.dataset.search = String(row.search || "").toLowerCase() + " " + box.value.toLowerCase();
     const value = box.value;
     // The engine keeps the text at once; writing it out is the page's 400 ms debounce. Nothing is redrawn,
     // so the caret stays where it is.
-    call(isRec ? "records.note" : "templates.name", isRec ? { id: row.id, note: value } : { id: row.id, name: value })
-      .then(() => ctx.saveSoon())
+    call(isRec ? "records.setNote" : "templates.setName", isRec ? { id: row.id, note: value } : { id: row.id, name: value })
+      .then((r) => showNotices(r && r.notices))
       .catch((e) => toast(errorText(e), true));
   });
   node.querySelector(".row-open")?.addEventListener("click", () => openRow(row));
@@ -52,27 +49,36 @@ export function rowNode(row) {
 async function openRow(row) {
   try {
     const r = await call(row.kind === "record" ? "records.open" : "templates.open", { id: row.id });
-    if (!r || !r.key) return;
-    ctx.setState(r.state);
-    await ctx.go("calc", r.key);
-    if (r.notice) toast(r.notice);
+    if (!r.ok || !r.data || !r.data.cur) {
+      showNotices(r.notices);
+      return;
+    }
+    await ctx.reloadState();
+    await ctx.go("calc", r.data.cur);
+    showNotices(r.notices);
   } catch (e) {
     toast(errorText(e), true);
   }
 }
 
 async function deleteRow(row) {
-  const kind = row.kind;
+  const area = row.kind === "record" ? "records" : "templates";
   let r;
   try {
-    r = await call(kind === "record" ? "records.delete" : "templates.delete", { id: row.id });
+    r = await call(area + ".delete", { id: row.id });
   } catch (e) {
     toast(errorText(e), true);
     return;
   }
+  if (!r.ok) {
+    showNotices(r.notices);
+    return;
+  }
   await ctx.redraw();
-  toastAction(r.notice || (kind === "record" ? "Project log deleted" : "Template deleted"), "Undo", async () => {
-    await call(kind === "record" ? "records.undo" : "templates.undo", { token: r.token, id: row.id });
+  const notice = (r.notices && r.notices[0] && r.notices[0].text) || (row.kind === "record" ? "Project log deleted" : "Template deleted");
+  toastAction(notice, "Undo", async () => {
+    const u = await call(area + ".undo", { token: r.data.undo });
+    if (!u.ok) throw new Error(((u.notices && u.notices[0] && u.notices[0].text) || "Restore failed: Could not write to local storage").replace(/^Restore failed: /, ""));
     await ctx.redraw();
   });
 }

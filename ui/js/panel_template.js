@@ -2,7 +2,7 @@
 import { el } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx } from "./context.js";
-import { toast, errorText } from "./notices.js";
+import { toast, errorText, showNotices } from "./notices.js";
 import { monthDay } from "./names.js";
 
 export function defaultTemplateName(m) {
@@ -10,10 +10,15 @@ export function defaultTemplateName(m) {
   return m.name + (mode ? "-" + mode.title : "") + " " + monthDay();
 }
 
-export function openTemplatePanel() {
+export async function openTemplatePanel() {
   const m = ctx.model;
   if (!m) return;
-  const def = defaultTemplateName(m);
+  let def = defaultTemplateName(m);
+  try {
+    def = await call("templates.defaultName", { key: ctx.cur });
+  } catch {
+    // the page's own rule gives the same text
+  }
   const box = el("input", { type: "text", class: "tpl-name", "aria-label": "Template name", value: def });
   const save = el("button", { type: "button", class: "btn btn-primary tpl-save", text: "Save template" });
   const run = async () => {
@@ -21,11 +26,11 @@ export function openTemplatePanel() {
     try {
       const r = await call("templates.save", { key: ctx.cur, name });
       if (r && r.ok === false) {
-        toast(r.notice || "Template not saved: device storage is full. Free up space and retry", true);
+        showNotices(r.notices);
         return;
       }
       ctx.panels.close();
-      toast("Template saved: " + name);
+      showNotices(r.notices);
     } catch (e) {
       toast(errorText(e), true);
     }

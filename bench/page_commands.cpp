@@ -1,0 +1,59 @@
+// What one keystroke on the tee page costs the engine: storing the typed value and the refresh that
+// recomputes the result and redraws its figures, through the same dispatcher the page uses.
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+pf::app::CommandTable& table() {
+  static pf::app::CommandTable t;
+  static const bool ready = [] {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pf-bench-page-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ::setenv("PLYFORGE_DATA_DIR", dir.c_str(), 1);
+    pf::app::registerEngineCommands(t);
+    return true;
+  }();
+  (void)ready;
+  return t;
+}
+
+void BM_TeeKeystrokeSet(benchmark::State& state) {
+  auto& t = table();
+  int i = 0;
+  for (auto _ : state) {
+    auto r = t.dispatch("component.set",
+                        R"({"key":"t1","id":"t1_L","value":")" + std::to_string(40 + (i++ % 20)) + "\"}");
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TeeKeystrokeSet);
+
+void BM_TeeRefreshFlat(benchmark::State& state) {
+  auto& t = table();
+  t.dispatch("component.open", R"({"key":"t1","enter":true})");
+  for (auto _ : state) {
+    auto r = t.dispatch("component.refresh", R"({"key":"t1"})");
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TeeRefreshFlat)->Unit(benchmark::kMillisecond);
+
+void BM_TeeFigure3d(benchmark::State& state) {
+  auto& t = table();
+  for (auto _ : state) {
+    auto r = t.dispatch("component.figure", R"({"key":"t1","which":"main","tau":1,"yaw":-0.5,"el":0.3})");
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TeeFigure3d)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,84 @@
+// `plyforge workorder KEY [--mode M] [--unit in|mm|cm] [--set ID=TEXT ...] [--no NUMBER] [--note TEXT]
+// --out FILE.pdf [--data-dir DIR]`: writes a component's US Letter work order. The number defaults to the
+// next proposal of the user's numbering and is committed once the file is written.
+#include "app/app.hpp"
+#include "base/error.hpp"
+#include "base/js_number.hpp"
+#include "base/units.hpp"
+#include "catalog/compute.hpp"
+#include "cli_common.hpp"
+#include "command_registry.hpp"
+#include "documents/component_work_order.hpp"
+#include "documents/work_order_numbering.hpp"
+#include "set_values.hpp"
+#include "write_file.hpp"
+
+#include <ctime>
+#include <iostream>
+
+namespace pf::cli {
+namespace {
+
+struct WorkOrderOptions {
+  std::string key, mode, unit = "in", no, note, out, dataDir;
+  std::vector<std::string> sets;
+};
+
+documents::WorkOrderDate localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+int runWorkOrder(const WorkOrderOptions& o) {
+  const PageInfo* page = pageOrUsage(o.key);
+  if (!page) return EXIT_USAGE;
+  Values vals;
+  if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
+  CalcInput in{&vals, unitIndexOf(o.unit), "MANUAL"};
+  if (!applySets(*page, in, o.sets, vals)) return EXIT_USAGE;
+
+  app::App::Options appOptions;
+  if (!o.dataDir.empty()) appOptions.dataDir = o.dataDir;
+  app::App application(appOptions);
+  for (const auto& n : application.takeStartNotices())
+    std::cerr << "warning: " << n.text << "\n";
+
+  const documents::WorkOrderDate date = localNow();
+  const std::string today = documents::workOrderDay(date.year, date.month, date.day);
+  documents::WorkOrderNumbering numbering = documents::workOrderNumberingFromJson(application.state().wo);
+  documents::ComponentWorkOrderOptions options;
+  options.no = jsTrim(o.no);
+  if (options.no.empty()) options.no = documents::nextNumber(numbering, today);
+  options.note = jsTrim(o.note);
+  options.date = date;
+
+  documents::ComponentWorkOrder order = documents::componentWorkOrder(page->key, in, options);
+  writeFileWhole(o.out, order.pdf);
+  // Only a written file uses up its number.
+  application.state().wo = documents::toJson(documents::commitNumber(numbering, options.no, today));
+  if (!application.save())
+    std::cerr << "warning: work order " << options.no << " was written but could not be recorded as used.\n";
+  std::cout << "Wrote " << o.out << ": " << order.title << " (" << order.pages
+            << (order.pages == 1 ? " page" : " pages") << ")\n";
+  return EXIT_RESULT;
+}
+
+const CliCommand cmd{"workorder", "Write a fitting's US Letter work order PDF", [](CLI::App& sub) {
+                       auto o = std::make_shared<WorkOrderOptions>();
+                       sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
+                       sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
+                       addUnitOption(sub, o->unit);
+                       sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+                       sub.add_option("--no", o->no, "Work order number (default: the next proposal)");
+                       sub.add_option("--note", o->note, "Line or location note");
+                       sub.add_option("--out", o->out, "The PDF file to write")->required();
+                       sub.add_option("--data-dir", o->dataDir,
+                                      "Folder of the user's database (keeps the work order numbering)");
+                       return std::function<int()>([o] { return runWorkOrder(*o); });
+                     }};
+const RegisterCommand reg{cmd};
+
+} // namespace
+} // namespace pf::cli

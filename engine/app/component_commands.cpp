@@ -1,0 +1,380 @@
+// component.*, project.set and quickfill.apply: the component page's questions to the engine.
+#include "app/app.hpp"
+#include "app/command_table.hpp"
+#include "app/page_commands.hpp"
+#include "app/page_model.hpp"
+#include "app/record_text.hpp"
+
+#include "base/error.hpp"
+#include "base/gauge_presets.hpp"
+#include "base/js_number.hpp"
+#include "base/number_format.hpp"
+#include "base/quick_fill.hpp"
+#include "base/units.hpp"
+#include "catalog/component_flow.hpp"
+#include "catalog/compute.hpp"
+#include "catalog/done_keys.hpp"
+#include "catalog/entries.hpp"
+#include "catalog/pages.hpp"
+#include "catalog/view_defaults.hpp"
+
+#include <atomic>
+#include <regex>
+#include <set>
+
+namespace pf::app {
+
+namespace {
+
+// The result with its figures attached.
+Result computeWithFigures(const std::string& key, const CalcInput& in) {
+  return calcOutput(key, in);
+}
+
+const PageInfo& pageFor(const std::string& key) {
+  const PageInfo* p = pageOf(key);
+  if (!p) throw UserError("There is no component \"" + key + "\" in the catalog.");
+  return *p;
+}
+
+CalcInput inputOf(const AppState& s) {
+  return CalcInput{&s.vals, s.unit, s.manufacturingMode};
+}
+
+double tauOf(const AppState& s, const std::string& key) {
+  auto it = s.tau.find(key);
+  return it == s.tau.end() ? 0.0 : it->second;
+}
+
+std::string nextFigureId() {
+  static std::atomic<unsigned long> counter{0};
+  return "fig-" + std::to_string(++counter);
+}
+
+// "Width scaled up 3x shown" / "Height scaled up 2.5x shown", as the flat figure notes it.
+std::string scaledNote(const std::string& svg) {
+  static const std::regex NOTE(R"((Width|Height) scaled up [0-9.]+x shown)");
+  std::smatch m;
+  return std::regex_search(svg, m, NOTE) ? m.str(0) : std::string();
+}
+
+Json figureJson(const FigureHook& hook, const FigureRequest& req, const std::string& name) {
+  if (!hook) return nullptr;
+  FigureDrawing d = hook(req);
+  return Json{{"id", nextFigureId()},
+              {"svg", d.svg},
+              {"hot", d.hot.is_null() ? Json::array() : d.hot},
+              {"name", name},
+              {"scaled", req.tau <= 0.5 ? scaledNote(d.svg) : std::string()}};
+}
+
+FigureRequest requestFor(const AppState& s, double tau) {
+  FigureRequest req;
+  req.tau = tau;
+  req.yaw = s.rot.yaw;
+  req.el = clampElevation(s.rot.el);
+  return req;
+}
+
+Json refreshModel(App& app, const std::string& key) {
+  AppState& s = app.state();
+  const CalcInput in = inputOf(s);
+  Result r = computeWithFigures(key, in);
+  Json m =
+      resultModel(r, in, [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
+  Json figs = Json::object();
+  if (r.ok()) {
+    const double tau = r.solid ? tauOf(s, key) : 0.0;
+    figs["main"] = figureJson(r.fig, requestFor(s, tau), r.figName);
+    figs["second"] = figureJson(r.fig2, requestFor(s, 0), r.fig2Name);
+  }
+  m["figs"] = std::move(figs);
+  m["woLabel"] = "Work Order PDF";
+  return m;
+}
+
+std::vector<std::string> idsOf(const std::vector<Field>& fields) {
+  std::vector<std::string> ids;
+  for (const auto& f : fields)
+    ids.push_back(f.id);
+  return ids;
+}
+
+// Lengths whose value a circumference fills: ids ending in these (the triangle's side v7_C excepted).
+bool quickFillTarget(const Field& f) {
+  static const char* const ENDS[] = {"_C", "_Cm", "_Cb", "_Cs", "_Cp", "_Cf", "_Ci", "_Ch", "_v"};
+  if (f.id == "v7_C" || !isLengthField(f.id) || f.isChoice()) return false;
+  for (const char* e : ENDS) {
+    const std::string_view end(e);
+    if (f.id.size() > end.size() && f.id.compare(f.id.size() - end.size(), end.size(), end) == 0) return true;
+  }
+  return false;
+}
+
+Json quickFillJson(const std::vector<Field>& fields) {
+  Json targets = Json::array();
+  for (const auto& f : fields)
+    if (quickFillTarget(f)) targets.push_back(Json{{"id", f.id}, {"label", f.label}});
+  if (targets.empty()) return nullptr;
+  Json nps = Json::array();
+  for (const auto& n : NPS_OD_IN)
+    nps.push_back(Json{{"name", n.name}, {"od", n.odIn}, {"label", npsOptionLabel(n)}});
+  Json ins = Json::array();
+  for (double t : US_INS_THK_IN)
+    ins.push_back(Json{{"in", t}, {"mm", fmt(t * 25.4, 1)}, {"label", insThkOptionLabel(t)}});
+  return Json{{"targets", std::move(targets)},
+              {"nps", std::move(nps)},
+              {"ins", std::move(ins)},
+              {"npsDefault", NPS_DEFAULT_INDEX},
+              {"insDefault", INS_THK_DEFAULT_INDEX}};
+}
+
+// Project name, material name and machine thickness + "mm", joined by " · ".
+std::string projectSummary(const AppState& s, bool withThickness) {
+  std::vector<std::string> parts;
+  if (!s.projectName.empty()) parts.push_back(s.projectName);
+  if (!s.material.empty()) parts.emplace_back(materialName(s.material));
+  if (withThickness && s.machine) parts.push_back(jsNumber(s.machine->thickness) + "mm");
+  if (parts.empty())
+    return withThickness ? "Optional · Used when saving & exporting"
+                         : "Optional · used when saving and exporting";
+  std::string out;
+  for (const auto& p : parts)
+    out += (out.empty() ? "" : " · ") + p;
+  return out;
+}
+
+Json projectJson(const AppState& s) {
+  Json materials = Json::array({Json{{"value", ""}, {"label", "Unspecified"}}});
+  for (const auto& m : MATERIAL_NAMES)
+    materials.push_back(Json{{"value", m.key}, {"label", m.name}});
+  Json gauges = Json::array();
+  for (const auto& g : US_GAUGE_PRESETS)
+    gauges.push_back(Json{{"value", g.value}, {"label", g.label}});
+  const GaugePreset* current = s.machine ? gaugePresetFor(s.machine->thickness) : nullptr;
+  return Json{{"projectName", s.projectName},
+              {"material", s.material},
+              {"materials", std::move(materials)},
+              {"gauges", std::move(gauges)},
+              {"gauge", current ? std::string(current->value) : std::string()},
+              {"summary", projectSummary(s, true)}};
+}
+
+} // namespace
+
+void registerComponentCommands(CommandTable& table, std::function<App&()> appOf) {
+  table.add("component.open", [appOf](const Json& args) {
+    App& app = appOf();
+    AppState& s = app.state();
+    const std::string key = argText(args, "key");
+    const PageInfo& page = pageFor(key);
+    if (optBool(args, "enter").value_or(false)) {
+      s.view = "calc";
+      s.cur = key;
+      applyDefaultElevation(s, key);
+    }
+    const CalcInput in = inputOf(s);
+    Json model{{"key", key},           {"name", page.name},
+               {"desc", page.desc},    {"cat", page.cat},
+               {"icon", page.icon},    {"solid", page.solid},
+               {"tau", tauOf(s, key)}, {"rot", Json{{"yaw", s.rot.yaw}, {"el", clampElevation(s.rot.el)}}}};
+    auto fields = fieldsOf(key, in);
+    if (!fields) {
+      // The family is not built yet: the page says so instead of showing a broken page.
+      Result r = calcOutput(key, in);
+      model["unavailable"] =
+          r.err ? Json{{"title", r.err->title}, {"message", r.err->message}}
+                : Json{{"title", page.name}, {"message", page.name + " is not available yet."}};
+      return model;
+    }
+    const std::string mode = modeOf(key, s.vals).value_or("");
+    if (auto why = CVComponentFlow::mismatch(key, mode, idsOf(*fields))) throw UserError(*why);
+    Json modes = Json::array();
+    if (!page.modes.empty()) {
+      std::set<std::string> hidden;
+      if (const ComponentEntry* e = entryOf(key); e && e->hideModes)
+        for (auto& h : e->hideModes(in))
+          hidden.insert(h);
+      for (const auto& m : page.modes)
+        if (!hidden.count(m.id)) modes.push_back(Json{{"id", m.id}, {"title", m.title}, {"sub", m.subtitle}});
+      std::string shown = mode;
+      if (hidden.count(shown) && !modes.empty()) shown = modes[0]["id"];
+      model["mode"] = shown;
+    }
+    model["modes"] = std::move(modes);
+    Json steps = Json::array();
+    const auto flowSteps = CVComponentFlow::steps(key, mode, idsOf(*fields));
+    if (!flowSteps) throw UserError(page.name + " has no input task defined");
+    for (const auto& step : *flowSteps) {
+      Json list = Json::array();
+      for (const auto& id : step.fields) {
+        const Field& f =
+            *std::find_if(fields->begin(), fields->end(), [&](const Field& x) { return x.id == id; });
+        list.push_back(fieldJson(f, in, fieldProblem(f, in)));
+      }
+      steps.push_back(Json{{"name", step.name}, {"fields", std::move(list)}});
+    }
+    model["steps"] = std::move(steps);
+    model["quickFill"] = quickFillJson(*fields);
+    model["project"] = projectJson(s);
+    model["result"] = refreshModel(app, key);
+    return model;
+  });
+
+  // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
+  // refreshed result, with the problem of each typed field.
+  table.add("component.refresh", [appOf](const Json& args) {
+    App& app = appOf();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    Json problems = Json::object();
+    if (args.contains("set") && !args["set"].is_null()) {
+      const Json& typed = argObject(args, "set");
+      for (const auto& [id, value] : typed.items()) {
+        if (!value.is_string()) throw UserError("The typed value of " + id + " must be text.");
+        app.state().vals[id] = value;
+      }
+      const CalcInput in = inputOf(app.state());
+      if (auto fields = fieldsOf(key, in))
+        for (const auto& f : *fields)
+          if (typed.contains(f.id)) {
+            auto p = fieldProblem(f, in);
+            problems[f.id] = p ? Json(*p) : Json(nullptr);
+          }
+    }
+    Json m = refreshModel(app, key);
+    m["problems"] = std::move(problems);
+    return m;
+  });
+
+  // Stores one typed value exactly as typed and reports the field's problem, if any.
+  table.add("component.set", [appOf](const Json& args) {
+    AppState& s = appOf().state();
+    const std::string key = argText(args, "key");
+    const std::string id = argText(args, "id");
+    const std::string value = argText(args, "value");
+    pageFor(key);
+    s.vals[id] = value;
+    const CalcInput in = inputOf(s);
+    Json problem = nullptr;
+    if (auto fields = fieldsOf(key, in)) {
+      for (const auto& f : *fields)
+        if (f.id == id) {
+          if (auto p = fieldProblem(f, in)) problem = *p;
+        }
+    }
+    return Json{{"problem", problem}};
+  });
+
+  table.add("component.mode", [appOf](const Json& args) {
+    App& app = appOf();
+    const std::string key = argText(args, "key");
+    const PageInfo& page = pageFor(key);
+    const std::string mode = argText(args, "mode");
+    if (std::none_of(page.modes.begin(), page.modes.end(), [&](const ModeInfo& m) { return m.id == mode; }))
+      throw UserError("\"" + mode + "\" is not a configuration of " + page.name + ".");
+    app.state().vals[key + "_mode"] = mode;
+    Outcome o;
+    o.ok = app.save();
+    return Json{{"ok", o.ok}};
+  });
+
+  // One figure at a roll value and view angles (rotation drag, roll animation, full screen).
+  table.add("component.figure", [appOf](const Json& args) {
+    AppState& s = appOf().state();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    const std::string which = optText(args, "which").value_or("main");
+    FigureRequest req = requestFor(s, std::clamp(optNumber(args, "tau").value_or(0.0), 0.0, 1.0));
+    if (auto y = optNumber(args, "yaw")) req.yaw = *y;
+    if (auto e = optNumber(args, "el")) req.el = clampElevation(*e);
+    Result r = computeWithFigures(key, inputOf(s));
+    if (!r.ok()) return Json(nullptr);
+    return which == "second" ? figureJson(r.fig2, req, r.fig2Name) : figureJson(r.fig, req, r.figName);
+  });
+
+  // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).
+  table.add("component.view", [appOf](const Json& args) {
+    App& app = appOf();
+    AppState& s = app.state();
+    const std::string key = argText(args, "key");
+    const PageInfo& page = pageFor(key);
+    bool save = optBool(args, "save").value_or(false);
+    if (auto t = optNumber(args, "tau")) s.tau[key] = std::clamp(*t, 0.0, 1.0);
+    if (auto y = optNumber(args, "yaw")) s.rot.yaw = *y;
+    if (auto e = optNumber(args, "el")) s.rot.el = clampElevation(*e);
+    if (optBool(args, "resetAngles").value_or(false)) {
+      s.rot = ViewAngles{VIEW_YAW, openElevation(page.cat)};
+      save = true;
+    }
+    bool ok = save ? app.save() : true;
+    return Json{{"ok", ok}, {"rot", Json{{"yaw", s.rot.yaw}, {"el", s.rot.el}}}, {"tau", tauOf(s, key)}};
+  });
+
+  table.add("component.check", [appOf](const Json& args) {
+    App& app = appOf();
+    AppState& s = app.state();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    const std::string row = argText(args, "row");
+    static const std::regex ROW(R"(^[kl]\d+$)");
+    if (!std::regex_match(row, ROW)) throw UserError("\"" + row + "\" is not a result row.");
+    const std::string k = doneKey(key, inputOf(s), row);
+    app.toggleDone(k);
+    return Json{{"done", s.done.count(k) > 0}};
+  });
+
+  table.add("project.set", [appOf](const Json& args) {
+    App& app = appOf();
+    AppState& s = app.state();
+    Json notices = Json::array();
+    if (auto name = optText(args, "projectName")) s.projectName = firstChars(*name, PROJECT_NAME_MAX);
+    if (auto material = optText(args, "material")) {
+      const bool known = std::any_of(MATERIAL_NAMES.begin(), MATERIAL_NAMES.end(),
+                                     [&](const MaterialName& m) { return m.key == *material; });
+      if (!material->empty() && !known) throw UserError("\"" + *material + "\" is not one of the materials.");
+      s.material = *material;
+      if (material->empty()) {
+        setMachine(s, std::nullopt);
+      } else if (s.machine) {
+        Json m = s.machine->toJson();
+        m["material"] = *material;
+        Outcome o = app.setCurrentMachine(m);
+        for (auto& n : o.notices)
+          notices.push_back(toJson(n));
+      }
+    }
+    if (auto gauge = optText(args, "gauge")) {
+      Outcome o = app.applyGaugePreset(*gauge);
+      for (auto& n : o.notices)
+        notices.push_back(toJson(n));
+    }
+    return Json{{"summary", projectSummary(s, false)}, {"notices", notices}, {"project", projectJson(s)}};
+  });
+
+  table.add("quickfill.apply", [appOf](const Json& args) {
+    AppState& s = appOf().state();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    const std::string id = argText(args, "id");
+    const auto nps = argInteger(args, "nps");
+    const auto ins = argInteger(args, "ins");
+    if (nps < 0 || nps >= static_cast<long long>(NPS_OD_IN.size()))
+      throw UserError("Choose a nominal pipe size from the list.");
+    if (ins < 0 || ins >= static_cast<long long>(US_INS_THK_IN.size()))
+      throw UserError("Choose an insulation thickness from the list.");
+    const CalcInput in = inputOf(s);
+    auto fields = fieldsOf(key, in);
+    const bool target = fields && std::any_of(fields->begin(), fields->end(), [&](const Field& f) {
+                          return f.id == id && quickFillTarget(f);
+                        });
+    if (!target) throw UserError("\"" + id + "\" is not a circumference field of this component.");
+    const bool byDiameter = id == "h2_v" && sv(in, "h2_by", "") == "By diameter";
+    QuickFill q = quickFill(id, NPS_OD_IN[static_cast<size_t>(nps)].odIn,
+                            US_INS_THK_IN[static_cast<size_t>(ins)], byDiameter, s.unit);
+    s.vals[id] = q.text;
+    return Json{{"id", id}, {"value", q.text}, {"notice", q.notice}};
+  });
+}
+
+} // namespace pf::app

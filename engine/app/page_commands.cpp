@@ -1,0 +1,160 @@
+// page.*, settings.set, unit.switch, mode.set and nesting.importDxf: what the page frame and the home page
+// ask.
+#include "app/page_commands.hpp"
+#include "app/app.hpp"
+#include "app/app_info.hpp"
+#include "app/app_instance.hpp"
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+#include "app/records.hpp"
+#include "app/templates.hpp"
+
+#include "base/error.hpp"
+#include "base/units.hpp"
+#include "catalog/pages.hpp"
+#include "geometry/dxf_reader.hpp"
+
+#include <array>
+
+namespace pf::app {
+
+namespace {
+
+Json stateView(App& app) {
+  const AppState& s = app.state();
+  return Json{{"unit", s.unit},
+              {"unitName", unitText(s.unit)},
+              {"big", s.big},
+              {"theme", s.theme},
+              {"manufacturingMode", s.manufacturingMode},
+              {"modeChosen", s.modeChosen},
+              {"modeName", workModeName(s)},
+              {"modeShort", workModeShort(s)},
+              {"modeHint", workModeHint(s)},
+              {"version", APP_VERSION},
+              {"view", s.view},
+              {"cur", s.cur ? Json(*s.cur) : Json(nullptr)},
+              {"accountId", nullptr},
+              {"signedIn", false}};
+}
+
+Json catalogJson() {
+  Json cats = Json::array();
+  for (const auto& c : CATS) {
+    Json items = Json::array();
+    for (const auto& p : PAGES)
+      if (p.cat == c.key)
+        items.push_back(Json{{"key", p.key}, {"name", p.name}, {"desc", p.desc}, {"icon", p.icon}});
+    cats.push_back(Json{{"key", c.key}, {"title", c.title}, {"items", std::move(items)}});
+  }
+  return cats;
+}
+
+// Standard Base64 (the page sends file bytes this way); anything else is refused.
+std::string decodeBase64(const std::string& text) {
+  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::array<int, 256> rev{};
+  rev.fill(-1);
+  for (size_t i = 0; i < ALPHABET.size(); ++i)
+    rev[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int>(i);
+  if (text.size() % 4 != 0) throw UserError("The file's data did not arrive whole; choose the file again.");
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    int v[4];
+    int pad = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = text[i + static_cast<size_t>(k)];
+      if (c == '=' && i + 4 == text.size() && k >= 2) {
+        v[k] = 0;
+        ++pad;
+        continue;
+      }
+      v[k] = rev[static_cast<unsigned char>(c)];
+      if (v[k] < 0 || pad) throw UserError("The file's data did not arrive whole; choose the file again.");
+    }
+    const unsigned triple = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
+                            (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
+    out.push_back(static_cast<char>((triple >> 16) & 0xFF));
+    if (pad < 2) out.push_back(static_cast<char>((triple >> 8) & 0xFF));
+    if (pad < 1) out.push_back(static_cast<char>(triple & 0xFF));
+  }
+  return out;
+}
+
+} // namespace
+
+void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
+  // The state the page draws from; `screen`/`solid` are the page address's start parameters.
+  table.add("page.state", [appOf](const Json& args) {
+    App& app = appOf();
+    // A page that starts (or reloads) shows the home page unless its address names a component.
+    auto screen = optText(args, "screen");
+    if (screen)
+      applyStartParameters(app.state(), screen, optBool(args, "solid").value_or(false));
+    else if (optBool(args, "start").value_or(false)) {
+      app.state().view = "home";
+      app.state().cur.reset();
+    }
+    Json out = stateView(app);
+    out["notices"] = toJson(app.takeStartNotices());
+    return out;
+  });
+
+  // The library and the first three templates and records.
+  table.add("page.home", [appOf](const Json&) {
+    App& app = appOf();
+    app.state().view = "home";
+    app.state().cur.reset();
+    Json templates = Json::array();
+    for (size_t i = 0; i < app.state().tpl.size() && i < 3; ++i)
+      templates.push_back(templateRow(app.state().tpl[i], app.now()));
+    Json log = Json::array();
+    for (size_t i = 0; i < app.state().log.size() && i < 3; ++i)
+      log.push_back(recordRow(app.state().log[i]));
+    return Json{{"cats", catalogJson()},
+                {"templates", std::move(templates)},
+                {"tplCount", app.state().tpl.size()},
+                {"log", std::move(log)},
+                {"logCount", app.state().log.size()}};
+  });
+
+  // The list pages: the view changes (the component page returns to it) and its rows.
+  table.add("page.list", [appOf](const Json& args) {
+    App& app = appOf();
+    const std::string view = argText(args, "view");
+    if (view != "log" && view != "tpl") throw UserError("\"" + view + "\" is not a list page.");
+    app.state().view = view;
+    app.state().cur.reset();
+    Json rows = Json::array();
+    if (view == "log")
+      for (const auto& r : app.state().log)
+        rows.push_back(recordRow(r));
+    else
+      for (const auto& t : app.state().tpl)
+        rows.push_back(templateRow(t, app.now()));
+    return Json{{"rows", std::move(rows)}};
+  });
+
+  // The page hands over the chosen file's name and bytes; no path chosen by the page is ever opened here.
+  table.add("nesting.importDxf", [](const Json& args) {
+    const std::string name = argText(args, "name");
+    const std::string bytes = decodeBase64(argText(args, "bytes"));
+    geo::DxfDocument doc = geo::parseDxfR12(geo::decodeDxfBytes(bytes));
+    return Json{
+        {"notice", "Read " + name + ": " + std::to_string(doc.entities.size()) +
+                       " entities. Nesting is not available in this build yet, so the drawing was not "
+                       "added to a sheet."}};
+  });
+}
+
+} // namespace pf::app
+
+namespace pf::app {
+
+void registerUiCommands(CommandTable& table) {
+  registerPageCommands(table, theApp);
+  registerComponentCommands(table, theApp);
+}
+
+} // namespace pf::app

@@ -1,0 +1,309 @@
+// The interface end to end: the real page served by `plyforge serve` on a fresh data folder, driven in
+// Debian's chromium. Files the page hands to the browser are checked with real readers (ezdxf, qpdf, the
+// browser's own SVG parser).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { writeFileSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { launch, startServe, ARTIFACTS } from "./harness.mjs";
+
+let browser;
+let serve;
+let context;
+let page;
+
+const shot = (name) => page.screenshot({ path: path.join(ARTIFACTS, name + ".png") });
+
+async function openApp(viewport = { width: 1440, height: 920 }) {
+  if (context) await context.close();
+  context = await browser.newContext({ viewport, acceptDownloads: true });
+  page = await context.newPage();
+  page.on("pageerror", (e) => console.log("page error:", e.message));
+  await page.goto(serve.url);
+  await page.waitForSelector("html[data-ready='1']");
+  // The first-time prompt comes first on a fresh installation.
+  if (await page.locator(".mode-prompt").count()) await page.click('.mode-choice[data-mode="manual"]');
+}
+
+async function openComponent(key) {
+  await page.click(`.lib-item[data-key="${key}"]`);
+  await page.waitForSelector(`.calc-page[data-key="${key}"]`);
+}
+
+async function toastText() {
+  await page.waitForSelector(".toast");
+  return page.textContent(".toast .toast-text");
+}
+
+async function refreshed(before) {
+  await page.waitForFunction((n) => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0) > n, before);
+}
+
+// Parts of the engine that some journeys need may not be in every build yet; those journeys say so and skip.
+async function engineHas(command) {
+  const status = await page.evaluate(async (c) => (await fetch("/ipc/" + c, { method: "POST", body: "{}" })).status, command);
+  return status !== 404;
+}
+
+async function teeHasFigures() {
+  return page.evaluate(async () => {
+    const r = await fetch("/ipc/component.refresh", { method: "POST", body: JSON.stringify({ key: "t1" }) });
+    return !!(r.ok && (await r.json()).figs?.main);
+  });
+}
+
+// Presses an action of the export stage, opening "More Save & Export Options" when it is in there.
+async function action(selector) {
+  await page.waitForSelector(".action-section");
+  if (!(await page.isVisible(selector))) await page.click(".more-actions > summary");
+  await page.click(selector);
+}
+
+const refreshCount = () => page.evaluate(() => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0));
+
+before(async () => {
+  serve = await startServe();
+  browser = await launch();
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await serve?.stop();
+});
+
+test("first start asks for the fabrication mode; the library lists every fitting by category", async () => {
+  context = await browser.newContext({ viewport: { width: 1440, height: 920 }, acceptDownloads: true });
+  page = await context.newPage();
+  await page.goto(serve.url);
+  await page.waitForSelector(".mode-prompt");
+  assert.equal(await page.textContent(".panel-title"), "Select Fabrication Mode");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.mode), "manual");
+  await page.click('.mode-choice[data-mode="manual"]');
+  assert.equal(await page.textContent(".tb-badge"), "Manual");
+  const cats = await page.$$eval(".lib-cat[data-cat]", (n) => n.map((c) => [c.querySelector(".lib-index").textContent, c.querySelectorAll(".lib-item").length]));
+  assert.equal(cats.length, 7);
+  assert.deepEqual(cats[0], ["01", 3]);
+  assert.equal(cats.reduce((a, c) => a + c[1], 0), 22);
+  await shot("home");
+});
+
+test("typing a fraction refreshes the key rows without moving the caret", async () => {
+  await openComponent("t1");
+  const before = await page.textContent(".live-line");
+  const box = page.locator("#in-t1_Cb");
+  await box.click();
+  const n = await refreshCount();
+  await box.pressSequentially("17 23/32");
+  await refreshed(n);
+  await page.waitForFunction((b) => document.querySelector(".live-line").textContent !== b, before);
+  assert.equal(await box.inputValue(), "17 23/32");
+  assert.equal(await box.evaluate((b) => [document.activeElement === b, b.selectionStart]).then(([f, s]) => f && s), 8);
+  await shot("tee-flat");
+});
+
+test("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
+  assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
+  assert.equal(await page.getAttribute(".step-bar", "data-pct"), "50.0%");
+  assert.equal(await page.textContent(".flow-next"), "Review & Export");
+  const box = page.locator("#in-t1_Cm");
+  await box.fill(" ");
+  await page.click(".flow-next");
+  assert.match(await toastText(), /^Parameters are incomplete: /);
+  assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
+  await box.fill("44.88");
+  await page.click(".flow-next");
+  await page.waitForFunction(() => document.querySelector(".step-count").textContent === "Step 2 / 2");
+  assert.equal(await page.getAttribute(".step-bar", "data-pct"), "100.0%");
+  assert.equal(await page.evaluate(() => document.querySelector(".complete-results").open), true);
+  assert.equal(await page.isVisible(".act-record"), true);
+  await page.click(".flow-back");
+});
+
+test("the roll button turns the tee into its 3D preview and back", async (t) => {
+  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+  await page.click(".fig-roll");
+  await page.waitForSelector('.fig-roll[aria-label="Flatten"]');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .fig-title'), "3D Preview");
+  await shot("tee-3d");
+  // Dragging far down stops at the lowest elevation.
+  const box = await page.locator('.fig-box[data-fig="main"]').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + 20);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + 20 + 400, { steps: 8 });
+  await page.mouse.up();
+  await page.waitForFunction(() => document.querySelector('.fig-box[data-fig="main"]').dataset.el === "0.1");
+  await page.click(".fig-roll");
+  await page.waitForSelector('.fig-roll[aria-label="Roll to 3D"]');
+});
+
+test("Escape closes the full-screen view first and leaves the page as it was", async (t) => {
+  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+  await page.click('.fig-section[data-fig="main"] .fig-full');
+  await page.waitForSelector(".fs-view svg");
+  await page.click('[aria-label="Zoom in"]');
+  assert.equal(await page.getAttribute(".fs-view", "data-zoom"), "1.5");
+  await page.keyboard.press("Escape");
+  assert.equal(await page.locator(".fs-view").count(), 0);
+  assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains("fig-full")), true);
+});
+
+test("two identical invalid-value notices within 6 s show once", async () => {
+  await page.evaluate(() => document.querySelector(".toast-host")?.replaceChildren());
+  // In millimetres length boxes take numbers only.
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.waitForSelector(".set-unit");
+  await page.click(".set-btn:has(.set-unit)");
+  await page.waitForFunction(() => document.querySelector(".set-unit").textContent === "MM");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector('#in-t1_L[type="number"]');
+  const box = page.locator("#in-t1_L");
+  const shown = [];
+  page.on("console", () => {});
+  await page.exposeFunction("__toastSeen", (t) => shown.push(t));
+  await page.evaluate(() => new MutationObserver((m) => m.forEach((r) => r.addedNodes.forEach((n) => n.classList?.contains("toast") && window.__toastSeen(n.textContent)))).observe(document.querySelector(".toast-host") || document.body, { childList: true, subtree: true }));
+  await box.click();
+  await box.press("Control+a");
+  await page.keyboard.type("1e");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type("e");
+  // The notice is raised inside the input handler, so both edits have been judged by now.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  const invalid = shown.filter((t) => t.startsWith("That value isn't valid."));
+  assert.equal(invalid.length, 1);
+});
+
+test("CNC mode offers the single-fitting drawing; its DXF and SVG download and read back", async (t) => {
+  await openApp();
+  if (!(await engineHas("export.drawing"))) return t.skip("the drawing export is not in this build yet");
+  await page.click(".tb-menu");
+  await page.click('.nav-mode[data-mode="AUTO"]');
+  await page.keyboard.press("Escape");
+  await openComponent("t1");
+  await page.click(".flow-next");
+  await page.waitForSelector(".act-nest");
+  await action(".act-drawing");
+  await page.waitForSelector(".export-panel");
+  assert.equal(await page.textContent(".panel-title"), "Export drawing");
+  await shot("export-panel");
+  const dxfDownload = page.waitForEvent("download");
+  await page.click(".exp-dxf");
+  const dxf = await dxfDownload;
+  assert.match(dxf.suggestedFilename(), /-drawing-\d\d-\d\d\.dxf$/);
+  const dxfPath = path.join(ARTIFACTS, "tee.dxf");
+  await dxf.saveAs(dxfPath);
+  assert.match(await toastText(), /^Handed to browser to download: .*\.dxf \(cut \d+ lines, bend \d+ lines, roll \d+ lines, centerline \d+ lines\)$/);
+  const layers = JSON.parse(
+    execFileSync("python3", ["-c", "import sys, json, ezdxf\nd = ezdxf.readfile(sys.argv[1])\nc = {}\nfor e in d.modelspace(): c[e.dxf.layer] = c.get(e.dxf.layer, 0) + 1\nprint(json.dumps(c))", dxfPath], { encoding: "utf8" }),
+  );
+  assert.ok(layers.CUT > 0, JSON.stringify(layers));
+  const svgDownload = page.waitForEvent("download");
+  await page.click(".exp-svg");
+  const svg = await svgDownload;
+  const svgPath = path.join(ARTIFACTS, "tee.svg");
+  await svg.saveAs(svgPath);
+  const svgText = readFileSync(svgPath, "utf8");
+  const parsed = await page.evaluate((t) => {
+    const d = new DOMParser().parseFromString(t, "image/svg+xml");
+    return { root: d.documentElement.nodeName, errors: d.getElementsByTagName("parsererror").length, paths: d.querySelectorAll("path, line, polyline, circle").length };
+  }, svgText);
+  assert.deepEqual([parsed.root, parsed.errors], ["svg", 0]);
+  assert.ok(parsed.paths > 0);
+  await page.keyboard.press("Escape");
+});
+
+test("the work order PDF downloads and passes qpdf; the number is committed after the save", async (t) => {
+  if (!(await engineHas("workorder.pdf"))) return t.skip("the work order is not in this build yet");
+  await action(".act-workorder");
+  await page.waitForSelector(".wo-panel");
+  const number = await page.inputValue("#wo-number");
+  assert.match(number, /^CV-\d{6}-\d{3}$/);
+  const download = page.waitForEvent("download");
+  await page.click(".wo-save");
+  const pdf = await download;
+  const pdfPath = path.join(ARTIFACTS, "tee-work-order.pdf");
+  await pdf.saveAs(pdfPath);
+  execFileSync("qpdf", ["--check", pdfPath]);
+  assert.match(await toastText(), /^Handed to browser to download: .*WorkOrder.*\.pdf$/);
+  await action(".act-workorder");
+  await page.waitForSelector(".wo-panel");
+  assert.notEqual(await page.inputValue("#wo-number"), number);
+  await page.keyboard.press("Escape");
+});
+
+test("records and templates: save, search, reopen with back to the list, delete and undo", async (t) => {
+  await openApp();
+  if (!(await engineHas("records.add"))) return t.skip("the record and template commands are not in this build yet");
+  await openComponent("t1");
+  await page.click(".flow-next");
+  await action(".act-record");
+  await page.waitForFunction(() => document.querySelector(".act-record").textContent === "Saved");
+  await action(".act-template");
+  await page.waitForSelector(".tpl-name");
+  await page.fill(".tpl-name", "Boiler 3 header tee");
+  await page.keyboard.press("Enter");
+  assert.equal(await toastText(), "Template saved: Boiler 3 header tee");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-view="tpl"]');
+  await page.waitForSelector(".list-page");
+  assert.equal(await page.locator(".row").count(), 1);
+  await page.fill(".search", "nothing like this");
+  assert.equal(await page.locator(".row:visible").count(), 0);
+  await page.fill(".search", "boiler 3");
+  assert.equal(await page.locator(".row:visible").count(), 1);
+  await page.click(".row-open");
+  await page.waitForSelector('.calc-page[data-key="t1"]');
+  assert.equal(await toastText(), "Template loaded: Boiler 3 header tee");
+  await page.click(".tb-back");
+  await page.waitForSelector(".list-page");
+  assert.equal(await page.textContent(".tb-title"), "Templates");
+  await page.click(".row-delete");
+  assert.equal(await toastText(), "Template deleted");
+  assert.equal(await page.locator(".row").count(), 0);
+  await page.click(".toast-action");
+  await page.waitForFunction(() => document.querySelector(".toast-text")?.textContent === "Restored");
+  await page.waitForSelector(".row");
+  // The Project Log: the note typed in place makes the record findable at once.
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-view="log"]');
+  await page.waitForSelector(".row-note");
+  await page.fill(".row-note", "line 7");
+  await page.fill(".search", "line 7");
+  assert.equal(await page.locator(".row:visible").count(), 1);
+});
+
+test("keystroke to repainted figure on the tee page (reported, not asserted)", async () => {
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-view="home"]');
+  await openComponent("t1");
+  const box = page.locator("#in-t1_L");
+  await box.click();
+  await box.press("End");
+  const withFigure = await teeHasFigures();
+  await page.evaluate((fig) => {
+    window.__lat = [];
+    // The repainted figure, or the live result line while the build has no tee figure.
+    const area = document.querySelector(fig ? ".figures-area" : ".live-line");
+    let t0 = 0;
+    document.addEventListener("keydown", (e) => (t0 = e.timeStamp), true);
+    new MutationObserver(() => {
+      if (!t0) return;
+      const start = t0;
+      t0 = 0;
+      requestAnimationFrame(() => window.__lat.push(performance.now() - start));
+    }).observe(area, { childList: true, subtree: true });
+  }, withFigure);
+  for (let i = 0; i < 50; i++) {
+    const n = await page.evaluate(() => window.__lat.length);
+    await page.keyboard.press(i % 2 === 0 ? "5" : "Backspace");
+    await page.waitForFunction((k) => window.__lat.length > k, n);
+  }
+  const lat = (await page.evaluate(() => window.__lat)).sort((a, b) => a - b);
+  const median = (lat[24] + lat[25]) / 2;
+  writeFileSync(path.join(ARTIFACTS, "latency.json"), JSON.stringify({ keystrokes: lat.length, medianMs: median, p90Ms: lat[44], repainted: withFigure ? "figure" : "live line" }, null, 1));
+  console.log(`keystroke-to-repaint (${withFigure ? "figure" : "live line"}) on the tee page: median ${median.toFixed(1)} ms over ${lat.length} keystrokes`);
+  assert.equal(lat.length, 50);
+});
