@@ -10,7 +10,7 @@
 #include "command_registry.hpp"
 #include "documents/component_work_order.hpp"
 #include "documents/work_order_numbering.hpp"
-#include "write_file.hpp"
+#include "whole_file.hpp"
 
 #include <ctime>
 #include <iostream>
