@@ -262,7 +262,9 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
   }
 
   std::string s;
-  s.reserve(4096 + elems_.size() * 160 + texts_.size() * 320);
+  size_t need = 4096 + texts_.size() * 400;
+  for (const auto& e : elems_) need += e.geom.size() + 160;
+  s.reserve(need);
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dwg\" data-hid=\"";
   s += id_;
   s += "\" viewBox=\"";

@@ -43,7 +43,8 @@ Shade shade(const View& v, const P3* pts, size_t n) {
   double vx = nx * v.ca - ny * v.sa, vy = nx * v.sa + ny * v.ca, vz = nz;
   double key = std::abs(vx * 0.42 - vy * 0.52 + vz * 0.74);
   double rim = std::abs(-vx * 0.65 + vy * 0.45 + vz * 0.61);
-  double spec = std::pow(std::abs(vx * 0.26 - vy * 0.34 + vz * 0.90), 10);
+  double h = std::abs(vx * 0.26 - vy * 0.34 + vz * 0.90), h2 = h * h, h4 = h2 * h2;
+  double spec = h4 * h4 * h2; // h^10
   return {std::min(0.88, 0.16 + 0.54 * key + 0.14 * rim), 0.32 * spec};
 }
 
@@ -149,7 +150,7 @@ std::string solid(const Grid& g, const SolidOpt& o) {
                    [](const Facet& a, const Facet& b) { return a.depth > b.depth; });
 
   std::string s;
-  s.reserve(facets.size() * 260 + 2048);
+  s.reserve(facets.size() * 420 + (o.thin.size() + 4) * 1200 + 4096);
   double rx = 0.42 * bw;
   if (rx > 0) {
     double ry = std::max(0.035 * side, 0.18 * rx);
