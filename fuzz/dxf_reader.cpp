@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes through the DXF import path. Every input must end in a document or in a
 // UserError; anything else (a crash, a sanitizer report, another exception, a hang) is a fault.
+#include "geometry/dxf_reader.hpp"
 #include "base/error.hpp"
 #include "base/json.hpp"
-#include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
 #include "geometry/sheet_geometry.hpp"
 
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and path assembly with joining and cut ordering.
     (void)bounds(doc.entities);
     pf::Json mapping = pf::Json::object();
-    for (const auto& e : doc.entities) mapping[e.layer] = "CUT";
+    for (const auto& e : doc.entities)
+      mapping[e.layer] = "CUT";
     const DxfDocument mapped = mapDxfLayers(doc, mapping);
     SheetGeometryInit g;
     g.entities = mapped.entities;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace pf::geo {
 
@@ -122,9 +123,9 @@ std::vector<std::string> cutPartOrder(const Layout& layout, const CutOrder& orde
   std::vector<std::string> spatial = spatialPartOrder(layout, startCorner);
   if (order.manual.empty()) return spatial;
   std::vector<std::string> ids = order.manual;
+  const std::set<std::string> listed(order.manual.begin(), order.manual.end());
   for (auto& id : spatial)
-    if (std::find(order.manual.begin(), order.manual.end(), id) == order.manual.end())
-      ids.push_back(std::move(id));
+    if (!listed.count(id)) ids.push_back(std::move(id));
   return ids;
 }
 
@@ -157,9 +158,13 @@ std::vector<Path> orderJoinedPaths(std::vector<Path> paths, const Layout& layout
                                    const std::vector<std::string>& partOrder,
                                    const std::optional<std::string>& startCorner) {
   if (order.source) return orientPaths(std::move(paths), startCorner);
+  std::map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < partOrder.size(); ++i)
+    position.emplace(partOrder[i], i);
+  // A part's first position in the part order; parts absent from it come after all listed ones.
   const auto orderNumber = [&](const std::string& partId) {
-    const auto it = std::find(partOrder.begin(), partOrder.end(), partId);
-    return static_cast<std::size_t>(it - partOrder.begin());
+    const auto it = position.find(partId);
+    return it == position.end() ? partOrder.size() : it->second;
   };
   std::vector<std::size_t> idx(paths.size());
   std::iota(idx.begin(), idx.end(), 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace pf::geo {
@@ -101,12 +102,20 @@ std::vector<Path> cuttingPaths(const Layout& layout, const CuttingConfig& config
   }
   std::vector<PlacedPart> parts = layout.placed();
   if (!config.partOrder.empty()) {
-    const auto rank = [&](const PlacedPart& p) {
-      const auto it = std::find(config.partOrder.begin(), config.partOrder.end(), p.id);
-      return static_cast<std::size_t>(it - config.partOrder.begin());
-    };
-    std::stable_sort(parts.begin(), parts.end(),
-                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    // First position of each id in the order; parts not listed rank after all listed ones.
+    std::map<std::string, std::size_t> position;
+    for (std::size_t i = 0; i < config.partOrder.size(); ++i)
+      position.emplace(config.partOrder[i], i);
+    std::vector<std::pair<std::size_t, PlacedPart>> ranked;
+    ranked.reserve(parts.size());
+    for (auto& p : parts) {
+      const auto it = position.find(p.id);
+      ranked.emplace_back(it == position.end() ? config.partOrder.size() : it->second, std::move(p));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      parts[i] = std::move(ranked[i].second);
   }
 
   std::vector<Path> out;
