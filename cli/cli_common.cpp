@@ -90,22 +90,4 @@ std::string plainText(const std::string& rich) {
   return out;
 }
 
-const char* measureName(Measure m) {
-  switch (m) {
-  case Measure::Choice:
-    return "choice";
-  case Measure::Angle:
-    return "angle";
-  case Measure::Ratio:
-    return "ratio";
-  case Measure::Count:
-    return "count";
-  case Measure::Text:
-    return "text";
-  case Measure::Length:
-    return "length";
-  }
-  return "length";
-}
-
 } // namespace pf::cli

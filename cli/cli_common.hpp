@@ -31,7 +31,4 @@ std::string modeList(const PageInfo& page);
 // Rich text (<b>…</b>, <br>) as plain lines.
 std::string plainText(const std::string& rich);
 
-// The words of a measure kind: choice, angle, ratio, count, text, length.
-const char* measureName(Measure m);
-
 } // namespace pf::cli

@@ -23,7 +23,7 @@ Json fieldJson(const Field& f, int unit) {
          {"label", f.label},
          {"hint", f.hint},
          {"default", f.def},
-         {"measure", measureName(fieldMeasure(f))},
+         {"measure", measureKindName(fieldMeasure(f))},
          {"unitHint", measureHint(f, unit)}};
   if (f.type == "txt") j["type"] = "txt";
   if (f.isChoice()) j["options"] = f.options();

@@ -73,6 +73,24 @@ Measure fieldMeasure(const Field& f) {
   return Measure::Length;
 }
 
+const char* measureKindName(Measure m) {
+  switch (m) {
+  case Measure::Choice:
+    return "choice";
+  case Measure::Angle:
+    return "angle";
+  case Measure::Ratio:
+    return "ratio";
+  case Measure::Count:
+    return "count";
+  case Measure::Text:
+    return "text";
+  case Measure::Length:
+    return "length";
+  }
+  return "length";
+}
+
 std::string measureHint(const Field& f, int unitIndex) {
   switch (fieldMeasure(f)) {
   case Measure::Angle:

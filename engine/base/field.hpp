@@ -31,6 +31,8 @@ enum class Measure { Choice, Angle, Ratio, Count, Text, Length };
 
 // The measure kind of a field: the first of choice, angle, ratio, count, text, length that applies.
 Measure fieldMeasure(const Field& f);
+// The word of a measure kind: "choice", "angle", "ratio", "count", "text", "length".
+const char* measureKindName(Measure m);
 // The unit hint printed after the label: "°" for angles, "int" for counts, the unit text for lengths,
 // nothing for the others.
 std::string measureHint(const Field& f, int unitIndex);

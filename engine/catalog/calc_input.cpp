@@ -7,6 +7,7 @@
 #include "base/parse_dim.hpp"
 #include "base/units.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -52,8 +53,11 @@ long long cnt(const CalcInput& in, std::string_view id, long long def) {
     if (t.empty()) return def;
     x = jsToNumber(t);
   }
-  if (!std::isfinite(x) || std::floor(x) != x || std::fabs(x) > 9e15) throw UserError(WHOLE_NUMBER_FAILURE);
-  return static_cast<long long>(x);
+  if (!std::isfinite(x) || std::floor(x) != x) throw UserError(WHOLE_NUMBER_FAILURE);
+  // Beyond 2^53 a double holds only even whole numbers; such a count is absurd anyway and is left to the
+  // family's limit check ("… is too large"), so it is held at a bound that still is one.
+  constexpr double BOUND = 9007199254740992.0;
+  return static_cast<long long>(std::clamp(x, -BOUND, BOUND));
 }
 
 std::string sv(const CalcInput& in, std::string_view id, std::string_view def) {

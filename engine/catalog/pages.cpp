@@ -182,6 +182,14 @@ const PageInfo* pageOf(std::string_view key) {
   return nullptr;
 }
 
+std::vector<std::string> modeIds(const PageInfo& page) {
+  std::vector<std::string> ids;
+  for (const auto& m : page.modes)
+    ids.push_back(m.id);
+  if (ids.empty()) ids.push_back("");
+  return ids;
+}
+
 std::string_view categoryTitle(std::string_view cat) {
   for (const auto& c : CATS)
     if (c.key == cat) return c.title;

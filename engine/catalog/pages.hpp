@@ -35,6 +35,8 @@ extern const std::vector<PageInfo> PAGES;
 
 // The record of a component key, or nullptr for an unknown key.
 const PageInfo* pageOf(std::string_view key);
+// The mode ids of a type in order, or the one mode "" for a type without modes.
+std::vector<std::string> modeIds(const PageInfo& page);
 // The title of a category key, or the empty text.
 std::string_view categoryTitle(std::string_view cat);
 

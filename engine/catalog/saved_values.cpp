@@ -28,11 +28,7 @@ Values valsOf(std::string_view key, const CalcInput& in) {
   const std::string modeId = std::string(key) + "_mode";
   if (auto it = vals.find(modeId); it != vals.end()) out[modeId] = it->second;
   const PageInfo* page = pageOf(key);
-  std::vector<std::string> modes;
-  if (page)
-    for (const auto& m : page->modes)
-      modes.push_back(m.id);
-  if (modes.empty()) modes.push_back("");
+  const std::vector<std::string> modes = page ? modeIds(*page) : std::vector<std::string>{""};
   bool known = false;
   std::set<std::string> ids;
   for (const auto& m : modes) {

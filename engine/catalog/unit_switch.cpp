@@ -61,11 +61,7 @@ UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string
   // Defaults first, each field id once, field lists built from the values as they stand.
   std::set<std::string> seen;
   for (const auto& page : PAGES) {
-    std::vector<std::string> modes;
-    for (const auto& m : page.modes)
-      modes.push_back(m.id);
-    if (modes.empty()) modes.push_back("");
-    for (const auto& mode : modes) {
+    for (const auto& mode : modeIds(page)) {
       CalcInput in{&r.vals, from, fab};
       std::optional<std::vector<Field>> fields;
       try {

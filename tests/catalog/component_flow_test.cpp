@@ -21,11 +21,7 @@ TEST(ComponentFlow, DeclaredGroupsListExactlyTheFieldsOfEveryTypeAndMode) {
   EXPECT_EQ(flow::keys().size(), PAGES.size());
   int checked = 0;
   for (const auto& page : PAGES) {
-    std::vector<std::string> modes;
-    for (const auto& m : page.modes)
-      modes.push_back(m.id);
-    if (modes.empty()) modes.push_back("");
-    for (const auto& mode : modes) {
+    for (const auto& mode : modeIds(page)) {
       Values v;
       if (!mode.empty()) v[page.key + "_mode"] = mode;
       CalcInput in{&v, 0, "MANUAL"};

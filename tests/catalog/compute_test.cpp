@@ -125,6 +125,11 @@ TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
        {{"t1_n", "2.5"}},
        "Quantity must be a whole number",
        "Copies, gores, holes and view index cannot be decimals. Please edit your input."},
+      // A whole count beyond what a double counts exactly is still whole: the family's limit decides.
+      {"t1",
+       {{"t1_n", "1e20"}},
+       "Can't calculate",
+       "The input values are outside the valid geometric range. Please check them."},
       // A count that is whole but gives no pattern.
       {"t1",
        {{"t1_n", "13"}},
