@@ -37,7 +37,9 @@ Json toJson(const Outcome& o) {
 
 App::App(Options options) : clock_(options.clock ? options.clock : store::Clock(store::nowMs)) {
   try {
-    db_ = std::make_unique<store::Database>(store::databasePath(options.dataDir));
+    db_ = std::make_unique<store::Database>(
+        store::databasePath(options.dataDir),
+        store::Database::Options{.readOnly = false, .busyTimeoutMs = options.busyTimeoutMs});
     kv_ = std::make_unique<store::KvStore>(*db_);
     objects_ = std::make_unique<store::ObjectStorage>(*db_, clock_);
     store_ = std::make_unique<AppStore>(*kv_, objects_.get(), clock_);
@@ -53,7 +55,11 @@ App::App(Options options) : clock_(options.clock ? options.clock : store::Clock(
     try {
       startNotices_ = store_->hydrate(state_);
     } catch (const store::StoreError& e) {
-      startNotices_.push_back(Notice::failure(e.what()));
+      // The stored snapshot could not be read at all: writing the defaults over it would lose it.
+      store_.reset();
+      startNotices_.push_back(Notice::failure(
+          std::string(e.what()) + " The saved data was left untouched; nothing is saved until the "
+                                  "program is started again."));
     }
   }
   applyStartParameters(state_, options.screen, options.solid);
@@ -64,7 +70,7 @@ App::App(Options options) : clock_(options.clock ? options.clock : store::Clock(
   try {
     if (given)
       save();
-    else
+    else if (store_)
       objects_->mirrorSnapshot(snapshotOf(state_));
   } catch (const std::exception& e) {
     std::cerr << "warning: the first mirror into the object database failed: " << e.what() << "\n";

@@ -35,6 +35,7 @@ public:
     std::optional<std::string> screen;            // start parameters of the page address
     bool solid = false;
     store::Clock clock = store::nowMs;
+    int busyTimeoutMs = 5000; // how long a save waits for the other running copy's write
   };
 
   explicit App(Options options);

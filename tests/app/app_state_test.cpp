@@ -193,3 +193,21 @@ TEST(Snapshot, AReadOnlyDatabaseStillStartsWithItsSnapshotAndRefusesSaves) {
   EXPECT_EQ(s.projectName, "Boiler 3");
   EXPECT_THROW(store.write(snapshotOf(s), false), pf::store::StoreError);
 }
+
+TEST(Snapshot, ASnapshotThatCannotBeReadAtStartIsNeverOverwritten) {
+  auto dir = freshDir();
+  storeText(dir, "pf10", "{broken");
+  {
+    // the backup write fails (as on a full disk) while the start reads the store
+    pf::store::Database db(pf::store::databasePath(dir));
+    db.exec("CREATE TRIGGER refuse_backup BEFORE INSERT ON kv WHEN NEW.key LIKE 'pf10_unreadable%' "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+  }
+  App app(pf::test::optionsAt(dir));
+  auto notices = app.takeStartNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].text.find("The saved data was left untouched"), std::string::npos) << notices[0].text;
+  app.database()->exec("DROP TRIGGER refuse_backup");
+  EXPECT_FALSE(app.save()) << "the defaults are never written over the unread snapshot";
+  EXPECT_EQ(storedText(dir, "pf10"), "{broken");
+}
