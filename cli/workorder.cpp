@@ -10,8 +10,7 @@
 #include "command_registry.hpp"
 #include "documents/component_work_order.hpp"
 #include "documents/work_order_numbering.hpp"
-#include "set_values.hpp"
-#include "write_file.hpp"
+#include "whole_file.hpp"
 
 #include <ctime>
 #include <iostream>
@@ -37,7 +36,7 @@ int runWorkOrder(const WorkOrderOptions& o) {
   Values vals;
   if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   CalcInput in{&vals, unitIndexOf(o.unit), "MANUAL"};
-  if (!applySets(*page, in, o.sets, vals)) return EXIT_USAGE;
+  if (!applySets(*page, modeOf(page->key, vals).value_or(""), o.sets, in, vals)) return EXIT_USAGE;
 
   app::App::Options appOptions;
   if (!o.dataDir.empty()) appOptions.dataDir = o.dataDir;

@@ -90,6 +90,9 @@ void ChannelServer::start() {
   if (options_.port < 0 || options_.port > 65535)
     throw pf::UserError("The port must be a whole number from 0 to 65535.");
   http_->set_payload_max_length(64u << 20);
+  // The page sends its calls one after another over one connection; the library's default closes it after
+  // five requests.
+  http_->set_keep_alive_max_count(100000);
   // Replies are small and the page waits on each one; without this every reply waits for a delayed ACK.
   http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of

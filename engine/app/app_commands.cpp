@@ -11,6 +11,8 @@ void registerAppCommands(CommandTable& table) {
                     {"appId", APP_ID},
                     {"cloudBaseUrl", cloudBaseUrl()}};
   });
+  // The empty command: a probe of the channel itself (and what its round trip is measured with).
+  table.add("app.ping", [](const pf::Json&) { return pf::Json(nullptr); });
   // The page reports that it has started and painted; the hosts watch for it (tests, start-up timing).
   table.add("app.ready", [](const pf::Json&) { return pf::Json(true); });
 }

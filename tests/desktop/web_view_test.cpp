@@ -76,7 +76,8 @@ protected:
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (xvfb-run)";
   }
   void SetUp() override {
-    engine.add("test.count", [this](const Json&) { return Json(++count); });
+    engine.add("test.count",
+               [this](const Json& a) { return Json(count += app::optNumber(a, "add").value_or(1)); });
   }
   desktop::HostOptions options() {
     desktop::HostOptions o;
@@ -94,7 +95,7 @@ const std::string SCRIPT_B_ALTERED = "document.title += \"C\";"; // one characte
 const std::string MODULE = R"(document.title += "M";
 const page = await (await fetch("/no/such/file.txt?token=secret")).text();
 document.title += page.startsWith("<!doctype html>") ? "F" : "x";
-const n = await (await fetch("/ipc/test.count", { method: "POST", body: "{}" })).json();
+const n = await (await fetch("/ipc/test.count", { method: "POST", body: '{"add":3}' })).json();
 document.title += "I" + n + "|";
 )";
 
@@ -114,8 +115,8 @@ TEST_F(WebViewTest, ServesModulesFallsBackAndRunsOnlyHashedInlineScripts) {
       << "title so far: " << title(host.mainView());
   // A ran; the altered B did not; the module ran with the script media type; the missing file came back as
   // the start page; the channel answered the main window.
-  EXPECT_EQ(title(host.mainView()), "AMFI1|");
-  EXPECT_EQ(count, 1);
+  EXPECT_EQ(title(host.mainView()), "AMFI3|") << "the arguments arrive with the request";
+  EXPECT_EQ(count, 3);
   EXPECT_EQ(host.refusals(), 0);
 }
 

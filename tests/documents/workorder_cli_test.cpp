@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -114,6 +115,9 @@ TEST_F(WorkOrderCli, FailuresWriteNothingAndUseNoNumber) {
   r = run("t1 --out " + out("first.pdf"));
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(info("first.pdf").find("CV-" + today_ + "-001"), std::string::npos);
+  // Nor did any of them leave a temporary file behind.
+  std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_))
-    EXPECT_NE(e.path().filename().string().rfind(".", 0), 0u) << "left behind: " << e.path();
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"data", "first.pdf", "keep.pdf"}));
 }

@@ -27,6 +27,9 @@ protected:
   void SetUp() override {
     app::registerEngineCommands(commands);
     commands.add("test.refuse", [](const Json&) -> Json { throw UserError("The sheet is too small."); });
+    commands.add("test.echo", [](const Json& a) -> Json {
+      return Json{{"version", app::argText(a, "text")}};
+    });
     server::ServeOptions opt;
     opt.token = TOKEN;
     opt.warn = [this](const std::string& p) { warned.push_back(p); };
@@ -69,6 +72,7 @@ TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
   };
   const std::vector<Case> cases = {
       {"valid call", "POST", "/ipc/app.version", host, origin, cookie, 200, ""},
+      {"arguments arrive", "POST", "/ipc/test.echo", host, origin, cookie, 200, ""},
       {"valid call without Origin", "POST", "/ipc/app.version", host, "", cookie, 200, ""},
       {"localhost name", "POST", "/ipc/app.version", "localhost:" + std::to_string(srv->port()),
        "http://localhost:" + std::to_string(srv->port()), cookie, 200, ""},
@@ -105,7 +109,7 @@ TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
     httplib::Headers h{{"Host", c.hostHeader}};
     if (!c.originHeader.empty()) h.emplace("Origin", c.originHeader);
     if (!c.cookieHeader.empty()) h.emplace("Cookie", c.cookieHeader);
-    auto r = send(c.method, c.path, h, "{}");
+    auto r = send(c.method, c.path, h, R"({"text":"3.22.4"})");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
     EXPECT_FALSE(hasCorsHeader(*r));
