@@ -121,6 +121,9 @@ int runExport(const ExportOptions& o) {
   std::cout << "Size: " << num1(b.width) << " x " << num1(b.height) << " mm (CUT bounding box)";
   if (o.format == "dxf") std::cout << ", file units " << dxfUnit;
   std::cout << "\n";
+  // Pieces are the closed outer contours (an open outline still makes one piece), holes the contours inside.
+  const std::size_t pieces = sheet.outerContour().empty() ? 1 : sheet.outerContour().size();
+  std::cout << "Pieces: " << pieces << ", holes: " << sheet.holes().size() << "\n";
   for (const auto& l : adapter::LAYERS) {
     const std::string layer(l.dxf);
     std::cout << "  " << layer << ": " << counts[layer] << " entities\n";

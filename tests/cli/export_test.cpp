@@ -64,6 +64,9 @@ TEST(CliExport, WritesFilesThatThirdPartyReadersAccept) {
     const auto r = plyforge("export " + c.args + " --out '" + out.string() + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Saved: " + out.string() + "\n"), std::string::npos) << r.out;
+    const std::string pieces =
+        c.name == "plateCutOnlyForMachines" ? "Pieces: 1, holes: 1\n" : "Pieces: 1, holes: 0\n";
+    EXPECT_NE(r.out.find(pieces), std::string::npos) << r.out;
     const std::string text = slurp(out);
     if (c.dxf) {
       const auto seen = pf::test::readDxf(text);
