@@ -17,6 +17,9 @@
 #include "catalog/entries.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/view_defaults.hpp"
+#include "drawing/render_figure.hpp"
+#include "drawing/sheet_drawing_adapter.hpp"
+#include "geometry/svg_writer.hpp"
 
 #include <atomic>
 #include <regex>
@@ -26,10 +29,7 @@ namespace pf::app {
 
 namespace {
 
-// The result with its figures attached.
-Result computeWithFigures(const std::string& key, const CalcInput& in) {
-  return calcOutput(key, in);
-}
+using drawing::computeWithFigures;
 
 const PageInfo& pageFor(const std::string& key) {
   const PageInfo* p = pageOf(key);
@@ -46,7 +46,13 @@ double tauOf(const AppState& s, const std::string& key) {
   return it == s.tau.end() ? 0.0 : it->second;
 }
 
-std::string nextFigureId() {
+// The drawing's own id (its hot spots are registered under it), or a fresh one.
+std::string figureId(const std::string& svg) {
+  static const std::string KEY = "data-hid=\"";
+  if (auto at = svg.find(KEY); at != std::string::npos) {
+    at += KEY.size();
+    return svg.substr(at, svg.find('"', at) - at);
+  }
   static std::atomic<unsigned long> counter{0};
   return "fig-" + std::to_string(++counter);
 }
@@ -61,7 +67,7 @@ std::string scaledNote(const std::string& svg) {
 Json figureJson(const FigureHook& hook, const FigureRequest& req, const std::string& name) {
   if (!hook) return nullptr;
   FigureDrawing d = hook(req);
-  return Json{{"id", nextFigureId()},
+  return Json{{"id", figureId(d.svg)},
               {"svg", d.svg},
               {"hot", d.hot.is_null() ? Json::array() : d.hot},
               {"name", name},
@@ -90,6 +96,17 @@ Json refreshModel(App& app, const std::string& key) {
   }
   m["figs"] = std::move(figs);
   m["woLabel"] = "Work Order PDF";
+  // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
+  m["machine"] = nullptr;
+  if (s.manufacturingMode == "AUTO" && r.ok()) {
+    const PageInfo* page = pageOf(key);
+    try {
+      if (auto g = drawing::adapter::autoSourceGeometry(r, mmScale(s.unit), page && page->nestCutOnly))
+        m["machine"] = Json{{"svg", geo::sheetSvg(*g, "auto")}};
+    } catch (const UserError&) {
+      // geometry that cannot be drawn is shown as "no standalone machine geometry"
+    }
+  }
   return m;
 }
 

@@ -7,6 +7,7 @@ void registerEngineCommands(CommandTable& table) {
   registerCatalogCommands(table);
   registerStateCommands(table);
   registerUiCommands(table);
+  registerExportCommands(table);
 }
 
 } // namespace pf::app

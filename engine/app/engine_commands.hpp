@@ -11,6 +11,7 @@ void registerEngineCommands(CommandTable& table);
 void registerAppCommands(CommandTable& table);     // app.*
 void registerCatalogCommands(CommandTable& table); // catalog.*
 void registerStateCommands(CommandTable& table);   // app state, settings.*, records.*, templates.*
+void registerExportCommands(CommandTable& table);  // export.drawingInfo, export.drawing
 void registerUiCommands(CommandTable& table);      // page.*, component.*, settings, unit, mode, project
 
 } // namespace pf::app

@@ -4,9 +4,12 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { writeFileSync, readFileSync } from "node:fs";
+import { writeFileSync, existsSync } from "node:fs";
 import path from "node:path";
-import { launch, startServe, ARTIFACTS } from "./harness.mjs";
+import { launch, startServe, ARTIFACTS, ROOT } from "./harness.mjs";
+
+// Debian's interpreter is the one with python3-ezdxf.
+const PYTHON = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
 
 let browser;
 let serve;
@@ -31,8 +34,18 @@ async function openComponent(key) {
   await page.waitForSelector(`.calc-page[data-key="${key}"]`);
 }
 
-async function toastText() {
-  await page.waitForSelector(".toast");
+// Waits for a notice whose text matches (a text or a pattern); a notice still on screen from an earlier
+// step does not count. Returns the text.
+async function expectToast(want) {
+  const source = want instanceof RegExp ? want.source : null;
+  const flags = want instanceof RegExp ? want.flags : "";
+  await page.waitForFunction(
+    ([text, src, fl]) => {
+      const t = document.querySelector(".toast .toast-text")?.textContent;
+      return t !== undefined && (src !== null ? new RegExp(src, fl).test(t) : t === text);
+    },
+    [want instanceof RegExp ? null : want, source, flags],
+  );
   return page.textContent(".toast .toast-text");
 }
 
@@ -110,7 +123,7 @@ test("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused u
   const box = page.locator("#in-t1_Cm");
   await box.fill(" ");
   await page.click(".flow-next");
-  assert.match(await toastText(), /^Parameters are incomplete: /);
+  await expectToast(/^Parameters are incomplete: /);
   assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
   await box.fill("44.88");
   await page.click(".flow-next");
@@ -188,6 +201,9 @@ test("CNC mode offers the single-fitting drawing; its DXF and SVG download and r
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");
   assert.equal(await page.textContent(".panel-title"), "Export drawing");
+  const unitLabel = await page.textContent(".tb-unit-label");
+  assert.equal(await page.inputValue("#exp-unit"), unitLabel === "IN" ? "in" : "mm");
+  assert.match(await page.textContent(".exp-facts"), /^\d+(\.\d)? × \d+(\.\d)? mm bounding box · \d+ pcs · \d+ holes$/);
   await shot("export-panel");
   const dxfDownload = page.waitForEvent("download");
   await page.click(".exp-dxf");
@@ -195,23 +211,24 @@ test("CNC mode offers the single-fitting drawing; its DXF and SVG download and r
   assert.match(dxf.suggestedFilename(), /-drawing-\d\d-\d\d\.dxf$/);
   const dxfPath = path.join(ARTIFACTS, "tee.dxf");
   await dxf.saveAs(dxfPath);
-  assert.match(await toastText(), /^Handed to browser to download: .*\.dxf \(cut \d+ lines, bend \d+ lines, roll \d+ lines, centerline \d+ lines\)$/);
-  const layers = JSON.parse(
-    execFileSync("python3", ["-c", "import sys, json, ezdxf\nd = ezdxf.readfile(sys.argv[1])\nc = {}\nfor e in d.modelspace(): c[e.dxf.layer] = c.get(e.dxf.layer, 0) + 1\nprint(json.dumps(c))", dxfPath], { encoding: "utf8" }),
-  );
-  assert.ok(layers.CUT > 0, JSON.stringify(layers));
+  await expectToast(/^Handed to browser to download: .*\.dxf \(cut \d+ lines, bend \d+ lines, roll \d+ lines, centerline \d+ lines\)$/);
   const svgDownload = page.waitForEvent("download");
   await page.click(".exp-svg");
   const svg = await svgDownload;
   const svgPath = path.join(ARTIFACTS, "tee.svg");
   await svg.saveAs(svgPath);
-  const svgText = readFileSync(svgPath, "utf8");
-  const parsed = await page.evaluate((t) => {
-    const d = new DOMParser().parseFromString(t, "image/svg+xml");
-    return { root: d.documentElement.nodeName, errors: d.getElementsByTagName("parsererror").length, paths: d.querySelectorAll("path, line, polyline, circle").length };
-  }, svgText);
-  assert.deepEqual([parsed.root, parsed.errors], ["svg", 0]);
-  assert.ok(parsed.paths > 0);
+  // The project's third-party check: ezdxf for the DXF, the standard XML parser for the SVG.
+  const [dxfReport, svgReport] = JSON.parse(
+    execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), dxfPath, svgPath], { encoding: "utf8" }),
+  );
+  assert.equal(dxfReport.ok, true, JSON.stringify(dxfReport));
+  assert.deepEqual(dxfReport.errors, []);
+  assert.equal(dxfReport.version, "AC1009");
+  // The unit choice starts at the display unit: inches declare 1, anything else millimetres (4).
+  assert.equal(dxfReport.insunits, unitLabel === "IN" ? 1 : 4);
+  assert.ok(dxfReport.counts.CUT > 0);
+  assert.equal(svgReport.ok, true, JSON.stringify(svgReport));
+  assert.ok(svgReport.layers.CUT >= 1);
   await page.keyboard.press("Escape");
 });
 
@@ -227,7 +244,7 @@ test("the work order PDF downloads and passes qpdf; the number is committed afte
   const pdfPath = path.join(ARTIFACTS, "tee-work-order.pdf");
   await pdf.saveAs(pdfPath);
   execFileSync("qpdf", ["--check", pdfPath]);
-  assert.match(await toastText(), /^Handed to browser to download: .*WorkOrder.*\.pdf$/);
+  await expectToast(/^Handed to browser to download: .*WorkOrder.*\.pdf$/);
   await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   assert.notEqual(await page.inputValue("#wo-number"), number);
@@ -245,7 +262,7 @@ test("records and templates: save, search, reopen with back to the list, delete 
   await page.waitForSelector(".tpl-name");
   await page.fill(".tpl-name", "Boiler 3 header tee");
   await page.keyboard.press("Enter");
-  assert.equal(await toastText(), "Template saved: Boiler 3 header tee");
+  await expectToast("Template saved: Boiler 3 header tee");
   await page.click(".tb-menu");
   await page.click('.nav-item[data-view="tpl"]');
   await page.waitForSelector(".list-page");
@@ -256,12 +273,12 @@ test("records and templates: save, search, reopen with back to the list, delete 
   assert.equal(await page.locator(".row:visible").count(), 1);
   await page.click(".row-open");
   await page.waitForSelector('.calc-page[data-key="t1"]');
-  assert.equal(await toastText(), "Template loaded: Boiler 3 header tee");
+  await expectToast("Template loaded: Boiler 3 header tee");
   await page.click(".tb-back");
   await page.waitForSelector(".list-page");
   assert.equal(await page.textContent(".tb-title"), "Templates");
   await page.click(".row-delete");
-  assert.equal(await toastText(), "Template deleted");
+  await expectToast("Template deleted");
   assert.equal(await page.locator(".row").count(), 0);
   await page.click(".toast-action");
   await page.waitForFunction(() => document.querySelector(".toast-text")?.textContent === "Restored");

@@ -117,7 +117,7 @@ export function highlight(svg, spot) {
     g.append(
       svgEl("line", {
         x1, y1, x2, y2,
-        stroke: "var(--accent2)",
+        stroke: "var(--accent-2)",
         "stroke-opacity": 0.5,
         "stroke-width": 7 * px,
         "stroke-linecap": "round",
@@ -126,7 +126,7 @@ export function highlight(svg, spot) {
   }
   for (const p of pointsOf(spot)) {
     const [cx, cy] = pt(p);
-    g.append(svgEl("circle", { cx, cy, r: 12 * px, fill: "var(--accent2)", "fill-opacity": 0.22 }));
+    g.append(svgEl("circle", { cx, cy, r: 12 * px, fill: "var(--accent-2)", "fill-opacity": 0.22 }));
   }
   svg.append(g);
 }

@@ -7,7 +7,7 @@ import { CVExportFormats } from "./export_formats.js";
 import { CVFileDelivery, b64Bytes } from "./file_delivery.js";
 import { safeName, monthDay } from "./names.js";
 
-const LAYER_COLORS = { cut: "#0B2E66", bend: "#C62828", roll: "#12805C", ctr: "#8CA0B3", mark: "var(--ink3)" };
+const LAYER_COLORS = { cut: "#0B2E66", bend: "#C62828", roll: "#12805C", ctr: "#8CA0B3", mark: "var(--ink-3)" };
 
 // Engine-side exporters: the panel's choice of exporter ("auto" for CNC, "manual" otherwise) and geometry
 // variant ("full" or "cut") travel as handles; the engine builds the file from the current result.
