@@ -104,6 +104,18 @@ std::string measureHint(const Field& f, int unitIndex) {
   }
 }
 
+bool entryAcceptsText(const Field& f, int unitIndex) {
+  switch (fieldMeasure(f)) {
+  case Measure::Choice:
+  case Measure::Text:
+    return true;
+  case Measure::Length:
+    return unitIndex == 0 || f.type == "txt";
+  default:
+    return false;
+  }
+}
+
 std::string defaultText(const Json& def) {
   if (def.is_string()) return def.get<std::string>();
   if (def.is_number()) return jsNumber(def.get<double>());

@@ -36,6 +36,13 @@ const char* measureKindName(Measure m);
 // The unit hint printed after the label: "°" for angles, "int" for counts, the unit text for lengths,
 // nothing for the others.
 std::string measureHint(const Field& f, int unitIndex);
+// Whether the entry box of a field takes free text: every non-numeric field, and in inches every length
+// (so fractions can be typed); in mm and cm length, count, angle and ratio boxes take numbers only.
+bool entryAcceptsText(const Field& f, int unitIndex);
+// Shown when the entry box itself refuses what was typed (at most once per 6 s for the same text).
+inline const char* const INVALID_ENTRY_NOTICE =
+    "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
+
 // The default of a field as text: a number in its shortest form, a text as is, nothing as "".
 std::string defaultText(const Json& def);
 

@@ -30,6 +30,20 @@ const GaugePreset* gaugePresetFor(double thicknessMm) {
   return nullptr;
 }
 
+std::string projectPanelSummary(std::string_view projectName, std::string_view materialKey,
+                                double thicknessMm) {
+  std::string s;
+  auto add = [&s](std::string_view part) {
+    if (part.empty()) return;
+    if (!s.empty()) s += " · ";
+    s += part;
+  };
+  add(projectName);
+  if (!materialKey.empty()) add(materialName(materialKey));
+  if (thicknessMm > 0) add(jsNumber(thicknessMm) + " mm");
+  return s.empty() ? "Optional · Used when saving & exporting" : s;
+}
+
 std::string_view materialName(std::string_view key) {
   for (const auto& m : MATERIAL_NAMES)
     if (m.key == key) return m.name;

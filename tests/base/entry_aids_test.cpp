@@ -57,6 +57,9 @@ TEST(GaugePresets, MatchThicknessAsANumber) {
   EXPECT_EQ(gaugePresetFor(0), nullptr);
   EXPECT_EQ(materialName("304"), "304 Stainless Steel");
   EXPECT_EQ(materialName(""), "Unspecified");
+  EXPECT_EQ(projectPanelSummary("", "", 0), "Optional · Used when saving & exporting");
+  EXPECT_EQ(projectPanelSummary("Line 7", "304", 0.5), "Line 7 · 304 Stainless Steel · 0.5 mm");
+  EXPECT_EQ(projectPanelSummary("", "galvanized", 0), "Galvanized Steel (GA)");
 }
 
 } // namespace

@@ -62,6 +62,14 @@ TEST(Field, ChoiceOptionsAndDefaultText) {
           ""};
   EXPECT_EQ(v.options(), (std::vector<std::string>{"Pipe miter flat pattern", "Plane ellipse hole"}));
   EXPECT_TRUE((Field{"a", "b", "Over insulation", 1, ""}.options().empty()));
+  Field len{"t1_Cm", "Header Circumference", "", 450, ""};
+  Field count{"r1_parts", "Segments", "", 1, ""};
+  Field list{"r5_cs", "Course lengths", "", "", "txt"};
+  EXPECT_TRUE(entryAcceptsText(len, 0)); // inches take fractions
+  EXPECT_FALSE(entryAcceptsText(len, 1));
+  EXPECT_FALSE(entryAcceptsText(count, 0));
+  EXPECT_TRUE(entryAcceptsText(list, 1));
+  EXPECT_TRUE(entryAcceptsText(f, 2));
   EXPECT_EQ(defaultText(Json(1509.5)), "1509.5");
   EXPECT_EQ(defaultText(Json(450)), "450");
   EXPECT_EQ(defaultText(Json(25 / 25.4)), "0.984251968503937");
