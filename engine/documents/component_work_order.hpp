@@ -12,7 +12,7 @@ namespace pf::documents {
 struct ComponentWorkOrderOptions {
   std::string no, note;
   WorkOrderDate date;
-  std::string makerWebsite = DEFAULT_MAKER_WEBSITE;
+  std::string makerWebsite = documents::makerWebsite();
 };
 
 struct ComponentWorkOrder {

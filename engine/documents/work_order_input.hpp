@@ -1,6 +1,7 @@
 #pragma once
 // What a work order is made from: computed data only (drawings, callouts, key rows, cut list, inputs).
 #include "base/json.hpp"
+#include "documents/maker_website.hpp"
 
 #include <functional>
 #include <optional>
@@ -36,8 +37,6 @@ struct WorkOrderDate {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0;
 };
 
-inline constexpr const char* DEFAULT_MAKER_WEBSITE = "plyforge.app";
-
 struct WorkOrderInput {
   std::string name, modeName, unit, no, note;
   DrawingSvg geometry; // the flat pattern; empty means there is none
@@ -48,8 +47,8 @@ struct WorkOrderInput {
   std::vector<WorkOrderListRow> list;
   std::vector<std::pair<std::string, std::string>> parameters;
   std::function<std::string(double)> formatNumber;
-  WorkOrderDate date;                               // the local date and time the order is made
-  std::string makerWebsite = DEFAULT_MAKER_WEBSITE; // printed in the footer
+  WorkOrderDate date;                                   // the local date and time the order is made
+  std::string makerWebsite = documents::makerWebsite(); // printed in the footer
 };
 
 } // namespace pf::documents

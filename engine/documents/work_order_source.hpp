@@ -17,7 +17,7 @@ struct WorkOrderRequest {
   std::string no, note;
   std::vector<Field> fields; // the component's current fields
   WorkOrderDate date;
-  std::string makerWebsite = DEFAULT_MAKER_WEBSITE;
+  std::string makerWebsite = documents::makerWebsite();
 };
 
 // The input of a computed result. A result with an error fails with its message (or "Can't calculate"),

@@ -107,3 +107,21 @@ TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
   call("records.add", Json{{"key", "nope"}});
   EXPECT_EQ(last, ReplyKind::userError);
 }
+
+TEST_F(StateCommands, RefusedSavesPutTheUnitModeAndSettingsBack) {
+  theApp().state().vals = {{"t2_Cm", "450"}};
+  ASSERT_TRUE(theApp().save());
+  theApp().database()->exec("PRAGMA query_only = 1");
+  auto unit = call("settings.unit", Json{{"unit", 1}});
+  EXPECT_EQ(unit["ok"], false);
+  EXPECT_EQ(unit["notices"][0]["text"], "Units not changed: local storage is full");
+  EXPECT_EQ(theApp().state().unit, 0);
+  EXPECT_EQ(theApp().state().vals["t2_Cm"], "450");
+  auto mode = call("app.setMode", Json{{"mode", "AUTO"}});
+  EXPECT_EQ(mode["notices"][0]["text"], "Fabrication mode not changed: local storage is full");
+  EXPECT_EQ(theApp().state().manufacturingMode, "MANUAL");
+  EXPECT_FALSE(theApp().state().modeChosen);
+  auto theme = call("settings.set", Json{{"theme", "dark"}});
+  EXPECT_EQ(theme["notices"][0]["text"], "Setting not changed: local storage is full");
+  EXPECT_EQ(theApp().state().theme, "");
+}

@@ -103,13 +103,13 @@ TEST(WorkOrder, OnePageOrderIsAValidLetterPdfWithTheDrawingPrinted) {
   EXPECT_EQ(cairo_image_surface_get_width(pages[0].get()), 1700);
   EXPECT_EQ(cairo_image_surface_get_height(pages[0].get()), 2200);
   const auto& t = texts[0];
-  for (const char* s :
+  const std::string footer = "Plyforge OS \u00b7 " + makerWebsite() + "  Page 1/1";
+  for (const std::string s :
        {"Plyforge OS", "WORK ORDER", "Order CV-261230-001", "Date 2026-12-30", "Fitting: 90\u00b0 Tee",
         "Unit: in", "Line / Location: Unit 3 Steam Header Jacketing", "Inputs",
         "Drawing Callouts (Matches [#] on Flat Pattern)", "\u2460  Branch tee length",
         "Key Fabrication Dimensions", "1. Branch tee length  Ref \u2460", "3. Division count", "16.000",
-        "90.0\u00b0", "Cut List & Ordinates (12 items)", "12. Station 12",
-        "Plyforge OS \u00b7 plyforge.app  Page 1/1"})
+        "90.0\u00b0", "Cut List & Ordinates (12 items)", "12. Station 12", footer.c_str()})
     EXPECT_TRUE(hasText(t, s)) << s;
   EXPECT_FALSE(hasText(t, "16.000 in")); // a count carries no unit
   EXPECT_FALSE(hasText(t, "90.0\u00b0 in"));
@@ -139,6 +139,7 @@ TEST(WorkOrder, OnePageOrderIsAValidLetterPdfWithTheDrawingPrinted) {
 
 TEST(WorkOrder, LongCutListContinuesWithNoteAndRepeatedBar) {
   WorkOrderInput in = teeOrder(40);
+  in.makerWebsite = "shop.example";
   PageTexts texts;
   auto pages = renderWorkOrder(in, &texts);
   ASSERT_EQ(pages.size(), 2u);
@@ -153,8 +154,8 @@ TEST(WorkOrder, LongCutListContinuesWithNoteAndRepeatedBar) {
   EXPECT_NEAR(findText(texts[1], bar)->y, 35.8 + 4, 1e-9);
   EXPECT_TRUE(hasText(texts[0], bar));
   EXPECT_TRUE(hasText(texts[1], "40. Station 40"));
-  EXPECT_TRUE(hasText(texts[0], "Plyforge OS \u00b7 plyforge.app  Page 1/2"));
-  EXPECT_TRUE(hasText(texts[1], "Plyforge OS \u00b7 plyforge.app  Page 2/2"));
+  EXPECT_TRUE(hasText(texts[0], "Plyforge OS \u00b7 shop.example  Page 1/2"));
+  EXPECT_TRUE(hasText(texts[1], "Plyforge OS \u00b7 shop.example  Page 2/2"));
   EXPECT_TRUE(hasText(texts[1], "Order CV-261230-001"));
   // Every row is printed exactly once across the pages.
   for (size_t i = 1; i <= 40; ++i) {
