@@ -100,6 +100,26 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
   webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
   webkit_web_context_set_automation_allowed(context_, options_.automation);
+  if (options_.automation) {
+    // A WebDriver session drives the main window itself, not a window of its own.
+    g_signal_connect(context_, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+                       WebKitApplicationInfo* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, "plyforge-desktop");
+                       webkit_application_info_set_version(info, 3, 22, 4);
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(
+                           session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer host) -> WebKitWebView* {
+                             auto* h = static_cast<DesktopHost*>(host);
+                             if (!h->mainView()) h->openMainWindow();
+                             return h->mainView();
+                           }),
+                           self);
+                     }),
+                     this);
+  }
 
   HostServices services;
   services.saveUi = gtkSaveUi([this]() -> GtkWindow* {
