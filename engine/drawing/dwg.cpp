@@ -263,7 +263,8 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
 
   std::string s;
   size_t need = 4096 + texts_.size() * 400;
-  for (const auto& e : elems_) need += e.geom.size() + 160;
+  for (const auto& e : elems_)
+    need += e.geom.size() + 160;
   s.reserve(need);
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dwg\" data-hid=\"";
   s += id_;
@@ -315,9 +316,9 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
 
   if (overlay) {
     s += "<g transform=\"scale(";
-    appendNum(s, sx_ / ov->scale);
+    appendExact(s, sx_ / ov->scale);
     s += ' ';
-    appendNum(s, -sy_ / ov->scale);
+    appendExact(s, -sy_ / ov->scale);
     s += ")\" fill=\"none\" stroke=\"var(--fig)\"";
     // The group's scale would stretch the stroke; its width is taken back so the thicker direction
     // reads span/140 on screen.

@@ -42,6 +42,16 @@ void appendNum(std::string& s, double v) {
   s.append(buf, res.ptr);
 }
 
+void appendExact(std::string& s, double v) {
+  if (!std::isfinite(v)) {
+    s += '0';
+    return;
+  }
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(buf, res.ptr);
+}
+
 std::string num(double v) {
   std::string s;
   appendNum(s, v);

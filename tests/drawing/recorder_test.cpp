@@ -298,7 +298,8 @@ TEST(Recorder, ExactCutOverlayReplacesTheDrawnCutStroke) {
   EXPECT_EQ(currentOverlay(), nullptr);
   EXPECT_EQ(pf::test::attrValues(svg, "path", "data-legacy-cut"), std::vector<std::string>{"1"});
   EXPECT_EQ(pf::test::attrValues(svg, "path", "data-core-cut"), std::vector<std::string>{"0"});
-  EXPECT_NE(svg.find("scale(0.039 -0.039)"), std::string::npos);
+  // Millimetres back to inches exactly: three decimals (0.039) would draw the outline 0.9% too small.
+  EXPECT_NE(svg.find("scale(0.03937007874015748 -0.03937007874015748)"), std::string::npos) << svg;
   // The legacy outline keeps its fill.
   EXPECT_NE(svg.find("fill=\"var(--fill)\" stroke=\"none\" data-legacy-cut"), std::string::npos) << svg;
 }
