@@ -41,7 +41,13 @@ std::string unitLine(const std::string& declared) {
 void printText(const std::string& file, const Json& s) {
   std::cout << "File: " << file << "\n";
   std::cout << "Units: " << unitLine(s["declaredUnits"].get<std::string>()) << "\n";
-  std::cout << "Entities: " << s["entities"].get<std::size_t>() << "\n";
+  std::cout << "Entities: " << s["entities"].get<std::size_t>();
+  bool firstType = true;
+  for (const auto& [type, n] : s["types"].items()) {
+    std::cout << (firstType ? " (" : ", ") << type << " " << n.get<std::size_t>();
+    firstType = false;
+  }
+  std::cout << (firstType ? "" : ")") << "\n";
   for (const auto& [layer, counts] : s["layers"].items()) {
     std::cout << "  " << layer << ":";
     bool first = true;

@@ -45,9 +45,9 @@ void stationOutputs(Result& r, const CalcInput& in, const TeePiece& pc,
   t.open = true;
   for (size_t j = 0; j < pc.st.size(); ++j) {
     const auto& s = pc.st[j];
-    r.list.push_back(
-        {labels[j], fmt(s.deg, 1) + "° · Cutoff " + fmtIn(in, s.cut), fmtIn(in, s.ht), std::nullopt});
-    t.rows.push_back({static_cast<double>(j + 1), fmt(s.deg, 1) + "°", fmtIn(in, s.cut), fmtIn(in, s.ht)});
+    const std::string angle = fmt(s.deg, 1) + "°", cut = fmtIn(in, s.cut), ht = fmtIn(in, s.ht);
+    r.list.push_back({labels[j], angle + " · Cutoff " + cut, ht, std::nullopt});
+    t.rows.push_back({static_cast<double>(j + 1), angle, cut, ht});
   }
   r.tables.push_back(std::move(t));
   r.tables.push_back(posTable(

@@ -105,6 +105,7 @@ TEST_F(EzdxfFile, DxfInfoReportsAndRefuses) {
             "Non-cutting entity TEXT was not added to the cutting path");
   const auto [text, rc2] = run(plyforge + " dxf-info " + file_.string());
   EXPECT_EQ(rc2, 0);
+  EXPECT_NE(text.find("Entities: 4 (LINE 1, ARC 1, CIRCLE 1, POLYLINE 1)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  CUT: LINE 1, ARC 1, POLYLINE 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Bounds (mm): x 0 to 100, y -"), std::string::npos) << text;
 
