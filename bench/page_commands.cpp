@@ -47,6 +47,18 @@ void BM_TeeRefreshFlat(benchmark::State& state) {
 }
 BENCHMARK(BM_TeeRefreshFlat)->Unit(benchmark::kMillisecond);
 
+// CNC mode adds the machine-outline preview (machine geometry and its SVG).
+void BM_TeeRefreshCnc(benchmark::State& state) {
+  auto& t = table();
+  t.dispatch("app.setMode", R"({"mode":"AUTO"})");
+  for (auto _ : state) {
+    auto r = t.dispatch("component.refresh", R"({"key":"t1"})");
+    benchmark::DoNotOptimize(r);
+  }
+  t.dispatch("app.setMode", R"({"mode":"MANUAL"})");
+}
+BENCHMARK(BM_TeeRefreshCnc)->Unit(benchmark::kMillisecond);
+
 void BM_TeeFigure3d(benchmark::State& state) {
   auto& t = table();
   for (auto _ : state) {

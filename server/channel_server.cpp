@@ -179,7 +179,9 @@ void ChannelServer::start() {
     const std::string path = assets::requestPath(req.target);
     app::Reply reply = commands_.dispatch(path.substr(5), req.body);
     res.status = app::httpStatus(reply.kind);
-    res.set_content(reply.json, "application/json");
+    // With this exact type the HTTP library leaves the reply uncompressed: squeezing every reply with the
+    // strongest Brotli setting costs far more than sending it over loopback.
+    res.set_content(reply.json, "application/json; charset=utf-8");
   });
 
   if (options_.port == 0) {

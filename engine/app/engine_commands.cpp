@@ -8,6 +8,7 @@ void registerEngineCommands(CommandTable& table) {
   registerStateCommands(table);
   registerUiCommands(table);
   registerExportCommands(table);
+  registerWorkOrderCommands(table);
 }
 
 } // namespace pf::app

@@ -8,10 +8,11 @@ namespace pf::app {
 void registerEngineCommands(CommandTable& table);
 
 // One line per area; the definitions live beside the area's code in engine/app.
-void registerAppCommands(CommandTable& table);     // app.*
-void registerCatalogCommands(CommandTable& table); // catalog.*
-void registerStateCommands(CommandTable& table);   // app state, settings.*, records.*, templates.*
-void registerExportCommands(CommandTable& table);  // export.drawingInfo, export.drawing
-void registerUiCommands(CommandTable& table);      // page.*, component.*, settings, unit, mode, project
+void registerAppCommands(CommandTable& table);       // app.*
+void registerCatalogCommands(CommandTable& table);   // catalog.*
+void registerStateCommands(CommandTable& table);     // app state, settings.*, records.*, templates.*
+void registerExportCommands(CommandTable& table);    // export.drawingInfo, export.drawing
+void registerWorkOrderCommands(CommandTable& table); // workorder.next, workorder.pdf, workorder.commit
+void registerUiCommands(CommandTable& table);        // page.*, component.*, settings, unit, mode, project
 
 } // namespace pf::app

@@ -228,6 +228,22 @@ TEST(WorkOrder, AuxiliaryViewOnTheSamePageOrTheNext) {
   }
 }
 
+TEST(WorkOrder, FlatPatternPrintsWithLinesOf022Millimetre) {
+  WorkOrderInput in = teeOrder(12);
+  std::vector<double> widths;
+  in.geometry = [&widths](double sw) {
+    widths.push_back(sw);
+    return pf::test::rectangleSvg(300, 120, sw);
+  };
+  renderWorkOrder(in);
+  ASSERT_EQ(widths.size(), 2u); // once for the viewBox, once to print
+  // A one-line inputs box puts the flat pattern at y = 32.4 + 8.2 + 9.2 + 5; the tables need 18 rows and 3
+  // bars.
+  PrintSize s = flatPatternSize(302.0 / 122.0, maxDrawingHeight(54.8, 18 * 4.9 + 3 * 5.6));
+  EXPECT_NEAR(s.h, 72.2, 1e-9);
+  EXPECT_NEAR(widths[1], 0.22 * 302 / s.w, 1e-9);
+}
+
 TEST(WorkOrder, DrawingSizeRules) {
   struct Case {
     double ar, maxH, w, h;

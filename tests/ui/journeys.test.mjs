@@ -163,7 +163,7 @@ test("Escape closes the full-screen view first and leaves the page as it was", a
   assert.equal(await page.evaluate(() => document.activeElement.classList.contains("fig-full")), true);
 });
 
-test("two identical invalid-value notices within 6 s show once", async () => {
+test("the unit switch converts stored values; two identical invalid-value notices within 6 s show once", async () => {
   await page.evaluate(() => document.querySelector(".toast-host")?.replaceChildren());
   // In millimetres length boxes take numbers only.
   await page.click(".tb-menu");
@@ -173,6 +173,9 @@ test("two identical invalid-value notices within 6 s show once", async () => {
   await page.waitForFunction(() => document.querySelector(".set-unit").textContent === "MM");
   await page.keyboard.press("Escape");
   await page.waitForSelector('#in-t1_L[type="number"]');
+  // The switch converted the stored values: 17 23/32 in is 450.05625 mm; the notice names the new unit.
+  assert.equal(await page.inputValue("#in-t1_Cb"), "450.05625");
+  await expectToast("Switched unit to mm — all lengths converted automatically.");
   const box = page.locator("#in-t1_L");
   const shown = [];
   page.on("console", () => {});

@@ -1,0 +1,102 @@
+// workorder.next, workorder.pdf and workorder.commit: the work order panel. A number is used up only by the
+// commit that the page sends after the file was saved.
+#include "app/app_instance.hpp"
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+
+#include "base/error.hpp"
+#include "base/js_number.hpp"
+#include "catalog/pages.hpp"
+#include "documents/component_work_order.hpp"
+#include "documents/work_order_numbering.hpp"
+#include "drawing/render_figure.hpp"
+
+#include <ctime>
+
+namespace pf::app {
+
+namespace {
+
+documents::WorkOrderDate localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+std::string today(const documents::WorkOrderDate& d) {
+  return documents::workOrderDay(d.year, d.month, d.day);
+}
+
+const PageInfo& pageFor(const std::string& key) {
+  const PageInfo* p = pageOf(key);
+  if (!p) throw UserError("Select a component first");
+  return *p;
+}
+
+std::string base64(const std::string& bytes) {
+  static const char* const A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+    const unsigned b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+    const unsigned b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+    const unsigned v = (b0 << 16) | (b1 << 8) | b2;
+    out += A[(v >> 18) & 63];
+    out += A[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? A[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? A[v & 63] : '=';
+  }
+  return out;
+}
+
+} // namespace
+
+void registerWorkOrderCommands(CommandTable& t) {
+  // The proposed number, or invalid when the current result is an error (the panel then does not open).
+  t.add("workorder.next", [](const Json& a) {
+    App& app = theApp();
+    const std::string key = argText(a, "key");
+    pageFor(key);
+    const AppState& s = app.state();
+    const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+    const Result r = drawing::computeWithFigures(key, in);
+    const auto numbering = documents::workOrderNumberingFromJson(s.wo);
+    return Json{{"invalid", !r.ok()}, {"number", documents::nextNumber(numbering, today(localNow()))}};
+  });
+
+  t.add("workorder.pdf", [](const Json& a) {
+    App& app = theApp();
+    const std::string key = argText(a, "key");
+    pageFor(key);
+    const AppState& s = app.state();
+    const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+    documents::ComponentWorkOrderOptions options;
+    options.no = jsTrim(argText(a, "number"));
+    if (options.no.empty())
+      options.no = documents::nextNumber(documents::workOrderNumberingFromJson(s.wo), today(localNow()));
+    options.note = jsTrim(optText(a, "note").value_or(""));
+    options.date = localNow();
+    documents::ComponentWorkOrder order = documents::componentWorkOrder(key, in, options);
+    return Json{{"pdf", base64(order.pdf)}, {"title", order.title}, {"pages", order.pages}};
+  });
+
+  // After a successful save: the number is used, and the state is saved at once.
+  t.add("workorder.commit", [](const Json& a) {
+    App& app = theApp();
+    const std::string no = jsTrim(argText(a, "number"));
+    if (no.empty()) throw UserError("A work order number is needed.");
+    const auto numbering = documents::workOrderNumberingFromJson(app.state().wo);
+    const Json before = app.state().wo;
+    app.state().wo = documents::toJson(documents::commitNumber(numbering, no, today(localNow())));
+    if (!app.save()) {
+      app.state().wo = before;
+      throw UserError("Work order " + no +
+                      " was saved, but local storage is full, so its number is not marked as used.");
+    }
+    return Json{{"ok", true}};
+  });
+}
+
+} // namespace pf::app

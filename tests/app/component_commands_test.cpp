@@ -1,0 +1,134 @@
+// The page commands through the dispatcher, as the page sends them, on a fresh data folder.
+#include "app/app_instance.hpp"
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace pf::app {
+namespace {
+
+class PageCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pf-page-cmd-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    App::Options o;
+    o.dataDir = dir_;
+    configureApp(o);
+    registerEngineCommands(table_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  Json call(const std::string& name, const Json& args) {
+    Reply r = table_.dispatchJson(name, args);
+    EXPECT_TRUE(r.ok) << name << ": " << r.json;
+    return Json::parse(r.json);
+  }
+  std::string refused(const std::string& name, const Json& args) {
+    Reply r = table_.dispatchJson(name, args);
+    EXPECT_FALSE(r.ok) << name;
+    return Json::parse(r.json).value("error", "");
+  }
+
+  std::filesystem::path dir_;
+  CommandTable table_;
+};
+
+TEST_F(PageCommands, OpenGivesStepsFieldsAndQuickFillTargets) {
+  Json m = call("component.open", {{"key", "t1"}, {"enter", true}});
+  ASSERT_EQ(m["steps"].size(), 1u);
+  EXPECT_EQ(m["steps"][0]["name"], "Dimensions & Shop Allowances");
+  std::vector<std::string> targets;
+  for (const auto& t : m["quickFill"]["targets"])
+    targets.push_back(t["id"]);
+  EXPECT_EQ(targets, (std::vector<std::string>{"t1_Cm", "t1_Cb"}));
+  EXPECT_EQ(m["rot"]["el"], 0.28); // tees open at the low elevation
+  EXPECT_TRUE(m["result"]["valid"].get<bool>());
+  EXPECT_TRUE(m["result"]["figs"]["main"]["svg"].get<std::string>().rfind("<svg", 0) == 0);
+
+  // A fitting whose family is not built opens to a statement, not to a broken page.
+  Json e1 = call("component.open", {{"key", "e1"}});
+  EXPECT_TRUE(e1.contains("unavailable"));
+  EXPECT_EQ(refused("component.open", {{"key", "zz"}}), "There is no component \"zz\" in the catalog.");
+}
+
+TEST_F(PageCommands, TypedValuesTravelWithTheRefreshAndReportTheirProblem) {
+  Json r = call("component.refresh", {{"key", "t1"}, {"set", {{"t1_Cm", " "}}}});
+  EXPECT_FALSE(r["valid"].get<bool>());
+  EXPECT_EQ(r["err"]["title"], "Parameters are incomplete");
+  EXPECT_EQ(r["problems"]["t1_Cm"], "Header Circumference requires a valid number (e.g. 12.5 or 12 3/8)");
+  EXPECT_TRUE(r["figs"].empty());
+  r = call("component.refresh", {{"key", "t1"}, {"set", {{"t1_Cm", "450 1/2"}}}});
+  EXPECT_TRUE(r["valid"].get<bool>());
+  EXPECT_TRUE(r["problems"]["t1_Cm"].is_null());
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"set", {{"t1_Cm", 12}}}}),
+            "The typed value of t1_Cm must be text.");
+}
+
+TEST_F(PageCommands, ViewAnglesStayWithinTheElevationLimits) {
+  struct Case {
+    double el, expected;
+  } cases[] = {{5, 0.52}, {-1, 0.10}, {0.3, 0.3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(call("component.view", {{"key", "t1"}, {"el", c.el}})["rot"]["el"], c.expected);
+  Json reset = call("component.view", {{"key", "s1"}, {"resetAngles", true}});
+  EXPECT_EQ(reset["rot"]["el"], 0.40);
+  EXPECT_EQ(reset["rot"]["yaw"], -0.62);
+  EXPECT_EQ(call("component.view", {{"key", "t1"}, {"tau", 3}})["tau"], 1.0);
+}
+
+TEST_F(PageCommands, CheckMarksBelongToTheInputsTheyWereMadeFor) {
+  EXPECT_TRUE(call("component.check", {{"key", "t1"}, {"row", "k0"}})["done"].get<bool>());
+  EXPECT_TRUE(call("component.refresh", {{"key", "t1"}})["key"][0]["done"].get<bool>());
+  call("component.refresh", {{"key", "t1"}, {"set", {{"t1_L", "51"}}}});
+  EXPECT_FALSE(call("component.refresh", {{"key", "t1"}})["key"][0]["done"].get<bool>());
+  call("component.refresh", {{"key", "t1"}, {"set", {{"t1_L", "50"}}}});
+  EXPECT_TRUE(call("component.refresh", {{"key", "t1"}})["key"][0]["done"].get<bool>());
+  EXPECT_EQ(refused("component.check", {{"key", "t1"}, {"row", "x1"}}), "\"x1\" is not a result row.");
+}
+
+TEST_F(PageCommands, QuickFillWritesTheJacketCircumference) {
+  Json q = call("quickfill.apply", {{"key", "t1"}, {"id", "t1_Cm"}, {"nps", 9}, {"ins", 4}});
+  EXPECT_EQ(q["value"], "26.70");
+  EXPECT_EQ(q["notice"], "Applied 26.70 in (OD 8.500\") to t1_Cm");
+  EXPECT_EQ(call("component.open", {{"key", "t1"}})["steps"][0]["fields"][0]["raw"], "26.70");
+  EXPECT_EQ(refused("quickfill.apply", {{"key", "t1"}, {"id", "t1_L"}, {"nps", 9}, {"ins", 4}}),
+            "\"t1_L\" is not a circumference field of this component.");
+  EXPECT_EQ(refused("quickfill.apply", {{"key", "t1"}, {"id", "t1_Cm"}, {"nps", 22}, {"ins", 4}}),
+            "Choose a nominal pipe size from the list.");
+}
+
+TEST_F(PageCommands, ProjectPanelRulesForMaterialAndGauge) {
+  Json p = call("project.set", {{"projectName", "Unit 3 steam header"}});
+  EXPECT_EQ(p["summary"], "Unit 3 steam header");
+  p = call("project.set", {{"gauge", "0.60"}});
+  EXPECT_EQ(p["project"]["gauge"], "0.60");
+  p = call("project.set", {{"material", "304"}});
+  EXPECT_EQ(p["summary"], "Unit 3 steam header · 304 Stainless Steel");
+  EXPECT_EQ(p["project"]["summary"], "Unit 3 steam header · 304 Stainless Steel · 0.6mm");
+  p = call("project.set", {{"material", ""}}); // "Unspecified" removes the machine
+  EXPECT_EQ(p["project"]["gauge"], "");
+  EXPECT_EQ(refused("project.set", {{"material", "wood"}}), "\"wood\" is not one of the materials.");
+}
+
+TEST_F(PageCommands, DxfImportTakesBytesNeverAPath) {
+  // "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDSEC\n0\nEOF\n"
+  const std::string dxf =
+      "MApTRUNUSU9OCjIKRU5USVRJRVMKMApMSU5FCjgKQ1VUCjEwCjAKMjAKMAoxMQoxMAoyMQowCjAKRU5EU0VDCjAKRU9GCg==";
+  Json r = call("nesting.importDxf", {{"name", "/etc/passwd"}, {"bytes", dxf}});
+  EXPECT_EQ(r["notice"],
+            "Read /etc/passwd: 1 entities. Nesting is not available in this build yet, so the drawing "
+            "was not added to a sheet.");
+  EXPECT_EQ(refused("nesting.importDxf", {{"name", "a.dxf"}, {"bytes", "not base64!"}}),
+            "The file's data did not arrive whole; choose the file again.");
+}
+
+} // namespace
+} // namespace pf::app
