@@ -327,3 +327,37 @@ test("keystroke to repainted figure on the tee page (reported, not asserted)", a
   console.log(`keystroke-to-repaint (${withFigure ? "figure" : "live line"}) on the tee page: median ${median.toFixed(1)} ms over ${lat.length} keystrokes`);
   assert.equal(lat.length, 50);
 });
+
+test("settings: large text and the dark theme are saved and applied; the tee page is usable at 1024 × 700", async () => {
+  await openApp();
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.waitForSelector(".settings");
+  await page.click('.set-btn:has-text("Light / Dark")');
+  await page.waitForSelector("html[data-theme]");
+  const theme = await page.getAttribute("html", "data-theme");
+  await page.click('.set-btn:has-text("Large Text")');
+  await page.waitForSelector("html[data-big='1']");
+  await page.keyboard.press("Escape");
+  await shot("home-" + theme + "-large");
+  // Both are in the saved state: a fresh page starts with them.
+  await openApp();
+  assert.equal(await page.getAttribute("html", "data-theme"), theme);
+  assert.equal(await page.getAttribute("html", "data-big"), "1");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.click('.set-btn:has-text("Large Text")');
+  await page.waitForSelector("html[data-big='0']");
+  await page.click('.set-btn:has-text("Light / Dark")');
+  await page.waitForFunction((t) => document.documentElement.getAttribute("data-theme") !== t, theme);
+  await page.keyboard.press("Escape");
+
+  await openApp({ width: 1024, height: 700 });
+  await openComponent("t1");
+  const fig = await page.locator('.fig-section[data-fig="main"]').boundingBox();
+  const inputs = await page.locator(".input-area").boundingBox();
+  assert.ok(fig.width > 300 && inputs.width > 280, JSON.stringify({ fig, inputs }));
+  assert.ok(fig.x + fig.width <= inputs.x + 1, "figure and inputs side by side without overlap");
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+  await shot("tee-1024x700");
+});
