@@ -122,7 +122,7 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
   }
 
   HostServices services;
-  services.saveUi = gtkSaveUi([this]() -> GtkWindow* {
+  services.saveUi = options_.saveUi ? *options_.saveUi : gtkSaveUi([this]() -> GtkWindow* {
     if (app_)
       if (GtkWindow* active = gtk_application_get_active_window(app_)) return active;
     return window_;
@@ -182,6 +182,23 @@ void DesktopHost::openMainWindow() {
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
+void DesktopHost::queueHostCommand(std::function<void()> job) {
+  hostQueue_.push_back(std::move(job));
+  onMainLoop([this] { runHostCommands(); });
+}
+
+// The save dialog runs a main loop of its own while its command waits; requests that arrive meanwhile wait
+// in the queue instead of running inside the dialog's loop.
+void DesktopHost::runHostCommands() {
+  if (hostBusy_ || hostQueue_.empty()) return;
+  hostBusy_ = true;
+  auto job = std::move(hostQueue_.front());
+  hostQueue_.pop_front();
+  job();
+  hostBusy_ = false;
+  if (!hostQueue_.empty()) onMainLoop([this] { runHostCommands(); });
+}
+
 void DesktopHost::schemeRequest(WebKitURISchemeRequest* request, void* self) {
   static_cast<DesktopHost*>(self)->handle(request);
 }
@@ -226,8 +243,8 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
       if (onReply) onReply(name, reply.ok);
     };
     if (hostTable_.has(name)) {
-      // Host commands (the save dialog among them) run on the main loop, outside this callback.
-      onMainLoop([this, name, body, answer] { answer(hostTable_.dispatch(name, body)); });
+      // Host commands (the save dialog among them) run on the main loop, outside this callback, in turn.
+      queueHostCommand([this, name, body, answer] { answer(hostTable_.dispatch(name, body)); });
     } else {
       worker_->post([this, name, body, answer] {
         app::Reply reply = engine_.dispatch(name, body);

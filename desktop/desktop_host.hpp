@@ -7,11 +7,14 @@
 #include "app/command_table.hpp"
 #include "desktop/app_notice.hpp"
 #include "desktop/asset_table.hpp"
+#include "desktop/save_file.hpp"
 #include "desktop/serial_worker.hpp"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 typedef struct _GtkApplication GtkApplication;
@@ -32,7 +35,8 @@ struct HostOptions {
   std::string readyFile;   // written when the page reports it is up
   std::string screenshot;  // PNG of the page, taken when it is up
   bool quitWhenReady = false;
-  bool console = false; // copy the page's console messages to stdout
+  bool console = false;         // copy the page's console messages to stdout
+  std::optional<SaveUi> saveUi; // a stand-in for the save dialog (tests)
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
@@ -63,6 +67,8 @@ private:
   static void schemeRequest(WebKitURISchemeRequest* request, void* self);
   void handle(WebKitURISchemeRequest* request);
   void pageReady(const std::string& report);
+  void queueHostCommand(std::function<void()> job);
+  void runHostCommands();
 
   GtkApplication* app_;
   const app::CommandTable& engine_;
@@ -76,6 +82,8 @@ private:
   WebKitWebView* view_ = nullptr;
   bool readySeen_ = false;
   int refusals_ = 0;
+  std::deque<std::function<void()>> hostQueue_;
+  bool hostBusy_ = false;
   std::unique_ptr<SerialWorker> worker_;
 };
 

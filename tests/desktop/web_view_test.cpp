@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -332,4 +333,45 @@ TEST_F(WebViewTest, NoticesReachTheServerEscapedAndAClickFillsThePendingSlot) {
     EXPECT_EQ(take(), "\"\"");
   }
   g_object_unref(app);
+}
+
+TEST_F(WebViewTest, HostCommandsWaitForTheSaveDialogInsteadOfRunningInsideIt) {
+  // The stand-in dialog spins the main loop as a modal dialog does, long enough for the page's second
+  // request to arrive; that request must wait its turn, not run inside the dialog.
+  const std::string run =
+      R"(const call = (n, a) => fetch("/ipc/" + n, { method: "POST", body: JSON.stringify(a) });
+const save = call("save_file", { name: "part.dxf", bytes: [48, 10], mime: "application/dxf" });
+const take = call("take_app_notice", {});
+const codes = await Promise.all([save, take].map(async (p) => (await p).status));
+document.title = "done " + codes.join(" ");)";
+  TestAssets files({{"/index.html", "<!doctype html><script type=\"module\" src=\"/run.js\"></script>"},
+                    {"/run.js", run}});
+  std::vector<std::string> order;
+  bool dialogOpen = false, ranInsideDialog = false;
+  auto o = options();
+  std::string target = (test::scratchDir("queued_save") / "part.dxf").string();
+  desktop::SaveUi ui;
+  ui.choose = [&](const std::string&, const desktop::SaveTarget&) -> std::optional<std::string> {
+    dialogOpen = true;
+    for (int i = 0; i < 400; ++i) {
+      g_main_context_iteration(nullptr, FALSE);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    dialogOpen = false;
+    return target;
+  };
+  ui.confirmReplace = [](const std::string&) { return true; };
+  o.saveUi = ui;
+  desktop::DesktopHost host(nullptr, engine, files.set({}), o);
+  host.onReply = [&](const std::string& name, bool) {
+    order.push_back(name);
+    if (dialogOpen) ranInsideDialog = true;
+  };
+  host.openMainWindow();
+  ASSERT_TRUE(waitFor([&] { return title(host.mainView()).rfind("done", 0) == 0; }))
+      << title(host.mainView());
+  EXPECT_EQ(title(host.mainView()), "done 200 200");
+  EXPECT_EQ(order, (std::vector<std::string>{"save_file", "take_app_notice"}));
+  EXPECT_FALSE(ranInsideDialog);
+  EXPECT_TRUE(std::filesystem::exists(target));
 }

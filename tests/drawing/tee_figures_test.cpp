@@ -171,3 +171,18 @@ TEST(TeeFigures, ExportGeometryIsTrueSizeInMillimetresWithCallouts) {
   CalcInput in{&bad, UNIT_MM, "MANUAL"};
   EXPECT_FALSE(drawing::figGeo("t1", in));
 }
+
+TEST(TeeFigures, EqualTeeLabelsTheCrotchNearestTheMiddle) {
+  // Both circumferences 450: the crotch (lowest cut height) is met at k = 0, 6 and 12 of 12.
+  Result r = compute("t1", {{"t1_mode", "con"}, {"t1_Cb", "450"}});
+  ASSERT_TRUE(r.ok());
+  FigureDrawing d = r.fig({0, -0.62, 0.3, false});
+  const double pitch = 450.0 / 12, tk = 455.0 / 60;
+  bool found = false;
+  for (const auto& h : d.hot)
+    if (h["t"] == "Tee length") {
+      found = true;
+      EXPECT_NEAR(h["segs"][0][0].get<double>(), 6 * pitch + 1.2 * tk, 1e-9);
+    }
+  EXPECT_TRUE(found);
+}
