@@ -45,7 +45,7 @@ void finish(WebKitURISchemeRequest* req, int status, const std::string& contentT
   GObjectPtr<WebKitURISchemeResponse> resp(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body.size())));
   webkit_uri_scheme_response_set_status(resp.get(), static_cast<guint>(status), nullptr);
-  // WebKit takes this as a bare media type; a "; charset" parameter would make it unknown.
+  // The media type goes both ways: WebKit takes the bare type here, and the header keeps the charset.
   std::string media = contentType.substr(0, contentType.find(';'));
   webkit_uri_scheme_response_set_content_type(resp.get(), media.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -183,7 +183,10 @@ TEST(TeeSurf, RolledCutEdgeLiesOnTheHeader) {
   const std::vector<Case> cases{{"con", calcTee({450, 200, 12, std::nullopt})},
                                 {"ecc", calcTee({1509.5, 87, 16, 97.0})},
                                 {"ecc", calcTee({450, 200, 16, 450 / (2 * PI) - 200 / (2 * PI)})},
-                                {"ecc", calcTee({450, 200, 16, 20.0})}};
+                                {"ecc", calcTee({450, 200, 16, 20.0})},
+                                {"uni", calcTeeUni({450, 200, 65.66, 0, 50})},
+                                {"uni", calcTeeUni({450, 300, 20, 5, 40})},
+                                {"uni", calcTeeUni({450, 200, 10, 10, 50})}};
   for (const auto& c : cases) {
     const double C = c.m.r * 2 * PI;
     TeePiece pc = teePiece(c.m, C, 50, 0);
@@ -194,6 +197,7 @@ TEST(TeeSurf, RolledCutEdgeLiesOnTheHeader) {
       // Header axis along x: the cut edge is at distance R from it.
       EXPECT_NEAR(std::hypot(q.y, q.z), c.m.R, 1e-9) << c.kind << " F " << c.m.F << " at " << i;
     }
+    if (c.kind == "uni") continue;
     // The free end is a circle of the branch radius.
     P3 top = s.at(0.3, 0);
     EXPECT_NEAR(c.kind == "con" ? std::hypot(top.x, top.y) : std::hypot(top.x, top.y - c.m.F), c.m.r, 1e-9);
