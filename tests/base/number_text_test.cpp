@@ -53,6 +53,8 @@ TEST(ParseDim, ReadsTheFormsAUserTypes) {
       {"0x10", nan},
       {"1 2", nan},
       {"12 3/8 3", nan},
+      {"\u00a012 3/8 in\u00a0", 12.375},
+      {"\u3000-2 1/2\t", -2.5},
       {"--2", nan},
   };
   for (const auto& c : cases) {
