@@ -86,7 +86,7 @@ std::string dataRoot(const HostOptions& o) {
 DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, assets::AssetSet assets,
                          HostOptions options)
     : app_(app), engine_(engine), assets_(std::move(assets)), options_(std::move(options)),
-      worker_(std::make_unique<SerialWorker>()) {
+      worker_(std::make_unique<SerialWorker>()), networkWorker_(std::make_unique<SerialWorker>()) {
   assets::CspSources sources{{std::string(SCHEME) + ":"}, {ORIGIN}, {ORIGIN}};
   csp_ = assets::contentSecurityPolicy(sources, assets_.scriptHashes);
 
@@ -143,6 +143,7 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
 }
 
 DesktopHost::~DesktopHost() {
+  networkWorker_.reset();
   worker_.reset();
   if (app_) g_action_map_remove_action(G_ACTION_MAP(app_), NOTICE_ACTION);
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -246,7 +247,9 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
       // Host commands (the save dialog among them) run on the main loop, outside this callback, in turn.
       queueHostCommand([this, name, body, answer] { answer(hostTable_.dispatch(name, body)); });
     } else {
-      worker_->post([this, name, body, answer] {
+      // Network commands wait on a worker of their own, so the state's commands go on meanwhile.
+      SerialWorker& worker = engine_.runsOffState(name) ? *networkWorker_ : *worker_;
+      worker.post([this, name, body, answer] {
         app::Reply reply = engine_.dispatch(name, body);
         onMainLoop([answer, reply] { answer(reply); });
       });

@@ -85,6 +85,7 @@ private:
   std::deque<std::function<void()>> hostQueue_;
   bool hostBusy_ = false;
   std::unique_ptr<SerialWorker> worker_;
+  std::unique_ptr<SerialWorker> networkWorker_;
 };
 
 } // namespace pf::desktop

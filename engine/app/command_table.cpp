@@ -60,14 +60,19 @@ int httpStatus(ReplyKind kind) {
   return 500;
 }
 
-void CommandTable::add(const std::string& name, CommandHandler handler) {
+void CommandTable::add(const std::string& name, CommandHandler handler, CommandLock lock) {
   if (!handler) throw std::logic_error("command " + name + " registered without a handler");
-  if (!handlers_.emplace(name, std::move(handler)).second)
+  if (!handlers_.emplace(name, Entry{std::move(handler), lock}).second)
     throw std::logic_error("command " + name + " registered twice");
 }
 
 bool CommandTable::has(const std::string& name) const {
   return handlers_.count(name) != 0;
+}
+
+bool CommandTable::runsOffState(const std::string& name) const {
+  auto it = handlers_.find(name);
+  return it != handlers_.end() && it->second.lock == CommandLock::offState;
 }
 
 std::vector<std::string> CommandTable::names() const {
@@ -98,12 +103,13 @@ Reply CommandTable::dispatchJson(const std::string& name, const pf::Json& args) 
   if (!args.is_object())
     return errorReply(ReplyKind::badRequest,
                       "The arguments of the command \"" + name + "\" must be a JSON object.");
-  std::lock_guard lock(serial_);
+  std::unique_lock lock(serial_, std::defer_lock);
+  if (it->second.lock == CommandLock::state) lock.lock();
   try {
     Reply r;
     r.ok = true;
     r.kind = ReplyKind::ok;
-    r.json = it->second(args).dump(-1, ' ', false, pf::Json::error_handler_t::replace);
+    r.json = it->second.handler(args).dump(-1, ' ', false, pf::Json::error_handler_t::replace);
     return r;
   } catch (const ArgumentError& e) {
     return errorReply(ReplyKind::badRequest, argumentSentence(name, e));

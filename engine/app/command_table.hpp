@@ -8,7 +8,8 @@
 // throwing pf::UserError.
 //
 // Requests are served one at a time: dispatch() holds the table's lock while a handler runs, so a handler may
-// use the application state without locking of its own. A handler must never call dispatch() itself.
+// use the application state without locking of its own (network commands are the exception, CommandLock).
+// A handler must never call dispatch() itself.
 #include "base/json.hpp"
 
 #include <cstdint>
@@ -41,11 +42,23 @@ struct Reply {
 
 int httpStatus(ReplyKind kind);
 
+// How a command meets the application state. `state` commands run one at a time under the table's lock.
+// `offState` commands (network: sync, sign-in, notices) run without it, so that their waiting never holds
+// the state; they apply their result through withState() as one short step. The desktop host runs them on
+// a worker of their own.
+enum class CommandLock { state, offState };
+
 class CommandTable {
 public:
   // Registers one command; a second registration of the same name is a programming error and throws.
-  void add(const std::string& name, CommandHandler handler);
+  void add(const std::string& name, CommandHandler handler, CommandLock lock = CommandLock::state);
   bool has(const std::string& name) const;
+  bool runsOffState(const std::string& name) const;
+  // Runs `step` under the state lock (for offState handlers; a state handler already holds it).
+  template <class Step> auto withState(Step&& step) const {
+    std::lock_guard guard(serial_);
+    return step();
+  }
   std::vector<std::string> names() const;
 
   // Runs the command `name` with the arguments in `argsJsonText` (an empty text is the empty record).
@@ -54,7 +67,11 @@ public:
   Reply dispatchJson(const std::string& name, const pf::Json& args) const;
 
 private:
-  std::map<std::string, CommandHandler, std::less<>> handlers_;
+  struct Entry {
+    CommandHandler handler;
+    CommandLock lock;
+  };
+  std::map<std::string, Entry, std::less<>> handlers_;
   mutable std::mutex serial_;
 };
 

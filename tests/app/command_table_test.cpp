@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -160,4 +162,38 @@ TEST(EngineCommands, AppVersionAndCatalogListAnswer) {
   }
   EXPECT_EQ(pages, 22u) << "every component type is listed once, under its category";
   EXPECT_EQ(cats.at(0).at("pages").at(0).at("key"), "t1");
+}
+
+TEST(CommandTable, NetworkCommandsWaitWithoutHoldingTheState) {
+  // A state command holds the lock until the network command has run; were the network command to need the
+  // lock while waiting, neither would finish (the future's limit only keeps a broken build from hanging).
+  CommandTable t;
+  std::promise<void> networkRan;
+  std::shared_future<void> ran = networkRan.get_future().share();
+  int applied = 0;
+  t.add("state.hold", [&](const Json&) {
+    ran.wait();
+    return Json(applied);
+  });
+  t.add(
+      "cloud.fetch",
+      [&](const Json&) {
+        networkRan.set_value();
+        return Json(nullptr);
+      },
+      CommandLock::offState);
+  t.add(
+      "cloud.apply", [&](const Json&) { return Json(t.withState([&] { return ++applied; })); },
+      CommandLock::offState);
+  EXPECT_TRUE(t.runsOffState("cloud.fetch"));
+  EXPECT_FALSE(t.runsOffState("state.hold"));
+  EXPECT_FALSE(t.runsOffState("no.such"));
+
+  auto holder = std::async(std::launch::async, [&] { return t.dispatch("state.hold", "{}"); });
+  auto fetcher = std::async(std::launch::async, [&] { return t.dispatch("cloud.fetch", "{}"); });
+  ASSERT_EQ(fetcher.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  ASSERT_EQ(holder.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_TRUE(fetcher.get().ok);
+  EXPECT_EQ(holder.get().json, "0");
+  EXPECT_EQ(t.dispatch("cloud.apply", "{}").json, "1");
 }

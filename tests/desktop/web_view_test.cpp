@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -374,4 +375,33 @@ document.title = "done " + codes.join(" ");)";
   EXPECT_EQ(order, (std::vector<std::string>{"save_file", "take_app_notice"}));
   EXPECT_FALSE(ranInsideDialog);
   EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST_F(WebViewTest, ANetworkCommandWaitingLeavesTheOtherCommandsRunning) {
+  // cloud.wait waits for state.poke; both are engine commands, so if the waiting one held the engine's
+  // worker, the poke could never run.
+  std::promise<void> poked;
+  std::shared_future<void> seen = poked.get_future().share();
+  engine.add(
+      "cloud.wait",
+      [seen](const Json&) {
+        return Json(seen.wait_for(std::chrono::seconds(20)) == std::future_status::ready ? "poked" : "stuck");
+      },
+      app::CommandLock::offState);
+  engine.add("state.poke", [&](const Json&) {
+    poked.set_value();
+    return Json("done");
+  });
+  const std::string run =
+      R"(const call = async (n) => (await fetch("/ipc/" + n, { method: "POST", body: "{}" })).json();
+const wait = call("cloud.wait");
+await new Promise((r) => setTimeout(r, 50));
+document.title = "done " + (await Promise.all([wait, call("state.poke")])).join(" ");)";
+  TestAssets files({{"/index.html", "<!doctype html><script type=\"module\" src=\"/run.js\"></script>"},
+                    {"/run.js", run}});
+  desktop::DesktopHost host(nullptr, engine, files.set({}), options());
+  host.openMainWindow();
+  ASSERT_TRUE(waitFor([&] { return title(host.mainView()).rfind("done", 0) == 0; }))
+      << title(host.mainView());
+  EXPECT_EQ(title(host.mainView()), "done poked done");
 }

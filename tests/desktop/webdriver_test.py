@@ -3,10 +3,12 @@
 
 The program is started by the driver with --automation, the test-only switch that lets a WebDriver session
 take over the main window. Checks the desktop shell flag, the frozen bridge object and its calls into the
-host (Secret Service, device key), an error sentence coming back through invoke, and a screenshot.
+host (Secret Service, device key), an error sentence coming back through invoke, a screenshot, and a second
+copy started beside the first on the same data that lists the record the first one saved.
 """
 import base64
 import json
+import shutil
 import socket
 import subprocess
 import sys
@@ -16,6 +18,7 @@ import urllib.request
 
 program = sys.argv[1]
 data_dir = sys.argv[2]
+shutil.rmtree(data_dir, ignore_errors=True)
 
 
 def free_port():
@@ -27,11 +30,12 @@ def free_port():
 port = free_port()
 driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 base = f"http://127.0.0.1:{port}"
+drivers = [driver]
 
 
-def request(method, path, body=None):
+def request(method, path, body=None, at=None):
     data = None if body is None else json.dumps(body).encode()
-    req = urllib.request.Request(base + path, data=data, method=method, headers={"Content-Type": "application/json"})
+    req = urllib.request.Request((at or base) + path, data=data, method=method, headers={"Content-Type": "application/json"})
     try:
         with urllib.request.urlopen(req, timeout=60) as r:
             return json.load(r)["value"]
@@ -48,6 +52,7 @@ def check(what, got, want):
 
 
 session = None
+sessions_open = []
 try:
     for _ in range(200):
         try:
@@ -98,14 +103,42 @@ try:
           "Invalid secure storage key name")
     png = base64.b64decode(request("GET", f"/session/{session}/screenshot"))
     check("screenshot is a PNG", png[:8], b"\x89PNG\r\n\x1a\n")
-finally:
-    if session:
+
+    # A second copy of the program, started beside the first on the same data: what one saves, the other sees.
+    # One driver drives one window, so the second copy gets a driver of its own.
+    port2 = free_port()
+    drivers.append(subprocess.Popen(["WebKitWebDriver", f"--port={port2}"], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL))
+    base2 = f"http://127.0.0.1:{port2}"
+    for _ in range(200):
         try:
-            request("DELETE", f"/session/{session}")
-        except AssertionError:
-            pass
-    driver.terminate()
-    driver.wait(timeout=30)
+            urllib.request.urlopen(base2 + "/status", timeout=1)
+            break
+        except OSError:
+            time.sleep(0.05)
+    second = request("POST", "/session", caps, at=base2)["sessionId"]
+    sessions_open.append((second, base2))
+    invoke = done + """import('/js/invoke.js').then(({ invoke }) => invoke(arguments[0], arguments[1]))
+        .then((r) => done(r), (e) => done('failed: ' + String(e.message ?? e)));"""
+    added = request("POST", f"/session/{session}/execute/async",
+                    {"script": invoke, "args": ["records.add", {"key": "t1"}]})
+    check("the first window saved a record", isinstance(added, dict) and added.get("ok"), True)
+    request("POST", f"/session/{second}/execute/async", {"script": invoke, "args": ["app.refresh", {}]}, at=base2)
+    mine = request("POST", f"/session/{session}/execute/async", {"script": invoke, "args": ["records.list", {}]})
+    theirs = request("POST", f"/session/{second}/execute/async", {"script": invoke, "args": ["records.list", {}]},
+                     at=base2)
+    check("both windows list the same saved records", theirs, mine)
+    check("the saved record is there", isinstance(mine, dict) and mine.get("count", 0) >= 1, True)
+finally:
+    for s, at in [(session, base)] + sessions_open:
+        if s:
+            try:
+                request("DELETE", f"/session/{s}", at=at)
+            except AssertionError:
+                pass
+    for d in drivers:
+        d.terminate()
+        d.wait(timeout=30)
 
 if failures:
     print("\n".join(failures))
