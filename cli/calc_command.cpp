@@ -100,10 +100,9 @@ int runCalc(const CalcOptions& o) {
   Values vals;
   if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
-  const std::string fab = o.manufacturing == "auto" ? "AUTO" : "MANUAL";
-  CalcInput in{&vals, unit, fab};
+  CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  // The configuration as chosen by --mode: a --set of the mode id does not rename what is printed.
   const std::string mode = modeOf(page->key, vals).value_or("");
-
   if (!applySets(*page, mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = calcOutput(page->key, in);
@@ -122,13 +121,9 @@ int runCalc(const CalcOptions& o) {
 
 const CliCommand cmd{"calc", "Compute a fitting's flat pattern from typed values", [](CLI::App& sub) {
                        auto o = std::make_shared<CalcOptions>();
-                       sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
-                       sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
-                       addUnitOption(sub, o->unit);
-                       sub.add_option("--manufacturing", o->manufacturing,
-                                      "Fabrication mode (default manual)")
-                           ->check(CLI::IsMember({"manual", "auto"}));
-                       sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+                       addFittingOptions(sub, o->key, o->mode, o->unit);
+                       addManufacturingOption(sub, o->manufacturing);
+                       addSetOption(sub, o->sets);
                        sub.add_flag("--json", o->json, "Print the result object as JSON");
                        return std::function<int()>([o] { return runCalc(*o); });
                      }};

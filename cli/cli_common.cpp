@@ -11,6 +11,24 @@ void addUnitOption(CLI::App& sub, std::string& unit) {
       ->check(CLI::IsMember({"in", "mm", "cm"}));
 }
 
+void addFittingOptions(CLI::App& sub, std::string& key, std::string& mode, std::string& unit) {
+  sub.add_option("KEY", key, "Fitting key (see `plyforge list`)")->required();
+  sub.add_option("--mode", mode, "Fitting configuration (mode id)");
+  addUnitOption(sub, unit);
+}
+
+void addManufacturingOption(CLI::App& sub, std::string& manufacturing, const std::string& help) {
+  sub.add_option("--manufacturing", manufacturing, help)->check(CLI::IsMember({"manual", "auto"}));
+}
+
+void addSetOption(CLI::App& sub, std::vector<std::string>& sets) {
+  sub.add_option("--set", sets, "A typed value, ID=TEXT (repeatable)");
+}
+
+std::string fabricationMode(const std::string& manufacturing) {
+  return manufacturing == "auto" ? "AUTO" : "MANUAL";
+}
+
 const PageInfo* pageOrUsage(const std::string& key) {
   const PageInfo* page = pageOf(key);
   if (!page) {
@@ -71,6 +89,12 @@ bool applySets(const PageInfo& page, const std::string& mode, const std::vector<
     vals[id] = s.substr(eq + 1);
   }
   return true;
+}
+
+bool applyModeAndSets(const PageInfo& page, const std::string& mode, const std::vector<std::string>& sets,
+                      const CalcInput& in, Values& vals) {
+  if (!applyMode(page, mode, vals)) return false;
+  return applySets(page, modeOf(page.key, vals).value_or(""), sets, in, vals);
 }
 
 std::string plainText(const std::string& rich) {

@@ -42,10 +42,9 @@ int runDraw(const DrawOptions& o) {
     return EXIT_USAGE;
   }
   Values vals;
-  if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
-  const CalcInput in{&vals, unit, o.manufacturing == "auto" ? "AUTO" : "MANUAL"};
-  if (!applySets(*page, modeOf(page->key, vals).value_or(""), o.sets, in, vals)) return EXIT_USAGE;
+  const CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = drawing::computeWithFigures(page->key, in);
   if (r.err) {
@@ -85,12 +84,9 @@ int runDraw(const DrawOptions& o) {
 const CliCommand cmd{
     "draw", "Draw a fitting's figure (flat pattern or 3D roll-up) as SVG", [](CLI::App& sub) {
       auto o = std::make_shared<DrawOptions>();
-      sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
-      sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
-      addUnitOption(sub, o->unit);
-      sub.add_option("--manufacturing", o->manufacturing, "Fabrication mode (default manual)")
-          ->check(CLI::IsMember({"manual", "auto"}));
-      sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+      addFittingOptions(sub, o->key, o->mode, o->unit);
+      addManufacturingOption(sub, o->manufacturing);
+      addSetOption(sub, o->sets);
       sub.add_option("--tau", o->tau, "Roll-up from 0 (flat pattern) to 1 (formed part)");
       sub.add_option("--yaw", o->yaw, "3D view turn, radians (default -0.62)");
       sub.add_option("--el", o->el, "3D view elevation, radians, kept within 0.10 to 0.52");

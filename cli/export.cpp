@@ -60,11 +60,10 @@ int runExport(const ExportOptions& o) {
   const PageInfo* page = pageOrUsage(o.key);
   if (!page) return EXIT_USAGE;
   Values vals;
-  if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
   const bool automatic = o.manufacturing == "auto";
-  const CalcInput in{&vals, unit, automatic ? "AUTO" : "MANUAL"};
-  if (!applySets(*page, modeOf(page->key, vals).value_or(""), o.sets, in, vals)) return EXIT_USAGE;
+  const CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = calcOutput(page->key, in);
   if (r.err) {
@@ -135,14 +134,11 @@ int runExport(const ExportOptions& o) {
 const CliCommand cmd{
     "export", "Write a fitting's flat pattern at 1:1 as DXF R12 or SVG", [](CLI::App& sub) {
       auto o = std::make_shared<ExportOptions>();
-      sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
-      sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
-      addUnitOption(sub, o->unit);
-      sub.add_option("--manufacturing", o->manufacturing,
-                     "Fabrication mode (default manual): manual writes the drawing for people, "
-                     "auto the machine geometry")
-          ->check(CLI::IsMember({"manual", "auto"}));
-      sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+      addFittingOptions(sub, o->key, o->mode, o->unit);
+      addManufacturingOption(sub, o->manufacturing,
+                             "Fabrication mode (default manual): manual writes the drawing for people, "
+                             "auto the machine geometry");
+      addSetOption(sub, o->sets);
       sub.add_option("--format", o->format, "File format")->required()->check(CLI::IsMember({"dxf", "svg"}));
       sub.add_option("--dxf-unit", o->dxfUnit,
                      "Units declared in the DXF ($INSUNITS); default in for inch values, else mm")

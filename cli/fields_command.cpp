@@ -106,9 +106,7 @@ int showFields(const FieldsOptions& o) {
 const CliCommand cmd{"fields", "Show the input fields of a fitting, grouped in its input steps",
                      [](CLI::App& sub) {
                        auto o = std::make_shared<FieldsOptions>();
-                       sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
-                       sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
-                       addUnitOption(sub, o->unit);
+                       addFittingOptions(sub, o->key, o->mode, o->unit);
                        sub.add_flag("--json", o->json, "Print the fields as JSON");
                        return std::function<int()>([o] { return showFields(*o); });
                      }};

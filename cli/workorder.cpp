@@ -34,9 +34,8 @@ int runWorkOrder(const WorkOrderOptions& o) {
   const PageInfo* page = pageOrUsage(o.key);
   if (!page) return EXIT_USAGE;
   Values vals;
-  if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   CalcInput in{&vals, unitIndexOf(o.unit), "MANUAL"};
-  if (!applySets(*page, modeOf(page->key, vals).value_or(""), o.sets, in, vals)) return EXIT_USAGE;
+  if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   app::App::Options appOptions;
   if (!o.dataDir.empty()) appOptions.dataDir = o.dataDir;
@@ -66,10 +65,8 @@ int runWorkOrder(const WorkOrderOptions& o) {
 
 const CliCommand cmd{"workorder", "Write a fitting's US Letter work order PDF", [](CLI::App& sub) {
                        auto o = std::make_shared<WorkOrderOptions>();
-                       sub.add_option("KEY", o->key, "Fitting key (see `plyforge list`)")->required();
-                       sub.add_option("--mode", o->mode, "Fitting configuration (mode id)");
-                       addUnitOption(sub, o->unit);
-                       sub.add_option("--set", o->sets, "A typed value, ID=TEXT (repeatable)");
+                       addFittingOptions(sub, o->key, o->mode, o->unit);
+                       addSetOption(sub, o->sets);
                        sub.add_option("--no", o->no, "Work order number (default: the next proposal)");
                        sub.add_option("--note", o->note, "Line or location note");
                        sub.add_option("--out", o->out, "The PDF file to write")->required();

@@ -2,6 +2,7 @@
 // and that a failure writes nothing.
 #include "cli_run.hpp"
 #include "geometry/dxf_reader.hpp"
+#include "support/file_bytes.hpp"
 #include "support/test_paths.hpp"
 #include "support/third_party_readers.hpp"
 
@@ -17,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pf::test::plyforge;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // "  CUT: 107 entities" lines of the output.
 std::map<std::string, int> printedCounts(const std::string& out) {
@@ -67,7 +61,7 @@ TEST(CliExport, WritesFilesThatThirdPartyReadersAccept) {
     const std::string pieces =
         c.name == "plateCutOnlyForMachines" ? "Pieces: 1, holes: 1\n" : "Pieces: 1, holes: 0\n";
     EXPECT_NE(r.out.find(pieces), std::string::npos) << r.out;
-    const std::string text = slurp(out);
+    const std::string text = pf::test::fileBytes(out);
     if (c.dxf) {
       const auto seen = pf::test::readDxf(text);
       ASSERT_TRUE(seen.ok) << seen.error;
@@ -125,7 +119,7 @@ TEST(CliExport, AFailureWritesNothingAndKeepsAnEarlierFile) {
     const auto r = plyforge("export " + c.args + " --out '" + earlier.string() + "'");
     EXPECT_EQ(r.code, c.code);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(earlier), "keep me");
+    EXPECT_EQ(pf::test::fileBytes(earlier), "keep me");
   }
   const fs::path nowhere = dir / "missing-folder" / "tee.dxf";
   const auto r = plyforge("export t1 --format dxf --out '" + nowhere.string() + "'");

@@ -1,6 +1,7 @@
 #include "doc_test_support.hpp"
 
 #include "documents/page_image.hpp"
+#include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
 #include <array>
@@ -12,17 +13,8 @@
 namespace pf::test {
 
 CommandResult runCommand(const std::string& command) {
-  CommandResult r;
-  std::string full = command + " 2>&1";
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-    r.output.append(buf.data(), n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  ShellRun run = runShell(command + " 2>&1");
+  return {run.status, std::move(run.output)};
 }
 
 std::filesystem::path writeScratch(const std::string& dir, const std::string& name,

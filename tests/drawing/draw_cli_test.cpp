@@ -1,3 +1,4 @@
+#include "support/file_bytes.hpp"
 #include "support/test_paths.hpp"
 #include "svg_check.hpp"
 
@@ -23,13 +24,6 @@ CliRun plyforge(const std::string& args, const std::filesystem::path& dir) {
   std::stringstream ss;
   ss << e.rdbuf();
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 } // namespace
@@ -66,7 +60,7 @@ TEST(DrawCommand, WritesFiguresAndRefusesBadRequests) {
       EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
       continue;
     }
-    std::string svg = slurp(out);
+    std::string svg = pf::test::fileBytes(out);
     std::string why;
     EXPECT_TRUE(pf::test::parsesAsXml(svg, &why)) << c.args << ": " << why;
     EXPECT_NE(svg.find(c.inFile), std::string::npos) << c.args;

@@ -5,6 +5,7 @@
 #include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
 #include "geometry/sheet_geometry.hpp"
+#include "support/file_bytes.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string outcome(const std::string& bytes) {
   using namespace pf::geo;
@@ -51,11 +45,11 @@ TEST(DxfFixtures, EveryFileGivesItsExpectedOutcome) {
     if (entry.path().extension() != ".dxf") continue;
     auto expectPath = entry.path();
     expectPath.replace_extension(".expect");
-    std::string expected = slurp(expectPath);
+    std::string expected = pf::test::fileBytes(expectPath);
     while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r'))
       expected.pop_back();
     ASSERT_FALSE(expected.empty()) << "no .expect file for " << entry.path();
-    EXPECT_EQ(outcome(slurp(entry.path())), expected) << entry.path().filename();
+    EXPECT_EQ(outcome(pf::test::fileBytes(entry.path())), expected) << entry.path().filename();
     ++seen;
   }
   EXPECT_GT(seen, 0u);

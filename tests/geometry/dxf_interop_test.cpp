@@ -2,6 +2,8 @@
 // `plyforge dxf-info` command on them.
 #include "geometry/dxf_reader.hpp"
 #include "geometry/primitives.hpp"
+#include "support/file_bytes.hpp"
+#include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>
@@ -16,29 +18,10 @@ using namespace pf::geo;
 
 namespace {
 
-struct PipeCloser {
-  void operator()(FILE* f) const { pclose(f); }
-};
-
 // Runs a shell command and returns its standard output and exit status.
 std::pair<std::string, int> run(const std::string& command) {
-  FILE* raw = popen(command.c_str(), "r");
-  if (!raw) return {"", -1};
-  std::unique_ptr<FILE, PipeCloser> pipe(raw);
-  std::string out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
-    out.append(buf.data(), n);
-  const int status = pclose(pipe.release());
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  pf::test::ShellRun r = pf::test::runShell(command);
+  return {std::move(r.output), r.status};
 }
 
 const char* WRITER = R"(
@@ -72,7 +55,7 @@ protected:
 } // namespace
 
 TEST_F(EzdxfFile, ReadsBackEveryEntity) {
-  const DxfDocument d = parseDxfR12(decodeDxfBytes(slurp(file_)));
+  const DxfDocument d = parseDxfR12(decodeDxfBytes(pf::test::fileBytes(file_)));
   ASSERT_EQ(d.entities.size(), 4u);
   EXPECT_EQ(d.entities[0].type, EntityType::Line);
   EXPECT_EQ(d.entities[0].points[1], (Point{100, 0}));
