@@ -2,6 +2,7 @@
 // --out FILE.pdf [--data-dir DIR]`: writes a component's US Letter work order. The number defaults to the
 // next proposal of the user's numbering and is committed once the file is written.
 #include "app/app.hpp"
+#include "app/work_order_clock.hpp"
 #include "base/error.hpp"
 #include "base/js_number.hpp"
 #include "base/units.hpp"
@@ -12,7 +13,6 @@
 #include "documents/work_order_numbering.hpp"
 #include "whole_file.hpp"
 
-#include <ctime>
 #include <iostream>
 
 namespace pf::cli {
@@ -22,13 +22,6 @@ struct WorkOrderOptions {
   std::string key, mode, unit = "in", no, note, out, dataDir;
   std::vector<std::string> sets;
 };
-
-documents::WorkOrderDate localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
-}
 
 int runWorkOrder(const WorkOrderOptions& o) {
   const PageInfo* page = pageOrUsage(o.key);
@@ -43,7 +36,7 @@ int runWorkOrder(const WorkOrderOptions& o) {
   for (const auto& n : application.takeStartNotices())
     std::cerr << "warning: " << n.text << "\n";
 
-  const documents::WorkOrderDate date = localNow();
+  const documents::WorkOrderDate date = app::workOrderNow();
   const std::string today = documents::workOrderDay(date.year, date.month, date.day);
   documents::WorkOrderNumbering numbering = documents::workOrderNumberingFromJson(application.state().wo);
   documents::ComponentWorkOrderOptions options;

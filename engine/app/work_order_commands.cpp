@@ -3,6 +3,7 @@
 #include "app/app_instance.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "app/work_order_clock.hpp"
 
 #include "base/error.hpp"
 #include "base/js_number.hpp"
@@ -11,18 +12,9 @@
 #include "documents/work_order_numbering.hpp"
 #include "drawing/render_figure.hpp"
 
-#include <ctime>
-
 namespace pf::app {
 
 namespace {
-
-documents::WorkOrderDate localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
-}
 
 std::string today(const documents::WorkOrderDate& d) {
   return documents::workOrderDay(d.year, d.month, d.day);
@@ -63,7 +55,7 @@ void registerWorkOrderCommands(CommandTable& t) {
     const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
     const Result r = drawing::computeWithFigures(key, in);
     const auto numbering = documents::workOrderNumberingFromJson(s.wo);
-    return Json{{"invalid", !r.ok()}, {"number", documents::nextNumber(numbering, today(localNow()))}};
+    return Json{{"invalid", !r.ok()}, {"number", documents::nextNumber(numbering, today(workOrderNow()))}};
   });
 
   t.add("workorder.pdf", [](const Json& a) {
@@ -75,9 +67,9 @@ void registerWorkOrderCommands(CommandTable& t) {
     documents::ComponentWorkOrderOptions options;
     options.no = jsTrim(argText(a, "number"));
     if (options.no.empty())
-      options.no = documents::nextNumber(documents::workOrderNumberingFromJson(s.wo), today(localNow()));
+      options.no = documents::nextNumber(documents::workOrderNumberingFromJson(s.wo), today(workOrderNow()));
     options.note = jsTrim(optText(a, "note").value_or(""));
-    options.date = localNow();
+    options.date = workOrderNow();
     documents::ComponentWorkOrder order = documents::componentWorkOrder(key, in, options);
     return Json{{"pdf", base64(order.pdf)}, {"title", order.title}, {"pages", order.pages}};
   });
@@ -89,7 +81,7 @@ void registerWorkOrderCommands(CommandTable& t) {
     if (no.empty()) throw UserError("A work order number is needed.");
     const auto numbering = documents::workOrderNumberingFromJson(app.state().wo);
     const Json before = app.state().wo;
-    app.state().wo = documents::toJson(documents::commitNumber(numbering, no, today(localNow())));
+    app.state().wo = documents::toJson(documents::commitNumber(numbering, no, today(workOrderNow())));
     if (!app.save()) {
       app.state().wo = before;
       throw UserError("Work order " + no +

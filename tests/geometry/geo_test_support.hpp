@@ -1,7 +1,8 @@
 #pragma once
-// Small builders for geometry tests.
+// Small builders for geometry tests, in coordinates rather than points (the shared builders underneath).
 #include "base/error.hpp"
 #include "geometry/types.hpp"
+#include "support/sheet_builders.hpp"
 
 #include <string>
 #include <vector>
@@ -9,22 +10,11 @@
 namespace pf::geo::test {
 
 inline Entity line(double x0, double y0, double x1, double y1, const std::string& layer = "CUT") {
-  Entity e;
-  e.type = EntityType::Line;
-  e.layer = layer;
-  e.points = {{x0, y0}, {x1, y1}};
-  return e;
+  return ::pf::test::lineEntity(layer, {x0, y0}, {x1, y1});
 }
 
 inline Entity circle(double cx, double cy, double r, const std::string& layer = "CUT") {
-  Entity e;
-  e.type = EntityType::Circle;
-  e.layer = layer;
-  e.points = {{cx, cy}};
-  e.x = cx;
-  e.y = cy;
-  e.r = r;
-  return e;
+  return ::pf::test::circleEntity(layer, {cx, cy}, r);
 }
 
 inline Entity arc(double cx, double cy, double r, double a0, double a1, bool clockwise = false) {

@@ -1,0 +1,14 @@
+#include "app/work_order_clock.hpp"
+
+#include <ctime>
+
+namespace pf::app {
+
+documents::WorkOrderDate workOrderNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
+}
+
+} // namespace pf::app
