@@ -185,7 +185,9 @@ void DesktopHost::openMainWindow() {
 
 void DesktopHost::queueHostCommand(std::function<void()> job) {
   hostQueue_.push_back(std::move(job));
-  onMainLoop([this] { runHostCommands(); });
+  onMainLoop([this, life = std::weak_ptr<int>(life_)] {
+    if (!life.expired()) runHostCommands();
+  });
 }
 
 // The save dialog runs a main loop of its own while its command waits; requests that arrive meanwhile wait
@@ -197,7 +199,10 @@ void DesktopHost::runHostCommands() {
   hostQueue_.pop_front();
   job();
   hostBusy_ = false;
-  if (!hostQueue_.empty()) onMainLoop([this] { runHostCommands(); });
+  if (!hostQueue_.empty())
+    onMainLoop([this, life = std::weak_ptr<int>(life_)] {
+      if (!life.expired()) runHostCommands();
+    });
 }
 
 void DesktopHost::schemeRequest(WebKitURISchemeRequest* request, void* self) {
@@ -238,7 +243,8 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
     std::string name = path.substr(5);
     std::string body = readBody(req);
     RequestRef held = hold(req);
-    auto answer = [this, held, name, body](const app::Reply& reply) {
+    auto answer = [this, life = std::weak_ptr<int>(life_), held, name, body](const app::Reply& reply) {
+      if (life.expired()) return; // the window is gone; the request is dropped with it
       finish(held.get(), app::httpStatus(reply.kind), "application/json", reply.json, "");
       if (reply.ok && name == "app.ready") pageReady(body);
       if (onReply) onReply(name, reply.ok);

@@ -86,6 +86,8 @@ private:
   bool hostBusy_ = false;
   std::unique_ptr<SerialWorker> worker_;
   std::unique_ptr<SerialWorker> networkWorker_;
+  // Replies posted to the main loop hold it weakly: one that arrives after the host is gone does nothing.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 } // namespace pf::desktop

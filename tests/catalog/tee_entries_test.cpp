@@ -108,6 +108,89 @@ TEST(TeeEntries, MaxTrimIsTheLargestCutoffWithItsStation) {
   EXPECT_EQ(r.list[4].value, "50.00"); // the lowest point is at the largest cutoff
 }
 
+TEST(TeeEntries, DivisionCountsOffsetsAndUnits) {
+  // Expected texts recomputed apart from this code, in a short script written from the cutoff formulas
+  // (concentric sqrt(R^2 - (r cos t)^2) - sqrt(R^2 - r^2), eccentric with F = R - (e + r)) and the display
+  // rules (unit decimals, ties away from zero, one trailing zero dropped at 3 decimals). The mm and cm
+  // pitches 7.25, 3.625 and 18.75 are exact ties.
+  struct Row {
+    Values vals;
+    int unit;
+    std::string stock, maxDesc, maxValue, pitch;
+    size_t stations;
+    std::string lastDetail, lastValue;
+  };
+  const std::vector<Row> rows{
+      {{{"t1_n", "16"}},
+       0,
+       "57.462",
+       "Station 5 (crotch)",
+       "7.462",
+       "12.50",
+       5,
+       "90.0° · Cutoff 7.462",
+       "50.00"},
+      {{{"t1_n", "24"}}, 1, "57.5", "Station 7 (crotch)", "7.5", "8.3", 7, "90.0° · Cutoff 7.5", "50.0"},
+      {{{"t1_n", "24"}, {"t1_Cb", "450"}},
+       1,
+       "121.6",
+       "Station 7 (crotch)",
+       "71.6",
+       "18.8",
+       7,
+       "90.0° · Cutoff 71.6",
+       "50.0"},
+      {{{"t1_mode", "ecc"}, {"t1e_n", "12"}},
+       1,
+       "67.8",
+       "Station 7 (crotch)",
+       "17.8",
+       "7.3",
+       7,
+       "180.0° · Cutoff 17.8",
+       "50.0"},
+      {{{"t1_mode", "ecc"}, {"t1e_n", "24"}},
+       2,
+       "67.76",
+       "Station 13 (crotch)",
+       "17.76",
+       "3.63",
+       13,
+       "180.0° · Cutoff 17.76",
+       "50.00"},
+      // Flush outer walls: the crotch cutoff is sqrt(R^2 - (R - 2r)^2).
+      {{{"t1_mode", "ecc"}, {"t1e_e", "0"}},
+       0,
+       "161.979",
+       "Station 9 (crotch)",
+       "111.979",
+       "5.438",
+       9,
+       "180.0° · Cutoff 111.979",
+       "50.00"},
+      // Branch axis 1 from the header axis (F < r): the largest cutoff is at station 5, not the last.
+      {{{"t1_mode", "ecc"}, {"t1e_e", "225.39790654822113"}},
+       0,
+       "50.457",
+       "Station 5 (crotch)",
+       "0.457",
+       "5.438",
+       9,
+       "180.0° · Cutoff 0.115",
+       "50.342"},
+  };
+  for (const auto& w : rows) {
+    Result r = run("t1", w.vals, w.unit);
+    EXPECT_EQ(row(r, "Stock height").value, w.stock) << w.maxDesc;
+    EXPECT_EQ(row(r, "Max trim value").desc, w.maxDesc);
+    EXPECT_EQ(row(r, "Max trim value").value, w.maxValue) << w.maxDesc;
+    EXPECT_EQ(row(r, "Division pitch").value, w.pitch) << w.maxDesc;
+    ASSERT_EQ(r.list.size(), w.stations);
+    EXPECT_EQ(r.list.back().detail, w.lastDetail);
+    EXPECT_EQ(r.list.back().value, w.lastValue);
+  }
+}
+
 TEST(TeeEntries, LateralDefaultsAndTip) {
   Result r = run("t2", {});
   EXPECT_EQ(row(r, "Tee length setting").value, "83.601");
@@ -131,6 +214,32 @@ TEST(TeeEntries, LateralDefaultsAndTip) {
   EXPECT_EQ(row(fortyFive, "Tee angle (reference)").value, "45.0");
   Result flat = run("t2", {{"t2_sp", "10"}, {"t2_cr", "10"}});
   EXPECT_NE(flat.tip.find("negative cutoff"), std::string::npos);
+}
+
+TEST(TeeEntries, LateralStockCoversNegativeSideCutoffs) {
+  // Expected texts recomputed apart from this code from F(p) = 2T - (U + I sqrt(1 + (T/G)^2)), cutoff
+  // F(p) - F(0), stock height L + max cutoff - min cutoff and the unit's decimals.
+  struct Row {
+    Values vals;
+    int unit;
+    std::string stock, setting, angle, seamDetail, seamValue;
+  };
+  const std::vector<Row> rows{
+      {{{"t2_sp", "5"}}, 0, "60.749", "6.366", "84.3", "90.0° · Cutoff -4.316", "60.683"},
+      {{{"t2_sp", "30"}, {"t2_cr", "30"}}, 1, "57.5", "0.0", "90.0", "90.0° · Cutoff -7.5", "57.5"},
+      {{{"t2_sp", "100"}, {"t2_cr", "20"}}, 2, "151.86", "101.86", "32.0", "90.0° · Cutoff 36.85", "115.01"},
+      {{{"t2_Cb", "450"}}, 0, "262.267", "188.102", "37.3", "90.0° · Cutoff -24.165", "262.267"},
+  };
+  for (const auto& w : rows) {
+    Result r = run("t2", w.vals, w.unit);
+    EXPECT_EQ(row(r, "Stock height").value, w.stock) << w.seamDetail;
+    EXPECT_EQ(row(r, "Tee length setting").value, w.setting) << w.seamDetail;
+    EXPECT_EQ(row(r, "Throat cutoff").value, w.setting) << w.seamDetail;
+    EXPECT_EQ(row(r, "Tee angle (reference)").value, w.angle) << w.seamDetail;
+    ASSERT_EQ(r.list.size(), 9u);
+    EXPECT_EQ(r.list[4].detail, w.seamDetail);
+    EXPECT_EQ(r.list[4].value, w.seamValue);
+  }
 }
 
 TEST(TeeEntries, MiterBothViews) {
