@@ -1,9 +1,9 @@
 #include "cli_run.hpp"
 
-#include <array>
+#include "support/file_bytes.hpp"
+#include "support/run_command.hpp"
+
 #include <cstdio>
-#include <memory>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pf::test {
@@ -14,16 +14,10 @@ CliRun plyforge(const std::string& args) {
   if (fd >= 0) close(fd);
   const std::string cmd = std::string(PLYFORGE_BIN) + " " + args + " 2>" + errPath;
   CliRun r;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p.get())) > 0)
-    r.out.append(buf.data(), n);
-  const int status = pclose(p.release());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::unique_ptr<FILE, int (*)(FILE*)> e(fopen(errPath, "r"), fclose);
-  while (e && (n = fread(buf.data(), 1, buf.size(), e.get())) > 0)
-    r.err.append(buf.data(), n);
+  ShellRun run = runShell(cmd);
+  r.out = std::move(run.output);
+  r.code = run.status;
+  r.err = fileBytes(errPath);
   std::remove(errPath);
   return r;
 }

@@ -19,10 +19,7 @@ CliRun plyforge(const std::string& args, const std::filesystem::path& dir) {
   auto errFile = dir / "stderr.txt";
   std::string cmd = pf::test::plyforgeProgram().string() + " " + args + " 2>'" + errFile.string() + "'";
   int status = std::system(cmd.c_str());
-  std::ifstream e(errFile);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, pf::test::fileBytes(errFile)};
 }
 
 } // namespace
