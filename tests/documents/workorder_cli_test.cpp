@@ -27,8 +27,8 @@ protected:
   }
 
   pf::test::CommandResult run(const std::string& args) {
-    return pf::test::runCommand("'" + (pf::test::binaryDir() / "cli" / "plyforge").string() + "' workorder " +
-                                args + " --data-dir '" + (dir_ / "data").string() + "'");
+    return pf::test::runCommand("'" + pf::test::plyforgeProgram().string() + "' workorder " + args +
+                                " --data-dir '" + (dir_ / "data").string() + "'");
   }
   std::string out(const std::string& name) { return "'" + (dir_ / name).string() + "'"; }
   std::string info(const std::string& name) { return pf::test::runCommand("pdfinfo " + out(name)).output; }
