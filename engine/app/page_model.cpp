@@ -60,24 +60,6 @@ std::string keyRowFraction(const KeyRow& row, int unitIndex) {
   return fmtFrac(std::stod(row.value), unitIndex);
 }
 
-std::string measureName(Measure m) {
-  switch (m) {
-  case Measure::Choice:
-    return "choice";
-  case Measure::Angle:
-    return "angle";
-  case Measure::Ratio:
-    return "ratio";
-  case Measure::Count:
-    return "count";
-  case Measure::Text:
-    return "text";
-  case Measure::Length:
-    return "length";
-  }
-  return "length";
-}
-
 Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::string>& problem) {
   const Json* storedValue = stored(in, f.id);
   const Measure m = fieldMeasure(f);
@@ -86,7 +68,7 @@ Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::str
            {"hint", f.hint},
            {"def", defaultText(f.def)},
            {"type", f.type},
-           {"kind", measureName(m)},
+           {"kind", measureKindName(m)},
            {"unitHint", measureHint(f, in.unit)},
            {"raw", raw(in, f.id, f.def)},
            {"stored", storedValue != nullptr},

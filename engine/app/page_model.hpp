@@ -21,9 +21,6 @@ std::string keyRowUnit(const KeyRow& row, int unitIndex);
 // a plain number; computed from the formatted value. Empty otherwise.
 std::string keyRowFraction(const KeyRow& row, int unitIndex);
 
-// The measure kind's name: "choice", "angle", "ratio", "count", "text" or "length".
-std::string measureName(Measure m);
-
 // One input field as the page draws it: {id, label, hint, def, type, kind, unitHint, raw, stored, options,
 // tabs, problem}. The options of a choice keep a stored numeric value that is no longer offered, so old
 // values show truthfully.

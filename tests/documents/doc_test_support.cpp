@@ -17,6 +17,17 @@ CommandResult runCommand(const std::string& command) {
   return {run.status, std::move(run.output)};
 }
 
+GreyImage readPgm(const std::filesystem::path& path) {
+  GreyImage img;
+  std::ifstream f(path, std::ios::binary);
+  int maxv = 0;
+  f >> img.magic >> img.w >> img.h >> maxv;
+  f.get();
+  img.px.resize(static_cast<size_t>(img.w) * img.h);
+  f.read(reinterpret_cast<char*>(img.px.data()), static_cast<std::streamsize>(img.px.size()));
+  return img;
+}
+
 std::filesystem::path writeScratch(const std::string& dir, const std::string& name,
                                    const std::string& bytes) {
   auto path = binaryDir() / "test-scratch" / dir;

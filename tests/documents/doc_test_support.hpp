@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pf::test {
 
@@ -17,6 +18,15 @@ std::filesystem::path writeScratch(const std::string& dir, const std::string& na
 
 // A length with three decimals, standing in for the application's inch format.
 std::string fmt3(double v);
+
+// A binary greyscale image (PGM, as pdftoppm -gray writes it): its magic, size and one byte a pixel, row by
+// row. A file that cannot be read gives an empty magic and no pixels.
+struct GreyImage {
+  std::string magic;
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+};
+GreyImage readPgm(const std::filesystem::path& path);
 
 // A grey page image of w x h pixels, deflated, all samples `grey`.
 documents::PdfPageImage greyPage(long w, long h, unsigned char grey, double pw, double ph);

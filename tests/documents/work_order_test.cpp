@@ -62,16 +62,12 @@ size_t darkPixels(const std::filesystem::path& pdfPath, double x0, double y0, do
   auto r = pf::test::runCommand("pdftoppm -gray -r 72 -f " + p + " -l " + p + " -singlefile '" +
                                 pdfPath.string() + "' '" + prefix.string() + "'");
   EXPECT_EQ(r.status, 0) << r.output;
-  std::ifstream f(prefix.string() + ".pgm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxv = 0;
-  f >> magic >> w >> h >> maxv;
-  f.get();
-  EXPECT_EQ(magic, "P5");
-  EXPECT_EQ(w, 612);
-  EXPECT_EQ(h, 792);
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h);
-  f.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  const pf::test::GreyImage img = pf::test::readPgm(prefix.string() + ".pgm");
+  EXPECT_EQ(img.magic, "P5");
+  EXPECT_EQ(img.w, 612);
+  EXPECT_EQ(img.h, 792);
+  const int w = img.w, h = img.h;
+  const std::vector<unsigned char>& px = img.px;
   size_t dark = 0;
   auto toPx = [](double mm) { return static_cast<int>(mm / 25.4 * 72); };
   for (int y = toPx(y0); y < toPx(y1) && y < h; ++y)

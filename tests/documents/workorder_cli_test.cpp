@@ -27,8 +27,8 @@ protected:
   }
 
   pf::test::CommandResult run(const std::string& args) {
-    return pf::test::runCommand("'" + (pf::test::binaryDir() / "cli" / "plyforge").string() + "' workorder " +
-                                args + " --data-dir '" + (dir_ / "data").string() + "'");
+    return pf::test::runCommand("'" + pf::test::plyforgeProgram().string() + "' workorder " + args +
+                                " --data-dir '" + (dir_ / "data").string() + "'");
   }
   std::string out(const std::string& name) { return "'" + (dir_ / name).string() + "'"; }
   std::string info(const std::string& name) { return pf::test::runCommand("pdfinfo " + out(name)).output; }
@@ -51,13 +51,9 @@ TEST_F(WorkOrderCli, WritesALetterPdfWithThePrintedFlatPattern) {
   // The flat-pattern box (below the header, the note and the inputs) holds the printed drawing.
   auto png = pf::test::runCommand("pdftoppm -gray -r 50 -singlefile " + out("tee.pdf") + " " + out("tee"));
   ASSERT_EQ(png.status, 0) << png.output;
-  std::ifstream f(dir_ / "tee.pgm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxv = 0;
-  f >> magic >> w >> h >> maxv;
-  f.get();
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h);
-  f.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  const pf::test::GreyImage img = pf::test::readPgm(dir_ / "tee.pgm");
+  const int w = img.w, h = img.h;
+  const std::vector<unsigned char>& px = img.px;
   auto mm = [&](double v) { return static_cast<int>(v / 279.4 * h); };
   size_t dark = 0;
   for (int y = mm(60); y < mm(110); ++y)

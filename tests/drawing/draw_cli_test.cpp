@@ -17,8 +17,7 @@ struct CliRun {
 
 CliRun plyforge(const std::string& args, const std::filesystem::path& dir) {
   auto errFile = dir / "stderr.txt";
-  std::string cmd =
-      (pf::test::binaryDir() / "cli" / "plyforge").string() + " " + args + " 2>'" + errFile.string() + "'";
+  std::string cmd = pf::test::plyforgeProgram().string() + " " + args + " 2>'" + errFile.string() + "'";
   int status = std::system(cmd.c_str());
   std::ifstream e(errFile);
   std::stringstream ss;

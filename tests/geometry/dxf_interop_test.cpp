@@ -75,7 +75,7 @@ TEST_F(EzdxfFile, ReadsBackEveryEntity) {
 }
 
 TEST_F(EzdxfFile, DxfInfoReportsAndRefuses) {
-  const std::string plyforge = (pf::test::binaryDir() / "cli" / "plyforge").string();
+  const std::string plyforge = pf::test::plyforgeProgram().string();
   const auto [json, rc] = run(plyforge + " dxf-info --json " + file_.string());
   ASSERT_EQ(rc, 0) << json;
   const pf::Json j = pf::Json::parse(json);

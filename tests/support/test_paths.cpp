@@ -2,8 +2,15 @@
 
 namespace pf::test {
 
-std::filesystem::path sourceDir() { return PF_SOURCE_DIR; }
-std::filesystem::path binaryDir() { return PF_BINARY_DIR; }
+std::filesystem::path sourceDir() {
+  return PF_SOURCE_DIR;
+}
+std::filesystem::path binaryDir() {
+  return PF_BINARY_DIR;
+}
+std::filesystem::path plyforgeProgram() {
+  return binaryDir() / "cli" / "plyforge";
+}
 
 std::filesystem::path scratchDir(const std::string& name) {
   auto dir = binaryDir() / "test-scratch" / name;

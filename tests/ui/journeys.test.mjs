@@ -21,6 +21,8 @@ const shot = (name) => page.screenshot({ path: path.join(ARTIFACTS, name + ".png
 async function openApp(viewport = { width: 1440, height: 920 }) {
   if (context) await context.close();
   context = await browser.newContext({ viewport, acceptDownloads: true });
+  await recordNotices(context);
+  seenToasts = 0;
   page = await context.newPage();
   page.on("pageerror", (e) => console.log("page error:", e.message));
   await page.goto(serve.url);
@@ -34,19 +36,39 @@ async function openComponent(key) {
   await page.waitForSelector(`.calc-page[data-key="${key}"]`);
 }
 
-// Waits for a notice whose text matches (a text or a pattern); a notice still on screen from an earlier
-// step does not count. Returns the text.
+// Every notice the page shows is recorded as it appears, so a check never depends on a notice still being on
+// screen when the (possibly slow, shared) machine gets to it.
+function recordNotices(ctx) {
+  return ctx.addInitScript(() => {
+    window.__toasts = [];
+    new MutationObserver((records) => {
+      for (const r of records)
+        for (const n of r.addedNodes) {
+          if (n.nodeType !== 1) continue;
+          const t = n.matches(".toast") ? n : n.querySelector(".toast");
+          if (t) window.__toasts.push(t.querySelector(".toast-text").textContent);
+        }
+    }).observe(document, { childList: true, subtree: true });
+  });
+}
+
+// Waits for a notice shown since the last match whose text equals `want` (or matches it, for a pattern).
+let seenToasts = 0;
 async function expectToast(want) {
-  const source = want instanceof RegExp ? want.source : null;
+  const src = want instanceof RegExp ? want.source : null;
   const flags = want instanceof RegExp ? want.flags : "";
-  await page.waitForFunction(
-    ([text, src, fl]) => {
-      const t = document.querySelector(".toast .toast-text")?.textContent;
-      return t !== undefined && (src !== null ? new RegExp(src, fl).test(t) : t === text);
+  const handle = await page.waitForFunction(
+    ([text, source, fl, from]) => {
+      const list = window.__toasts || [];
+      for (let i = from; i < list.length; i++)
+        if (source !== null ? new RegExp(source, fl).test(list[i]) : list[i] === text) return [i, list[i]];
+      return false;
     },
-    [want instanceof RegExp ? null : want, source, flags],
+    [want instanceof RegExp ? null : want, src, flags, seenToasts],
   );
-  return page.textContent(".toast .toast-text");
+  const [index, text] = await handle.jsonValue();
+  seenToasts = index + 1;
+  return text;
 }
 
 async function refreshed(before) {
@@ -88,6 +110,8 @@ after(async () => {
 
 test("first start asks for the fabrication mode; the library lists every fitting by category", async () => {
   context = await browser.newContext({ viewport: { width: 1440, height: 920 }, acceptDownloads: true });
+  await recordNotices(context);
+  seenToasts = 0;
   page = await context.newPage();
   await page.goto(serve.url);
   await page.waitForSelector(".mode-prompt");
@@ -284,7 +308,7 @@ test("records and templates: save, search, reopen with back to the list, delete 
   await expectToast("Template deleted");
   assert.equal(await page.locator(".row").count(), 0);
   await page.click(".toast-action");
-  await page.waitForFunction(() => document.querySelector(".toast-text")?.textContent === "Restored");
+  await expectToast("Restored");
   await page.waitForSelector(".row");
   // The Project Log: the note typed in place makes the record findable at once.
   await page.click(".tb-menu");
@@ -326,4 +350,38 @@ test("keystroke to repainted figure on the tee page (reported, not asserted)", a
   writeFileSync(path.join(ARTIFACTS, "latency.json"), JSON.stringify({ keystrokes: lat.length, medianMs: median, p90Ms: lat[44], repainted: withFigure ? "figure" : "live line" }, null, 1));
   console.log(`keystroke-to-repaint (${withFigure ? "figure" : "live line"}) on the tee page: median ${median.toFixed(1)} ms over ${lat.length} keystrokes`);
   assert.equal(lat.length, 50);
+});
+
+test("settings: large text and the dark theme are saved and applied; the tee page is usable at 1024 × 700", async () => {
+  await openApp();
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.waitForSelector(".settings");
+  await page.click('.set-btn:has-text("Light / Dark")');
+  await page.waitForSelector("html[data-theme]");
+  const theme = await page.getAttribute("html", "data-theme");
+  await page.click('.set-btn:has-text("Large Text")');
+  await page.waitForSelector("html[data-big='1']");
+  await page.keyboard.press("Escape");
+  await shot("home-" + theme + "-large");
+  // Both are in the saved state: a fresh page starts with them.
+  await openApp();
+  assert.equal(await page.getAttribute("html", "data-theme"), theme);
+  assert.equal(await page.getAttribute("html", "data-big"), "1");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.click('.set-btn:has-text("Large Text")');
+  await page.waitForSelector("html[data-big='0']");
+  await page.click('.set-btn:has-text("Light / Dark")');
+  await page.waitForFunction((t) => document.documentElement.getAttribute("data-theme") !== t, theme);
+  await page.keyboard.press("Escape");
+
+  await openApp({ width: 1024, height: 700 });
+  await openComponent("t1");
+  const fig = await page.locator('.fig-section[data-fig="main"]').boundingBox();
+  const inputs = await page.locator(".input-area").boundingBox();
+  assert.ok(fig.width > 300 && inputs.width > 280, JSON.stringify({ fig, inputs }));
+  assert.ok(fig.x + fig.width <= inputs.x + 1, "figure and inputs side by side without overlap");
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
+  await shot("tee-1024x700");
 });
