@@ -158,6 +158,25 @@ test("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused u
   await page.click(".flow-back");
 });
 
+test("tapping a line of the tee's flat pattern shows its dimension card; its close button clears it", async (t) => {
+  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+  const target = await page.evaluate(async () => {
+    const { hotSpotsOf } = await import("/js/figure_inspect.js");
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    const spot = hotSpotsOf(svg).find((h) => h.segs && h.segs.length);
+    const [x1, y1, x2, y2] = spot.segs[0];
+    const p = new DOMPoint((x1 + x2) / 2, (y1 + y2) / 2).matrixTransform(svg.getScreenCTM());
+    return { x: p.x, y: p.y, title: spot.t };
+  });
+  await page.mouse.click(target.x, target.y);
+  await page.waitForSelector('.fig-section[data-fig="main"] .hot-card');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), target.title);
+  assert.equal(await page.locator('.fig-box[data-fig="main"] .hot-hl').count(), 1);
+  await page.click('.fig-section[data-fig="main"] .hot-card-close');
+  assert.equal(await page.locator(".hot-card").count(), 0);
+  assert.equal(await page.locator(".hot-hl").count(), 0);
+});
+
 test("the roll button turns the tee into its 3D preview and back", async (t) => {
   if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
   await page.click(".fig-roll");
