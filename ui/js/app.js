@@ -2,7 +2,7 @@
 import { el, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { ctx, isDesktopShell } from "./context.js";
-import { toast, toastThrottled, removeToast, errorText, showNotices } from "./notices.js";
+import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";
 import { installEscape, registerEscapeLayer } from "./keyboard.js";
@@ -359,4 +359,3 @@ export async function start() {
   if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();
 }
 
-export { toastThrottled };

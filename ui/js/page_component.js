@@ -4,7 +4,7 @@ import { call } from "./channel.js";
 import { ctx } from "./context.js";
 import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
-import { attachTap, attachRotate, registerHotSpots, highlight, showPop } from "./figure_inspect.js";
+import { attachTap, attachRotate, registerHotSpots } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
@@ -253,7 +253,7 @@ function fieldNote(wrap, problem) {
   }
 }
 
-async function setValue(id, value, kind) {
+async function setValue(id, value) {
   try {
     const r = await call("component.set", { key: ctx.cur, id, value });
     ctx.saveSoon();
@@ -711,4 +711,3 @@ export async function refreshComponent() {
   page.dataset.refreshed = String((Number(page.dataset.refreshed) || 0) + 1);
 }
 
-export { highlight, showPop };
