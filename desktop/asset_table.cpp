@@ -75,7 +75,7 @@ std::string unpack(const AssetEntry& entry) {
 }
 
 ServedAsset serveAsset(std::span<const AssetEntry> table, std::string_view target,
-                       const std::function<void(const std::string&)>& warn) {
+                       const std::function<void(const std::string&)>& warn, AssetBody body) {
   std::string path = requestPath(target);
   const AssetEntry* e = path == "/" ? nullptr : findAsset(table, path);
   ServedAsset out;
@@ -87,7 +87,12 @@ ServedAsset serveAsset(std::span<const AssetEntry> table, std::string_view targe
   }
   out.path = std::string(e->path);
   out.contentType = contentTypeFor(e->path);
-  out.body = unpack(*e);
+  if (body == AssetBody::Brotli) {
+    out.body.assign(reinterpret_cast<const char*>(e->packed.data()), e->packed.size());
+    out.brotli = true;
+  } else {
+    out.body = unpack(*e);
+  }
   return out;
 }
 

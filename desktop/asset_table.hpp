@@ -33,9 +33,14 @@ AssetSet builtInAssetSet();
 struct ServedAsset {
   std::string path;        // the table path that answered
   std::string contentType; // with charset for text
-  std::string body;
-  bool fallback = false; // the request did not match and the start page answered
+  std::string body;        // the content, or its stored Brotli bytes when `brotli` is set
+  bool brotli = false;     // body is Brotli-compressed, exactly as the table holds it
+  bool fallback = false;   // the request did not match and the start page answered
 };
+
+// Whether the answer carries the decompressed content or the stored compressed bytes (for a client
+// that accepts Brotli; the table already holds every file compressed, so nothing is squeezed per request).
+enum class AssetBody { Plain, Brotli };
 
 inline constexpr std::string_view START_PAGE = "/index.html";
 
@@ -49,7 +54,8 @@ std::string unpack(const AssetEntry& entry);
 // Answers a request target from the table: an exact path, else the start page. `warn` hears the missing
 // path (never the query, which may carry a token).
 ServedAsset serveAsset(std::span<const AssetEntry> table, std::string_view target,
-                       const std::function<void(const std::string&)>& warn);
+                       const std::function<void(const std::string&)>& warn,
+                       AssetBody body = AssetBody::Plain);
 
 struct CspSources {
   std::vector<std::string> defaultSrc; // besides 'self'

@@ -6,9 +6,12 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <sys/socket.h>
 
@@ -48,7 +51,42 @@ void refuse(httplib::Response& res, int status, const std::string& sentence, boo
     res.set_content(sentence + "\n", "text/plain; charset=utf-8");
 }
 
+std::string lowerTrimmed(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  std::string out = b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 } // namespace
+
+bool acceptsBrotli(std::string_view header) {
+  int br = -1, any = -1; // -1 not named, 0 refused, 1 accepted
+  size_t pos = 0;
+  while (pos <= header.size()) {
+    size_t end = std::min(header.find(',', pos), header.size());
+    std::string_view item = header.substr(pos, end - pos);
+    size_t semi = item.find(';');
+    std::string name = lowerTrimmed(item.substr(0, semi));
+    bool weighted = true;
+    for (std::string_view rest = semi == std::string_view::npos ? "" : item.substr(semi + 1);
+         !rest.empty();) {
+      size_t next = std::min(rest.find(';'), rest.size());
+      std::string param = lowerTrimmed(rest.substr(0, next));
+      if (param.rfind("q=", 0) == 0) {
+        // A weight of zero in any spelling (0, 0.0, 0.000) refuses the coding.
+        std::string q = param.substr(2);
+        weighted = q.find_first_not_of("0.") != std::string::npos;
+      }
+      rest = next < rest.size() ? rest.substr(next + 1) : std::string_view{};
+    }
+    if (name == "br") br = weighted ? 1 : 0;
+    if (name == "*") any = weighted ? 1 : 0;
+    pos = end + 1;
+  }
+  return br == 1 || (br == -1 && any == 1);
+}
 
 std::string newToken() {
   unsigned char bytes[32];
@@ -165,10 +203,24 @@ void ChannelServer::start() {
       return httplib::Server::HandlerResponse::Handled;
     }
     try {
-      assets::ServedAsset a = assets::serveAsset(assets_.entries, req.target, options_.warn);
+      const bool br = acceptsBrotli(req.get_header_value("Accept-Encoding"));
+      assets::ServedAsset a = assets::serveAsset(assets_.entries, req.target, options_.warn,
+                                                 br ? assets::AssetBody::Brotli : assets::AssetBody::Plain);
       if (a.contentType.rfind("text/html", 0) == 0) res.set_header("Content-Security-Policy", csp_);
       res.status = 200;
-      res.set_content(std::move(a.body), a.contentType.c_str());
+      res.set_header("Vary", "Accept-Encoding");
+      if (a.brotli) res.set_header("Content-Encoding", "br");
+      // A body of known length handed over through a provider goes out byte for byte: set as plain content,
+      // the HTTP library would compress every text file again on each request.
+      if (a.body.empty()) {
+        res.set_content("", a.contentType.c_str());
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      auto body = std::make_shared<const std::string>(std::move(a.body));
+      res.set_content_provider(body->size(), a.contentType.c_str(),
+                               [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                               });
     } catch (const std::exception& e) {
       refuse(res, 500, e.what(), false);
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace httplib {
@@ -25,6 +26,10 @@ struct ServeOptions {
 };
 
 inline constexpr const char* TOKEN_COOKIE = "pf_token";
+
+// Whether an Accept-Encoding header lets the answer be Brotli-compressed: "br" (or "*" when br is not
+// named) with a weight above zero. Names are case-insensitive.
+bool acceptsBrotli(std::string_view acceptEncoding);
 
 // 32 random bytes from OpenSSL as 64 lowercase hexadecimal digits.
 std::string newToken();

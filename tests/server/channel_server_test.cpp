@@ -4,6 +4,7 @@
 #include "server/channel_server.hpp"
 #include "support/test_paths.hpp"
 
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -179,6 +180,52 @@ TEST_F(ServeTest, ServesAssetsWithTypesPolicyAndNoCors) {
   auto noCookie = send("GET", "/", {{"Host", host}});
   ASSERT_TRUE(noCookie);
   EXPECT_EQ(noCookie->status, 403) << "the page itself needs the token too";
+}
+
+TEST_F(ServeTest, SendsTheStoredBrotliBytesOnlyToClientsThatAcceptThem) {
+  const httplib::Headers h{{"Host", host}, {"Cookie", std::string(server::TOKEN_COOKIE) + "=" + TOKEN}};
+  auto get = [&](const std::string& path, const std::string& acceptEncoding) {
+    httplib::Client c("127.0.0.1", srv->port());
+    c.set_decompress(false);
+    httplib::Headers with = h;
+    with.emplace("Accept-Encoding", acceptEncoding);
+    return c.Get(path.c_str(), with);
+  };
+  for (const char* path : {"/index.html", "/js/desktop_bridge.js"}) {
+    SCOPED_TRACE(path);
+    const std::string expected = assets::unpack(*assets::findAsset(assets::builtInAssets(), path));
+    auto plain = get(path, "gzip, deflate");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 200);
+    EXPECT_FALSE(plain->has_header("Content-Encoding")) << "no client is sent a coding it did not ask for";
+    EXPECT_EQ(plain->body, expected);
+
+    auto packed = get(path, "gzip, br;q=0.5");
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->status, 200);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "br");
+    EXPECT_EQ(packed->get_header_value("Vary"), "Accept-Encoding");
+    EXPECT_EQ(packed->get_header_value("Content-Type"), plain->get_header_value("Content-Type"));
+    std::string unpacked(expected.size(), '\0');
+    size_t size = unpacked.size();
+    ASSERT_EQ(BrotliDecoderDecompress(packed->body.size(),
+                                      reinterpret_cast<const uint8_t*>(packed->body.data()), &size,
+                                      reinterpret_cast<uint8_t*>(unpacked.data())),
+              BROTLI_DECODER_RESULT_SUCCESS);
+    unpacked.resize(size);
+    EXPECT_EQ(unpacked, plain->body) << "both answers carry the same content";
+  }
+}
+
+TEST(AcceptEncoding, BrotliOnlyWhenNamedOrWildcardWithWeight) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"", false},          {"gzip, deflate", false}, {"br", true},       {"gzip, BR", true},
+      {"br;q=0", false},    {"br; q=0.000", false},   {"br;q=0.1", true}, {"*", true},
+      {"*, br;q=0", false}, {"*;q=0", false},         {"brotli", false},  {"gzip;q=1.0, br ; q=0.8", true},
+      {"identity", false},
+  };
+  for (const auto& [header, accepted] : cases)
+    EXPECT_EQ(server::acceptsBrotli(header), accepted) << "'" << header << "'";
 }
 
 TEST_F(ServeTest, ListensOnLoopbackOnly) {
