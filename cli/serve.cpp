@@ -1,7 +1,9 @@
 // `plyforge serve`: the interface in any browser on this machine, on the same engine as the desktop window.
 #include "command_registry.hpp"
 
+#include "app/app_instance.hpp"
 #include "app/engine_commands.hpp"
+#include "catalog/pages.hpp"
 #include "server/channel_server.hpp"
 
 #include <csignal>
@@ -33,8 +35,25 @@ void openInBrowser(const std::string& url) {
     std::cerr << "The browser could not be started (xdg-open is missing); open the address above by hand.\n";
 }
 
-int runServe(int port, bool open, const std::string& dataDir) {
-  if (!dataDir.empty()) setenv("PLYFORGE_DATA_DIR", dataDir.c_str(), 1);
+struct ServeArgs {
+  int port = 0;
+  bool open = false;
+  std::string dataDir;
+  std::string screen;
+  bool solid = false;
+};
+
+int runServe(const ServeArgs& args) {
+  const int port = args.port;
+  if (!args.dataDir.empty()) setenv("PLYFORGE_DATA_DIR", args.dataDir.c_str(), 1);
+  app::App::Options appOptions;
+  if (!args.screen.empty() && !pageOf(args.screen)) {
+    std::cerr << "There is no fitting with the key \"" << args.screen << "\"; see plyforge list.\n";
+    return EXIT_USAGE;
+  }
+  if (!args.screen.empty()) appOptions.screen = args.screen;
+  appOptions.solid = args.solid;
+  app::configureApp(std::move(appOptions));
   // SIGINT and SIGTERM are taken by sigwait below; the server's threads inherit the blocked mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -50,7 +69,7 @@ int runServe(int port, bool open, const std::string& dataDir) {
   srv.start();
   std::cout << "Plyforge OS is served at " << srv.startUrl() << "\n"
             << "Open that address in a browser on this machine; press Ctrl+C to stop." << std::endl;
-  if (open) openInBrowser(srv.startUrl());
+  if (args.open) openInBrowser(srv.startUrl());
 
   int sig = 0;
   sigwait(&stopSignals, &sig);
@@ -59,12 +78,6 @@ int runServe(int port, bool open, const std::string& dataDir) {
   return EXIT_RESULT;
 }
 
-struct ServeArgs {
-  int port = 0;
-  bool open = false;
-  std::string dataDir;
-};
-
 const CliCommand cmd{
     "serve", "Serve the interface to a browser on this machine (127.0.0.1 only).", [](CLI::App& sub) {
       auto args = std::make_shared<ServeArgs>();
@@ -72,7 +85,10 @@ const CliCommand cmd{
           ->check(CLI::Range(0, 65535));
       sub.add_flag("--open", args->open, "Open the start address in the default browser");
       sub.add_option("--data-dir", args->dataDir, "Folder of the user's data (default: the XDG data folder)");
-      return std::function<int()>([args] { return runServe(args->port, args->open, args->dataDir); });
+      sub.add_option("--screen", args->screen,
+                     "Open this fitting's page at start (a component key such as t1)");
+      sub.add_flag("--solid", args->solid, "With --screen: show the fitting rolled up in 3D");
+      return std::function<int()>([args] { return runServe(*args); });
     }};
 RegisterCommand reg{cmd};
 

@@ -1,6 +1,8 @@
 // plyforge-desktop: the program a user starts. One window per start (no single-instance lock).
 #include "app/app_info.hpp"
+#include "app/app_instance.hpp"
 #include "app/engine_commands.hpp"
+#include "catalog/pages.hpp"
 #include "desktop/desktop_host.hpp"
 
 #include <gtk/gtk.h>
@@ -21,6 +23,7 @@ int startFailed(const std::string& why) {
 
 int main(int argc, char** argv) {
   pf::desktop::HostOptions options;
+  pf::app::App::Options appOptions;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* flag) -> std::string {
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
     };
     if (a == "--data-dir")
       options.dataDir = value("--data-dir");
+    else if (a == "--screen")
+      appOptions.screen = value("--screen");
+    else if (a == "--solid")
+      appOptions.solid = true;
     else if (a == "--automation")
       options.automation = true;
     else if (a == "--ready-file")
@@ -46,11 +53,17 @@ int main(int argc, char** argv) {
       std::cout << pf::app::APP_VERSION << "\n";
       return 0;
     } else {
-      std::cerr << "usage: plyforge-desktop [--data-dir DIR]\n";
+      std::cerr << "usage: plyforge-desktop [--data-dir DIR] [--screen KEY [--solid]]\n";
       return 2;
     }
   }
+  if (appOptions.screen && !pf::pageOf(*appOptions.screen)) {
+    std::cerr << "There is no fitting with the key \"" << *appOptions.screen << "\".\n";
+    return 2;
+  }
   if (!options.dataDir.empty()) setenv("PLYFORGE_DATA_DIR", options.dataDir.c_str(), 1);
+  // The start parameters of the page address: open one fitting at once, in 3D with --solid.
+  pf::app::configureApp(std::move(appOptions));
   if (!gtk_init_check(nullptr, nullptr)) return startFailed("no display could be opened");
 
   try {

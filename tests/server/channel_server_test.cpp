@@ -302,3 +302,51 @@ TEST(ServeCommand, ATakenPortIsReportedAsASentence) {
                                          " on 127.0.0.1 is already in use; choose another with --port.");
   }
 }
+
+// The start parameters: `--screen KEY --solid` opens that fitting rolled up; an unknown key is refused.
+TEST(ServeCommand, StartParametersOpenTheFittingAndUnknownKeysAreRefused) {
+  const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
+  const std::string data = test::scratchDir("serve-start-parameters").string();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execl(exe.c_str(), exe.c_str(), "serve", "--data-dir", data.c_str(), "--screen", "t1", "--solid",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* f = fdopen(out[0], "r");
+  std::array<char, 512> line{};
+  ASSERT_NE(fgets(line.data(), line.size(), f), nullptr);
+  std::string first(line.data());
+  const std::string prefix = "Plyforge OS is served at http://127.0.0.1:";
+  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+  int port = std::stoi(first.substr(prefix.size()));
+  std::string token = first.substr(first.find("token=") + 6, 64);
+  httplib::Client c("127.0.0.1", port);
+  auto r = c.Post("/ipc/app.state", {{"Cookie", std::string(server::TOKEN_COOKIE) + "=" + token}}, "{}",
+                  "application/json");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  Json state = Json::parse(r->body)["state"];
+  EXPECT_EQ(state["view"], "calc");
+  EXPECT_EQ(state["cur"], "t1");
+  EXPECT_EQ(state["tau"]["t1"], 1);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  fclose(f);
+
+  std::string cmd = exe + " serve --data-dir " + data + " --screen zz 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string said;
+  while (fgets(line.data(), line.size(), p))
+    said += line.data();
+  int rc = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_EQ(said, "There is no fitting with the key \"zz\"; see plyforge list.\n");
+}
