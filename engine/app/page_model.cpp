@@ -1,13 +1,11 @@
 #include "app/page_model.hpp"
 
 #include "base/js_number.hpp"
-#include "base/number_format.hpp"
 #include "base/parse_dim.hpp"
 #include "base/units.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace pf::app {
 
@@ -15,12 +13,6 @@ namespace {
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// A plain decimal number text as the key rows print it ("12.375", "-3.5").
-bool plainNumber(const std::string& text) {
-  static const std::regex NUMBER(R"(^-?\d+(\.\d+)?$)");
-  return std::regex_match(text, NUMBER);
 }
 
 Json messageJson(const std::optional<Message>& m) {
@@ -49,16 +41,6 @@ Json tableJson(const Table& t, std::string_view fallbackTitle) {
 }
 
 } // namespace
-
-std::string keyRowUnit(const KeyRow& row, int unitIndex) {
-  if (!row.unit) return unitText(unitIndex);
-  return *row.unit;
-}
-
-std::string keyRowFraction(const KeyRow& row, int unitIndex) {
-  if (row.unit || unitIndex != UNIT_IN || !plainNumber(row.value)) return "";
-  return fmtFrac(std::stod(row.value), unitIndex);
-}
 
 Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::string>& problem) {
   const Json* storedValue = stored(in, f.id);

@@ -6,6 +6,7 @@
 #include "base/json.hpp"
 #include "catalog/calc_input.hpp"
 #include "catalog/result.hpp"
+#include "catalog/result_text.hpp" // keyRowUnit, keyRowFraction
 
 #include <functional>
 #include <optional>
@@ -13,13 +14,6 @@
 #include <string_view>
 
 namespace pf::app {
-
-// The unit text shown after a key row's value: the current unit for nullopt, nothing for a pure number,
-// the degree sign, or the row's own text.
-std::string keyRowUnit(const KeyRow& row, int unitIndex);
-// The inch fraction shown after a key row in inches: only for a row in the current unit whose value text is
-// a plain number; computed from the formatted value. Empty otherwise.
-std::string keyRowFraction(const KeyRow& row, int unitIndex);
 
 // One input field as the page draws it: {id, label, hint, def, type, kind, unitHint, raw, stored, options,
 // tabs, problem}. The options of a choice keep a stored numeric value that is no longer offered, so old
