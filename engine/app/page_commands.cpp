@@ -9,12 +9,11 @@
 #include "app/records.hpp"
 #include "app/templates.hpp"
 
+#include "base/base64.hpp"
 #include "base/error.hpp"
 #include "base/units.hpp"
 #include "catalog/pages.hpp"
 #include "geometry/dxf_reader.hpp"
-
-#include <array>
 
 namespace pf::app {
 
@@ -48,38 +47,6 @@ Json catalogJson() {
     cats.push_back(Json{{"key", c.key}, {"title", c.title}, {"items", std::move(items)}});
   }
   return cats;
-}
-
-// Standard Base64 (the page sends file bytes this way); anything else is refused.
-std::string decodeBase64(const std::string& text) {
-  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::array<int, 256> rev{};
-  rev.fill(-1);
-  for (size_t i = 0; i < ALPHABET.size(); ++i)
-    rev[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int>(i);
-  if (text.size() % 4 != 0) throw UserError("The file's data did not arrive whole; choose the file again.");
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    int v[4];
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = text[i + static_cast<size_t>(k)];
-      if (c == '=' && i + 4 == text.size() && k >= 2) {
-        v[k] = 0;
-        ++pad;
-        continue;
-      }
-      v[k] = rev[static_cast<unsigned char>(c)];
-      if (v[k] < 0 || pad) throw UserError("The file's data did not arrive whole; choose the file again.");
-    }
-    const unsigned triple = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
-                            (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
-    out.push_back(static_cast<char>((triple >> 16) & 0xFF));
-    if (pad < 2) out.push_back(static_cast<char>((triple >> 8) & 0xFF));
-    if (pad < 1) out.push_back(static_cast<char>(triple & 0xFF));
-  }
-  return out;
 }
 
 } // namespace
@@ -139,7 +106,9 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
   // The page hands over the chosen file's name and bytes; no path chosen by the page is ever opened here.
   table.add("nesting.importDxf", [](const Json& args) {
     const std::string name = argText(args, "name");
-    const std::string bytes = decodeBase64(argText(args, "bytes"));
+    const std::optional<std::string> decoded = decodeBase64(argText(args, "bytes"));
+    if (!decoded) throw UserError("The file's data did not arrive whole; choose the file again.");
+    const std::string& bytes = *decoded;
     geo::DxfDocument doc = geo::parseDxfR12(geo::decodeDxfBytes(bytes));
     return Json{
         {"notice", "Read " + name + ": " + std::to_string(doc.entities.size()) +

@@ -5,6 +5,7 @@
 #include "app/engine_commands.hpp"
 #include "app/work_order_clock.hpp"
 
+#include "base/base64.hpp"
 #include "base/error.hpp"
 #include "base/js_number.hpp"
 #include "catalog/pages.hpp"
@@ -24,23 +25,6 @@ const PageInfo& pageFor(const std::string& key) {
   const PageInfo* p = pageOf(key);
   if (!p) throw UserError("Select a component first");
   return *p;
-}
-
-std::string base64(const std::string& bytes) {
-  static const char* const A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const unsigned b0 = static_cast<unsigned char>(bytes[i]);
-    const unsigned b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-    const unsigned b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
-    const unsigned v = (b0 << 16) | (b1 << 8) | b2;
-    out += A[(v >> 18) & 63];
-    out += A[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? A[(v >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? A[v & 63] : '=';
-  }
-  return out;
 }
 
 } // namespace
@@ -71,7 +55,7 @@ void registerWorkOrderCommands(CommandTable& t) {
     options.note = jsTrim(optText(a, "note").value_or(""));
     options.date = workOrderNow();
     documents::ComponentWorkOrder order = documents::componentWorkOrder(key, in, options);
-    return Json{{"pdf", base64(order.pdf)}, {"title", order.title}, {"pages", order.pages}};
+    return Json{{"pdf", encodeBase64(order.pdf)}, {"title", order.title}, {"pages", order.pages}};
   });
 
   // After a successful save: the number is used, and the state is saved at once.
