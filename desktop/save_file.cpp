@@ -1,25 +1,14 @@
 #include "desktop/save_file.hpp"
 
 #include "base/error.hpp"
+#include "base/whole_file.hpp"
 #include "desktop/gobject_handles.hpp"
 
 #include <gtk/gtk.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pf::desktop {
-
-namespace {
-
-[[noreturn]] void writeFailed(int err) {
-  throw pf::UserError(std::string("Failed to write file: ") + std::strerror(err));
-}
-
-} // namespace
 
 std::string withDefaultExtension(const std::string& path, const std::string& extension) {
   std::string base = std::filesystem::path(path).filename().string();
@@ -28,38 +17,9 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
 }
 
 void writeFileWhole(const std::string& path, const Bytes& bytes) {
-  std::filesystem::path target(path);
-  std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-  std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) writeFailed(errno);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    writeFailed(err);
-  };
-  // A new file gets the permissions a plain create would give it.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(errno);
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    writeFailed(err);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    writeFailed(err);
-  }
+  if (auto failure = tryWriteFileWhole(
+          path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    throw pf::UserError("Failed to write file: " + *failure);
 }
 
 std::optional<std::string> saveFile(const std::string& name, const Bytes& bytes, const SaveUi& ui) {
