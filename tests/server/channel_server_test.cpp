@@ -2,6 +2,7 @@
 #include "app/engine_commands.hpp"
 #include "base/error.hpp"
 #include "server/channel_server.hpp"
+#include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
 #include <brotli/decode.h>
@@ -249,41 +250,78 @@ TEST_F(ServeTest, ListensOnLoopbackOnly) {
   EXPECT_EQ(listening, 1);
 }
 
-TEST(ServeCommand, PrintsTheStartAddressAndStopsCleanlyOnSignals) {
-  const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(sig);
+// A real `plyforge serve` process, read up to its start address; stopped with a signal by the test or, at the
+// latest, when the object goes.
+class ServeProcess {
+public:
+  explicit ServeProcess(std::vector<std::string> extra) {
+    const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
+    std::vector<std::string> args{exe, "serve"};
+    args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execl(exe.c_str(), exe.c_str(), "serve", static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (auto& a : args)
+        argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
       _exit(127);
     }
     close(out[1]);
-    FILE* f = fdopen(out[0], "r");
+    out_ = fdopen(out[0], "r");
     std::array<char, 512> line{};
-    ASSERT_NE(fgets(line.data(), line.size(), f), nullptr);
-    std::string first(line.data());
+    if (!fgets(line.data(), line.size(), out_)) return;
+    firstLine = line.data();
     const std::string prefix = "Plyforge OS is served at http://127.0.0.1:";
-    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
-    int port = std::stoi(first.substr(prefix.size()));
-    std::string token = first.substr(first.find("token=") + 6, 64);
+    if (firstLine.rfind(prefix, 0) != 0) return;
+    port = std::stoi(firstLine.substr(prefix.size()));
+    token = firstLine.substr(firstLine.find("token=") + 6, 64);
+  }
+  ~ServeProcess() {
+    if (pid_ > 0) stop(SIGKILL);
+    if (out_) fclose(out_);
+  }
+  ServeProcess(const ServeProcess&) = delete;
+  ServeProcess& operator=(const ServeProcess&) = delete;
 
+  httplib::Result call(const std::string& command) const {
     httplib::Client c("127.0.0.1", port);
-    auto r = c.Post("/ipc/app.version", {{"Cookie", std::string(server::TOKEN_COOKIE) + "=" + token}}, "{}",
-                    "application/json");
+    return c.Post(("/ipc/" + command).c_str(), {{"Cookie", std::string(server::TOKEN_COOKIE) + "=" + token}},
+                  "{}", "application/json");
+  }
+  // Sends the signal and returns the wait status.
+  int stop(int sig) {
+    kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  std::string firstLine;
+  int port = 0;
+  std::string token;
+
+private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+};
+
+TEST(ServeCommand, PrintsTheStartAddressAndStopsCleanlyOnSignals) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    ServeProcess serve({});
+    ASSERT_NE(serve.port, 0) << serve.firstLine;
+    auto r = serve.call("app.version");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
-
-    kill(pid, sig);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    int status = serve.stop(sig);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    fclose(f);
   }
 }
 
@@ -305,48 +343,22 @@ TEST(ServeCommand, ATakenPortIsReportedAsASentence) {
 
 // The start parameters: `--screen KEY --solid` opens that fitting rolled up; an unknown key is refused.
 TEST(ServeCommand, StartParametersOpenTheFittingAndUnknownKeysAreRefused) {
-  const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
   const std::string data = test::scratchDir("serve-start-parameters").string();
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    execl(exe.c_str(), exe.c_str(), "serve", "--data-dir", data.c_str(), "--screen", "t1", "--solid",
-          static_cast<char*>(nullptr));
-    _exit(127);
+  {
+    ServeProcess serve({"--data-dir", data, "--screen", "t1", "--solid"});
+    ASSERT_NE(serve.port, 0) << serve.firstLine;
+    auto r = serve.call("app.state");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    Json state = Json::parse(r->body)["state"];
+    EXPECT_EQ(state["view"], "calc");
+    EXPECT_EQ(state["cur"], "t1");
+    EXPECT_EQ(state["tau"]["t1"], 1);
+    serve.stop(SIGTERM);
   }
-  close(out[1]);
-  FILE* f = fdopen(out[0], "r");
-  std::array<char, 512> line{};
-  ASSERT_NE(fgets(line.data(), line.size(), f), nullptr);
-  std::string first(line.data());
-  const std::string prefix = "Plyforge OS is served at http://127.0.0.1:";
-  ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
-  int port = std::stoi(first.substr(prefix.size()));
-  std::string token = first.substr(first.find("token=") + 6, 64);
-  httplib::Client c("127.0.0.1", port);
-  auto r = c.Post("/ipc/app.state", {{"Cookie", std::string(server::TOKEN_COOKIE) + "=" + token}}, "{}",
-                  "application/json");
-  ASSERT_TRUE(r);
-  ASSERT_EQ(r->status, 200) << r->body;
-  Json state = Json::parse(r->body)["state"];
-  EXPECT_EQ(state["view"], "calc");
-  EXPECT_EQ(state["cur"], "t1");
-  EXPECT_EQ(state["tau"]["t1"], 1);
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  fclose(f);
 
-  std::string cmd = exe + " serve --data-dir " + data + " --screen zz 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string said;
-  while (fgets(line.data(), line.size(), p))
-    said += line.data();
-  int rc = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(rc), 2);
-  EXPECT_EQ(said, "There is no fitting with the key \"zz\"; see plyforge list.\n");
+  const std::string exe = (test::binaryDir() / "cli" / "plyforge").string();
+  auto refused = test::runShell(exe + " serve --data-dir " + data + " --screen zz 2>&1");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "There is no fitting with the key \"zz\"; see plyforge list.\n");
 }
