@@ -1,7 +1,8 @@
 // The page's main program: start-up, the four views, the title bar, saving, settings and the crash screen.
 import { el, clear } from "./dom.js";
 import { call } from "./channel.js";
-import { ctx, isDesktopShell } from "./context.js";
+import { ctx } from "./context.js";
+import { isDesktopShell } from "./desktop_bridge.js";
 import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";

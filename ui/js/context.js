@@ -22,13 +22,6 @@ export const ctx = {
   setState: () => {},
 };
 
-export function isDesktopShell() {
-  return !!(window.CVDesktop || location.hostname === DESKTOP_HOST);
-}
-
-// The desktop host serves the page from this fixed local host name.
-export const DESKTOP_HOST = "plyforge.localhost";
-
 export function unitName() {
   return (ctx.st && ctx.st.unitName) || "in";
 }
