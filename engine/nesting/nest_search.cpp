@@ -1,0 +1,181 @@
+#include "nesting/nest_search.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <thread>
+
+namespace pf::nest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
+
+const PartShape& shapeOf(const PackProblem& pb, int item) {
+  return pb.shapes[static_cast<std::size_t>(pb.itemShape[static_cast<std::size_t>(item)])];
+}
+
+std::vector<int> sortedItems(const PackProblem& pb, bool sideFirst) {
+  std::vector<int> order(pb.itemShape.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const PartShape &sa = shapeOf(pb, a), &sb = shapeOf(pb, b);
+    if (sideFirst && sa.maxSide != sb.maxSide) return sa.maxSide > sb.maxSide;
+    if (sa.area != sb.area) return sa.area > sb.area;
+    return sa.maxSide > sb.maxSide;
+  });
+  return order;
+}
+
+class Mutator {
+public:
+  Mutator(const PackProblem& pb, std::uint64_t seed) : pb_(pb), rng_(seed) {}
+
+  Genome operator()(const Genome& g) {
+    Genome m = g;
+    const std::size_t n = m.order.size();
+    if (m.orientation.empty()) m.orientation.assign(n, -1);
+    const int changes = 1 + static_cast<int>(pick(3) == 0) + static_cast<int>(pick(6) == 0);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t kind = pick(20);
+      if (kind < 8 && n >= 2) {
+        const std::size_t i = pick(n), j = near(i, n);
+        std::swap(m.order[i], m.order[j]);
+      } else if (kind < 13 && n >= 2) {
+        const std::size_t i = pick(n), j = near(i, n);
+        const int item = m.order[i];
+        m.order.erase(m.order.begin() + static_cast<std::ptrdiff_t>(i));
+        m.order.insert(m.order.begin() + static_cast<std::ptrdiff_t>(std::min(j, n - 1)), item);
+      } else if (kind < 19) {
+        const std::size_t item = pick(n);
+        const auto& orientations = shapeOf(pb_, static_cast<int>(item)).orientations;
+        const std::size_t k = pick(orientations.size() + 1);
+        m.orientation[item] = k == orientations.size() ? -1 : static_cast<int>(k);
+      } else {
+        m.rule = m.rule == PlaceRule::BottomLeft ? PlaceRule::LowestTop : PlaceRule::BottomLeft;
+      }
+    }
+    return m;
+  }
+
+private:
+  std::size_t pick(std::size_t n) {
+    return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+  }
+  // Mostly a close neighbour in the order, sometimes anywhere.
+  std::size_t near(std::size_t i, std::size_t n) {
+    if (pick(2) == 0) return pick(n);
+    const std::size_t d = 1 + pick(4);
+    return pick(2) == 0 ? (i >= d ? i - d : 0) : std::min(n - 1, i + d);
+  }
+
+  const PackProblem& pb_;
+  std::mt19937_64 rng_;
+};
+
+struct WorkerResult {
+  PassResult best;
+  bool haveComplete = false;
+  PassResult first; // the worker's first pass, kept even when the deadline cut it short
+  std::uint64_t steps = 0;
+};
+
+} // namespace
+
+std::vector<int> areaOrder(const PackProblem& problem) {
+  return sortedItems(problem, false);
+}
+
+std::vector<int> sideOrder(const PackProblem& problem) {
+  return sortedItems(problem, true);
+}
+
+SearchResult searchBest(const PackProblem& problem, const SearchOptions& options) {
+  Deadline deadline;
+  deadline.stop = options.stop;
+  const bool budget = options.maxMs > 0;
+  if (budget)
+    deadline.at = Clock::now() + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
+  const bool search = budget || options.maxSteps > 0;
+  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min(threads, 64u);
+  if (!search) threads = 2;
+  const std::vector<int> orders[2] = {areaOrder(problem), sideOrder(problem)};
+
+  NoFitCache cache;
+  // Every pass needs the no-fit polygons of all pairs of shapes that meet; computing them first on every
+  // worker at once beats each worker finding them one by one during its first pass.
+  std::vector<const OrientedShape*> all;
+  for (const auto& s : problem.shapes) {
+    for (const auto& o : s.orientations) {
+      if (o.fits) all.push_back(&o);
+    }
+  }
+  std::uint64_t shapeCount = 0;
+  for (const auto& s : problem.shapes)
+    shapeCount += s.orientations.size();
+  const std::size_t pairs = all.size() * all.size();
+  if (pairs <= PRECOMPUTED_PAIRS) {
+    const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned team = options.threads ? threads : helpers;
+    const auto fill = [&](unsigned w) {
+      for (std::size_t k = w; k < pairs; k += team) {
+        if (deadline.passed()) return;
+        const OrientedShape& a = *all[k / all.size()];
+        const OrientedShape& b = *all[k % all.size()];
+        cache.insert(noFitKey(a, b, shapeCount),
+                     std::make_shared<const NoFit>(noFitPolygon(a.obstacle, b.moving)));
+      }
+    };
+    std::vector<std::jthread> fillers;
+    for (unsigned w = 1; w < team; ++w)
+      fillers.emplace_back(fill, w);
+    fill(0);
+  }
+  std::vector<WorkerResult> results(threads);
+  const auto work = [&](unsigned w) {
+    Placer placer(problem, cache);
+    Mutator mutate(problem, options.seed * 0x9E3779B97F4A7C15ull + w);
+    Genome current;
+    current.order = orders[w % 2];
+    current.rule = (w / 2) % 2 == 0 ? PlaceRule::BottomLeft : PlaceRule::LowestTop;
+    if (w >= 4) current = mutate(current);
+    WorkerResult& out = results[w];
+    PassResult now = placer.run(current, deadline);
+    out.first = now;
+    if (!now.complete) return;
+    out.best = now;
+    out.haveComplete = true;
+    if (!search) return;
+    while (!deadline.passed() && (options.maxSteps == 0 || out.steps < options.maxSteps)) {
+      Genome next = mutate(current);
+      PassResult r = placer.run(next, deadline);
+      if (!r.complete) break;
+      ++out.steps;
+      if (!betterPass(now, r)) {
+        current = std::move(next);
+        now = r;
+        if (betterPass(now, out.best)) out.best = now;
+      }
+    }
+  };
+  std::vector<std::jthread> pool;
+  for (unsigned w = 1; w < threads; ++w)
+    pool.emplace_back(work, w);
+  work(0);
+  pool.clear();
+
+  SearchResult s;
+  s.stopped = options.stop.stop_requested();
+  std::optional<std::size_t> chosen;
+  for (std::size_t w = 0; w < results.size(); ++w) {
+    s.steps += results[w].steps;
+    if (results[w].haveComplete && (!chosen || betterPass(results[w].best, results[*chosen].best)))
+      chosen = w;
+  }
+  s.best = chosen ? results[*chosen].best : results[0].first;
+  return s;
+}
+
+} // namespace pf::nest

@@ -1,0 +1,31 @@
+#pragma once
+// The improvement search: every worker starts from one of the two size orders and walks through part orders
+// and orientations, keeping each change that packs no worse; the best pass of all workers wins.
+#include "nesting/placer.hpp"
+
+#include <cstdint>
+#include <stop_token>
+
+namespace pf::nest {
+
+struct SearchOptions {
+  double maxMs = 3500;  // 0 or less: no budget (only the two size orders, plus maxSteps steps)
+  unsigned threads = 0; // 0: one per core
+  std::uint64_t seed = 1;
+  std::uint64_t maxSteps = 0; // per worker; 0: until the budget is spent
+  std::stop_token stop;
+};
+
+struct SearchResult {
+  PassResult best;
+  std::uint64_t steps = 0;
+  bool stopped = false; // a stop was requested
+};
+
+// Items by area, largest first (ties: larger box side), and by larger box side first (ties: area).
+std::vector<int> areaOrder(const PackProblem& problem);
+std::vector<int> sideOrder(const PackProblem& problem);
+
+SearchResult searchBest(const PackProblem& problem, const SearchOptions& options);
+
+} // namespace pf::nest

@@ -1,0 +1,58 @@
+#include "nesting/no_fit_polygon.hpp"
+
+#include <mutex>
+
+namespace pf::nest {
+
+NoFit noFitPolygon(const Polygons& allObstacle, const Polygons& moving) {
+  // A hole too small for the moving shape's box can hold no position: the obstacle counts as solid there,
+  // which keeps its vertices out of the sums.
+  const GridBox mb = boxOf(moving);
+  Polygons obstacle;
+  for (const auto& ring : allObstacle) {
+    if (!ClipperLib::Orientation(ring)) {
+      const GridBox hb = boxOf(ring);
+      if (hb.width() <= mb.width() || hb.height() <= mb.height()) continue;
+    }
+    obstacle.push_back(ring);
+  }
+  ClipperLib::Clipper c;
+  for (const auto& ring : moving) {
+    Polygon pattern;
+    pattern.reserve(ring.size());
+    for (const auto& p : ring)
+      pattern.emplace_back(-p.X, -p.Y);
+    Polygons sum;
+    ClipperLib::MinkowskiSum(pattern, obstacle, sum, true);
+    c.AddPaths(sum, ClipperLib::ptSubject, true);
+    // The boundary sums leave a hole where the moving shape would swallow the whole obstacle; the shape
+    // placed over any one obstacle point fills it.
+    if (!obstacle.empty() && !obstacle.front().empty()) {
+      const GridPoint b0 = obstacle.front().front();
+      Polygon over = pattern;
+      for (auto& p : over) {
+        p.X += b0.X;
+        p.Y += b0.Y;
+      }
+      c.AddPath(over, ClipperLib::ptSubject, true);
+    }
+  }
+  NoFit n;
+  c.Execute(ClipperLib::ctUnion, n.polys, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  n.box = boxOf(n.polys);
+  return n;
+}
+
+std::shared_ptr<const NoFit> NoFitCache::find(std::uint64_t key) const {
+  std::shared_lock lock(mutex_);
+  const auto it = map_.find(key);
+  return it == map_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const NoFit> NoFitCache::insert(std::uint64_t key, std::shared_ptr<const NoFit> value) {
+  std::unique_lock lock(mutex_);
+  const auto [it, fresh] = map_.emplace(key, std::move(value));
+  return it->second;
+}
+
+} // namespace pf::nest

@@ -1,0 +1,163 @@
+#include "nesting/placer.hpp"
+
+#include "nesting/outline.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+namespace pf::nest {
+namespace {
+
+bool lowerLeft(GridPoint a, GridPoint b) {
+  return a.Y != b.Y ? a.Y < b.Y : a.X < b.X;
+}
+
+bool boxesMeet(const GridBox& a, const GridBox& b) {
+  return !a.empty && !b.empty && a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+} // namespace
+
+bool betterPass(const PassResult& a, const PassResult& b) {
+  if (a.placedArea > b.placedArea + 1e-6) return true;
+  if (a.placedArea < b.placedArea - 1e-6) return false;
+  return a.usedTop < b.usedTop;
+}
+
+Placer::Placer(const PackProblem& problem, NoFitCache& shared) : problem_(problem), shared_(shared) {
+  for (const auto& s : problem.shapes)
+    shapeCount_ += s.orientations.size();
+}
+
+const NoFit& Placer::noFit(const OrientedShape& obstacle, const OrientedShape& moving) {
+  const std::uint64_t key = noFitKey(obstacle, moving, shapeCount_);
+  auto it = local_.find(key);
+  if (it != local_.end()) return *it->second;
+  auto found = shared_.find(key);
+  if (!found)
+    found =
+        shared_.insert(key, std::make_shared<const NoFit>(noFitPolygon(obstacle.obstacle, moving.moving)));
+  return *local_.emplace(key, std::move(found)).first->second;
+}
+
+bool Placer::clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed) const {
+  const GridBox box = shifted(o.movingBox, at.X, at.Y);
+  std::optional<Polygons> moved;
+  for (const auto& p : placed) {
+    const GridBox other = shifted(p.shape->obstacleBox, p.ox, p.oy);
+    if (!boxesOverlap(box, other)) continue;
+    if (!moved) moved = shifted(o.moving, at.X, at.Y);
+    if (collide(*moved, box, shifted(p.shape->obstacle, p.ox, p.oy), other)) return false;
+  }
+  return true;
+}
+
+std::optional<GridPoint> Placer::position(const OrientedShape& o, Region& region,
+                                          const std::vector<Placed>& placed) {
+  if (!region.ready) {
+    // A part that fits the usable width (or height) exactly has a free region of zero width; one grid unit
+    // more keeps it a polygon, and every position found is clamped back.
+    const GridBox ifr{o.loX, o.loY, std::max(o.hiX, o.loX + 1), std::max(o.hiY, o.loY + 1), false};
+    region.polys = {boxPolygon(ifr)};
+    region.ready = true;
+  }
+  if (region.accounted < placed.size() && !region.polys.empty()) {
+    const GridBox rb = boxOf(region.polys);
+    ClipperLib::Clipper c;
+    bool any = false;
+    for (std::size_t i = region.accounted; i < placed.size(); ++i) {
+      const NoFit& nf = noFit(*placed[i].shape, o);
+      if (!boxesMeet(shifted(nf.box, placed[i].ox, placed[i].oy), rb)) continue;
+      c.AddPaths(shifted(nf.polys, placed[i].ox, placed[i].oy), ClipperLib::ptClip, true);
+      any = true;
+    }
+    if (any) {
+      c.AddPaths(region.polys, ClipperLib::ptSubject, true);
+      Polygons rest;
+      c.Execute(ClipperLib::ctDifference, rest, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      region.polys = std::move(rest);
+    }
+  }
+  region.accounted = placed.size();
+  if (region.polys.empty()) return std::nullopt;
+
+  const auto clamp = [&](GridPoint p) {
+    return GridPoint(std::clamp(p.X, o.loX, o.hiX), std::clamp(p.Y, o.loY, o.hiY));
+  };
+  std::vector<GridPoint> tried;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    std::optional<GridPoint> best;
+    for (const auto& ring : region.polys) {
+      for (const auto& v : ring) {
+        if (best && !lowerLeft(v, *best)) continue;
+        if (std::find(tried.begin(), tried.end(), v) != tried.end()) continue;
+        best = v;
+      }
+    }
+    if (!best) break;
+    tried.push_back(*best);
+    // The vertex may be an intersection rounded onto the grid, a unit inside a neighbour: try around it.
+    std::vector<GridPoint> around{clamp(*best)};
+    for (Coord dy = -1; dy <= 1; ++dy) {
+      for (Coord dx = -1; dx <= 1; ++dx) {
+        if (dx != 0 || dy != 0) around.push_back(clamp(GridPoint(best->X + dx, best->Y + dy)));
+      }
+    }
+    std::stable_sort(around.begin() + 1, around.end(), lowerLeft);
+    for (const auto& p : around) {
+      if (clear(o, p, placed)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+PassResult Placer::run(const Genome& genome, const Deadline& deadline) {
+  const std::size_t n = problem_.itemShape.size();
+  PassResult r;
+  r.placements.assign(n, std::nullopt);
+  std::vector<Placed> placed;
+  std::vector<Region> regions(shapeCount_);
+  for (std::size_t k = 0; k < genome.order.size(); ++k) {
+    const int item = genome.order[k];
+    if (deadline.passed()) {
+      r.complete = false;
+      for (std::size_t rest = k; rest < genome.order.size(); ++rest)
+        r.unplaced.push_back(genome.order[rest]);
+      break;
+    }
+    const PartShape& shape =
+        problem_.shapes[static_cast<std::size_t>(problem_.itemShape[static_cast<std::size_t>(item)])];
+    int only = genome.orientation.empty() ? -1 : genome.orientation[static_cast<std::size_t>(item)];
+    if (only >= 0 && (static_cast<std::size_t>(only) >= shape.orientations.size() ||
+                      !shape.orientations[static_cast<std::size_t>(only)].fits))
+      only = -1;
+    std::optional<Placement> best;
+    std::tuple<Coord, Coord> bestKey{};
+    for (std::size_t oi = 0; oi < shape.orientations.size(); ++oi) {
+      if (only >= 0 && static_cast<int>(oi) != only) continue;
+      const OrientedShape& o = shape.orientations[oi];
+      if (!o.fits) continue;
+      const auto at = position(o, regions[static_cast<std::size_t>(o.id)], placed);
+      if (!at) continue;
+      const Coord bottom =
+          genome.rule == PlaceRule::LowestTop ? at->Y + o.rawBox.maxY : at->Y + o.rawBox.minY;
+      const std::tuple<Coord, Coord> key{bottom, at->X + o.rawBox.minX};
+      if (!best || key < bestKey) {
+        best = Placement{static_cast<int>(oi), at->X, at->Y};
+        bestKey = key;
+      }
+    }
+    if (!best) {
+      r.unplaced.push_back(item);
+      continue;
+    }
+    const OrientedShape& o = shape.orientations[static_cast<std::size_t>(best->orientation)];
+    placed.push_back(Placed{&o, best->ox, best->oy});
+    r.placements[static_cast<std::size_t>(item)] = best;
+    r.placedArea += shape.netArea;
+    r.usedTop = std::max(r.usedTop, best->oy + o.rawBox.maxY);
+  }
+  return r;
+}
+
+} // namespace pf::nest

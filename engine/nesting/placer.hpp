@@ -1,0 +1,82 @@
+#pragma once
+// One packing pass: the items in a given order, each at the lowest, then leftmost position of the region
+// its no-fit polygons leave free on the sheet, in the best of its allowed orientations.
+#include "nesting/no_fit_polygon.hpp"
+#include "nesting/pack_problem.hpp"
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace pf::nest {
+
+enum class PlaceRule {
+  BottomLeft, // lowest bottom edge, then leftmost
+  LowestTop,  // lowest top edge, then leftmost
+};
+
+// What a pass is asked to do: the item order, per item the orientation (-1: try every one) and the rule
+// that picks between orientations.
+struct Genome {
+  std::vector<int> order;
+  std::vector<int> orientation;
+  PlaceRule rule = PlaceRule::BottomLeft;
+};
+
+struct Placement {
+  int orientation = -1;
+  Coord ox = 0, oy = 0; // grid offset of the oriented shape
+};
+
+struct PassResult {
+  std::vector<std::optional<Placement>> placements; // per item
+  std::vector<int> unplaced;                        // in the order they failed
+  double placedArea = 0;                            // mm², holes excluded
+  Coord usedTop = 0;                                // highest top edge of the placed outlines
+  bool complete = true;                             // false when the deadline or a stop ended it early
+};
+
+struct Deadline {
+  std::optional<std::chrono::steady_clock::time_point> at;
+  std::stop_token stop;
+  bool passed() const { return stop.stop_requested() || (at && std::chrono::steady_clock::now() >= *at); }
+};
+
+// The key of the no-fit polygon of `moving` around `obstacle` among `shapeCount` oriented shapes.
+inline std::uint64_t noFitKey(const OrientedShape& obstacle, const OrientedShape& moving,
+                              std::uint64_t shapeCount) {
+  return static_cast<std::uint64_t>(obstacle.id) * shapeCount + static_cast<std::uint64_t>(moving.id);
+}
+
+// Whether `a` is a better pass than `b`: more area on the sheet, then a lower used height.
+bool betterPass(const PassResult& a, const PassResult& b);
+
+// Runs passes over one problem; keeps its own no-fit polygons and shares them through `shared`.
+class Placer {
+public:
+  Placer(const PackProblem& problem, NoFitCache& shared);
+  PassResult run(const Genome& genome, const Deadline& deadline);
+
+private:
+  struct Placed {
+    const OrientedShape* shape;
+    Coord ox, oy;
+  };
+  struct Region {
+    bool ready = false;
+    Polygons polys;
+    std::size_t accounted = 0;
+  };
+  const NoFit& noFit(const OrientedShape& obstacle, const OrientedShape& moving);
+  std::optional<GridPoint> position(const OrientedShape& o, Region& region,
+                                    const std::vector<Placed>& placed);
+  bool clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed) const;
+
+  const PackProblem& problem_;
+  NoFitCache& shared_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const NoFit>> local_;
+  std::uint64_t shapeCount_ = 0;
+};
+
+} // namespace pf::nest
