@@ -216,6 +216,11 @@ journey("the roll button turns the tee into its 3D preview and back", async () =
   await page.mouse.move(box.x + box.width / 2, box.y + 20 + 400, { steps: 8 });
   await page.mouse.up();
   await page.waitForFunction(() => document.querySelector('.fig-box[data-fig="main"]').dataset.el === "0.1");
+  // The roll is the engine's: a new page opens the tee in the 3D preview again.
+  await openApp({ mode: null });
+  await openComponent("t1");
+  await page.waitForSelector('.fig-roll[aria-label="Flatten"]');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .fig-title'), "3D Preview");
   await page.click(".fig-roll");
   await page.waitForSelector('.fig-roll[aria-label="Roll to 3D"]');
 });
