@@ -1,5 +1,5 @@
 // Keystroke to repainted figure on the tee page, as the user sees it: Debian's chromium (headless, through the
-// browser suite's playwright-core) opens a fresh `plyforge serve`, types into the branch rise length and
+// browser suite's playwright-core) opens a fresh `plyforge serve`, types into a length box and
 // times each keydown to the first frame after the flat pattern was replaced. Prints median and p90.
 // Run: node bench/keystroke_latency.mjs [keystrokes]   (default 100; PF_PLYFORGE names another program)
 import path from "node:path";
@@ -20,7 +20,9 @@ try {
   await page.waitForFunction(() => document.querySelector(".tb-badge")?.textContent === "Manual");
   await page.click('.lib-item[data-key="t1"]');
   await page.waitForSelector('.fig-box[data-fig="main"] svg');
-  const box = page.locator("#in-t1_L");
+  // The last length box of the first input step, whatever the fitting's fields are called.
+  const box = page.locator('.input-step:first-of-type .field[data-kind="length"] input').last();
+  const label = await box.evaluate((b) => document.querySelector(`label[for="${b.id}"] span`)?.textContent || b.id);
   await box.click();
   await box.press("End");
   await page.evaluate(() => {
@@ -41,7 +43,7 @@ try {
   }
   const lat = (await page.evaluate(() => window.__lat)).sort((a, b) => a - b);
   const at = (q) => lat[Math.min(lat.length - 1, Math.ceil(q * lat.length) - 1)];
-  console.log(`keystroke to repainted tee figure in chromium, ${lat.length} keystrokes:`);
+  console.log(`keystroke to repainted tee figure in chromium, ${lat.length} keystrokes into "${label}":`);
   console.log(`  median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms (min ${lat[0].toFixed(1)}, max ${lat[lat.length - 1].toFixed(1)})`);
 } finally {
   await browser.close();
