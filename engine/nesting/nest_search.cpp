@@ -116,12 +116,17 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   for (const auto& s : problem.shapes)
     shapeCount += s.orientations.size();
   const std::size_t pairs = all.size() * all.size();
+  // The first passes need time of their own: the shared work stops at half the budget, and what is missing
+  // then is computed when it is needed.
+  Deadline fillUntil = deadline;
+  if (budget)
+    fillUntil.at = Clock::now() + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
   if (pairs <= PRECOMPUTED_PAIRS) {
     const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
     const unsigned team = options.threads ? threads : helpers;
     const auto fill = [&](unsigned w) {
       for (std::size_t k = w; k < pairs; k += team) {
-        if (deadline.passed()) return;
+        if (fillUntil.passed()) return;
         const OrientedShape& a = *all[k / all.size()];
         const OrientedShape& b = *all[k % all.size()];
         cache.insert(noFitKey(a, b, shapeCount),

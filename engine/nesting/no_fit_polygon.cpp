@@ -37,8 +37,14 @@ NoFit noFitPolygon(const Polygons& allObstacle, const Polygons& moving) {
       c.AddPath(over, ClipperLib::ptSubject, true);
     }
   }
+  Polygons sum;
+  c.Execute(ClipperLib::ctUnion, sum, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  // Shrunk by one grid unit, so that a slot exactly as wide as the moving shape stays a region with an
+  // area instead of vanishing as a line; the placement then steps back onto the exact touching position.
+  ClipperLib::ClipperOffset off(2);
+  off.AddPaths(sum, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
   NoFit n;
-  c.Execute(ClipperLib::ctUnion, n.polys, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  off.Execute(n.polys, -1.0);
   n.box = boxOf(n.polys);
   return n;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // No-fit polygons: where a moving shape's reference point may not go relative to an obstacle, as Clipper's
-// Minkowski sum of the obstacle and the mirrored moving shape. Positions on the boundary touch; positions
-// in a hole of the result lie inside a hole of the obstacle.
+// Minkowski sum of the obstacle and the mirrored moving shape, shrunk by one grid unit. Positions on the
+// boundary touch or lie one unit inside; positions in a hole of the result lie inside a hole of the obstacle.
 #include "nesting/grid.hpp"
 
 #include <cstdint>

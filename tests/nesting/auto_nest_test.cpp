@@ -12,10 +12,12 @@ using test::addShape;
 using test::expectValidNesting;
 using test::rectangle;
 
+// No time budget, so that a loaded machine changes nothing: both size orders and a few search steps.
 NestOptions quick(double gap = 0) {
   NestOptions o;
   o.gap = gap;
-  o.maxMs = 100;
+  o.maxMs = 0;
+  o.maxSteps = 10;
   o.threads = 2;
   return o;
 }
@@ -76,6 +78,19 @@ TEST(AutoNest, EqualRectanglesTouchWithoutSpacingAndKeepItWithSpacing) {
         << "side by side, facing edges " << gap << " mm apart";
     expectValidNesting(l, gap, 0);
   }
+}
+
+TEST(AutoNest, APartTakesASlotOfExactlyItsWidth) {
+  NestingLayout l(Stock{1000, 1000});
+  addShape(l, rectangle(900, 900), "big");
+  addShape(l, rectangle(100, 100), "small");
+  NestOptions o = quick();
+  o.rotations = std::vector<double>{0};
+  const NestResult r = l.autoNest(o);
+  EXPECT_EQ(r.placed, 2);
+  EXPECT_EQ(l.part("small")->transform.dx, 900);
+  EXPECT_EQ(l.part("small")->transform.dy, 0);
+  expectValidNesting(l, 0, 0);
 }
 
 TEST(AutoNest, RefusesBadOptionsBeforeChangingAnything) {
@@ -141,9 +156,16 @@ TEST(AutoNest, ConcaveAndHoledPartsInterlockWithoutOverlap) {
   addShape(l, test::plateWithHole(200, 200, 80), "plate");
   for (int i = 0; i < 6; ++i)
     addShape(l, rectangle(40, 25));
+  NestingLayout timed = l;
   const NestResult r = l.autoNest(quick(2));
   expectValidNesting(l, 2, 0);
   EXPECT_EQ(r.placed, 14) << "57 % of the sheet: everything fits";
+  // Within a time budget the search may get less far on a busy machine, but what it places is sound.
+  NestOptions o = quick(2);
+  o.maxMs = 200;
+  o.maxSteps = 0;
+  timed.autoNest(o);
+  expectValidNesting(timed, 2, 0);
 }
 
 TEST(AutoNest, SmallPartsFillTheHoleOfAPlate) {
