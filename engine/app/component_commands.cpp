@@ -1,7 +1,7 @@
 // component.*, project.set and quickfill.apply: the component page's questions to the engine.
 #include "app/app.hpp"
 #include "app/command_table.hpp"
-#include "app/page_commands.hpp"
+#include "app/engine_commands.hpp"
 #include "app/page_model.hpp"
 #include "app/record_text.hpp"
 
@@ -169,9 +169,8 @@ Json projectJson(const AppState& s) {
 
 } // namespace
 
-void registerComponentCommands(CommandTable& table, std::function<App&()> appOf) {
-  table.add("component.open", [appOf](const Json& args) {
-    App& app = appOf();
+void registerComponentCommands(CommandTable& table, App& app) {
+  table.add("component.open", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
@@ -229,8 +228,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
 
   // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
   // refreshed result, with the problem of each typed field.
-  table.add("component.refresh", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     pageFor(key);
     Json problems = Json::object();
@@ -254,8 +252,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
   });
 
   // Stores one typed value exactly as typed and reports the field's problem, if any.
-  table.add("component.set", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("component.set", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     const std::string id = argText(args, "id");
     const std::string value = argText(args, "value");
@@ -272,8 +270,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"problem", problem}};
   });
 
-  table.add("component.mode", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.mode", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
     const std::string mode = argText(args, "mode");
@@ -286,8 +283,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
   });
 
   // One figure at a roll value and view angles (rotation drag, roll animation, full screen).
-  table.add("component.figure", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("component.figure", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
     const std::string which = optText(args, "which").value_or("main");
@@ -300,8 +297,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
   });
 
   // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).
-  table.add("component.view", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.view", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
@@ -317,8 +313,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"ok", ok}, {"rot", Json{{"yaw", s.rot.yaw}, {"el", s.rot.el}}}, {"tau", tauOf(s, key)}};
   });
 
-  table.add("component.check", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.check", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
@@ -330,8 +325,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"done", s.done.count(k) > 0}};
   });
 
-  table.add("project.set", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("project.set", [&app](const Json& args) {
     AppState& s = app.state();
     Json notices = Json::array();
     if (auto name = optText(args, "projectName")) s.projectName = firstChars(*name, PROJECT_NAME_MAX);
@@ -358,8 +352,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"summary", projectSummary(s, false)}, {"notices", notices}, {"project", projectJson(s)}};
   });
 
-  table.add("quickfill.apply", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("quickfill.apply", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
     const std::string id = argText(args, "id");
