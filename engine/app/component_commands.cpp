@@ -18,11 +18,11 @@
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
 #include "catalog/view_defaults.hpp"
+#include "drawing/hot_spot.hpp"
 #include "drawing/render_figure.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
 #include "geometry/svg_writer.hpp"
 
-#include <atomic>
 #include <regex>
 #include <set>
 
@@ -47,32 +47,18 @@ double tauOf(const AppState& s, const std::string& key) {
   return it == s.tau.end() ? 0.0 : it->second;
 }
 
-// The drawing's own id (its hot spots are registered under it), or a fresh one.
-std::string figureId(const std::string& svg) {
-  static const std::string KEY = "data-hid=\"";
-  if (auto at = svg.find(KEY); at != std::string::npos) {
-    at += KEY.size();
-    return svg.substr(at, svg.find('"', at) - at);
-  }
-  static std::atomic<unsigned long> counter{0};
-  return "fig-" + std::to_string(++counter);
-}
-
-// "Width scaled up 3x shown" / "Height scaled up 2.5x shown", as the flat figure notes it.
-std::string scaledNote(const std::string& svg) {
-  static const std::regex NOTE(R"((Width|Height) scaled up [0-9.]+x shown)");
-  std::smatch m;
-  return std::regex_search(svg, m, NOTE) ? m.str(0) : std::string();
-}
-
-Json figureJson(const FigureHook& hook, const FigureRequest& req, const std::string& name) {
+// The figure drawn under a fresh id of the app's shown drawings, which keep its hot spots.
+Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
+                const std::string& name) {
   if (!hook) return nullptr;
-  FigureDrawing d = hook(req);
-  return Json{{"id", figureId(d.svg)},
+  req.id = shown.nextId();
+  Drawing d = hook(req);
+  shown.put(d.id, d.hots);
+  return Json{{"id", d.id},
               {"svg", d.svg},
-              {"hot", d.hot.is_null() ? Json::array() : d.hot},
+              {"hot", drawing::hotJson(d.hots)},
               {"name", name},
-              {"scaled", req.tau <= 0.5 ? scaledNote(d.svg) : std::string()}};
+              {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
 }
 
 FigureRequest requestFor(const AppState& s, double tau) {
@@ -92,8 +78,8 @@ Json refreshModel(App& app, const std::string& key) {
   Json figs = Json::object();
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
-    figs["main"] = figureJson(r.fig, requestFor(s, tau), r.figName);
-    figs["second"] = figureJson(r.fig2, requestFor(s, 0), r.fig2Name);
+    figs["main"] = figureJson(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName);
+    figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
   m["woLabel"] = "Work Order PDF";
@@ -293,7 +279,8 @@ void registerComponentCommands(CommandTable& table, App& app) {
     if (auto e = optNumber(args, "el")) req.el = clampElevation(*e);
     Result r = computeWithFigures(key, inputOf(s));
     if (!r.ok()) return Json(nullptr);
-    return which == "second" ? figureJson(r.fig2, req, r.fig2Name) : figureJson(r.fig, req, r.figName);
+    return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
+                             : figureJson(app.shownDrawings(), r.fig, req, r.figName);
   });
 
   // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).

@@ -56,7 +56,7 @@ struct ComponentType {
   FieldList knownFields;
   // The id prefixes of the type's stored values; "<key>_" when empty.
   std::vector<std::string> valuePrefixes;
-  // The figure kinds its results name (Result::figKind / fig2Kind).
+  // The figure kinds of its results' figure records (Result::figData / fig2Data).
   std::vector<std::string> figureKinds;
   std::vector<ReferenceCase> referenceCases;
   // Whether the quick fill writes the total OD itself into this field instead of a circumference.

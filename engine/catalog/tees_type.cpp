@@ -168,7 +168,6 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
       {"Run diameter / Branch diameter", "", fmtIn(in, 2 * R) + " / " + fmtIn(in, 2 * r), false, {}});
   stationOutputs(res, in, pc, labels);
   res.tip = cutoffTip(in, lap, false);
-  res.figKind = "teePiece";
   res.figName = "Branch tee cutting · incl. trim values";
   res.figData = TeeFigure{
       pc, teeSurf(ecc ? "ecc" : "con", m, pc), m.seq, m.pitch, labels, true, R, "Branch tee (cut piece)", "",
@@ -241,7 +240,6 @@ Result t2Run(const std::string&, const CalcInput& in) {
          "crown and "
          "crotch heights on the steel branch and enter the steel pipe diameter as the reference OD.";
   res.tip = tip;
-  res.figKind = "teePiece";
   res.figName = "Branch tee cutting · incl. trim values";
   res.figData = TeeFigure{
       pc, teeSurf("uni", m, pc), m.seq, m.pitch, labels, true, m.R, "Lateral tee branch (cut piece)", "", ""};
@@ -274,13 +272,11 @@ Result t3Run(const std::string&, const CalcInput& in) {
     res.solid = false;
     res.cutGeo = miterPlaneFlatGeometry(plate);
     res.cutPieces = {CutPiece{"plane", "Flat plate with elliptical hole", res.cutGeo, 1}};
-    res.figKind = "miterPlane";
     res.figName = "Plane ellipse hole";
     res.figData = MiterPlaneFigure{plate};
   } else {
     res.solid = true;
     teeGeometry(res, pc, 12, "pipe", "Pipe miter flat pattern");
-    res.figKind = "teePiece";
     res.figName = "Pipe miter cutting";
     res.figData = TeeFigure{pc,
                             teeSurf("miter", m, pc),
@@ -358,7 +354,7 @@ const RegisterComponentType T1_TYPE{[] {
         {T1E_CM, T1E_CB, T1E_E, T1E_N, T1_L, T1_LAP},
         {group("Header, Branch & Offset", {&T1E_CM, &T1E_CB, &T1E_E}),
          group("Divisions & Seam Allowances", {&T1E_N, &T1_L, &T1_LAP})}}},
-      {"teePiece"},
+      {std::string(TeeFigure::KIND)},
       {{"equal tee in inches", "con", 0, {{T1_CM.id, "18 3/4"}, {T1_CB.id, "18 3/4"}, {T1_N.id, "24"}}},
        {"eccentric tee in mm", "ecc", 1, {}},
        {"eccentric tee, branch flush with the header's side", "ecc", 0, {{T1E_E.id, "0"}}}});
@@ -374,7 +370,7 @@ const RegisterComponentType T2_TYPE{
               {group("Header & Branch Circumference", {&T2_CM, &T2_CB}),
                group("Measured Pipe Dimensions", {&T2_SP, &T2_CR, &T2_D}),
                group("Branch Length & Lap", {&T2_L, &T2_LAP})}}},
-            {"teePiece"},
+            {std::string(TeeFigure::KIND)},
             {{"60° lateral in mm", "", 1, {{T2_SP.id, "28.87"}}},
              {"measured crown and crotch in cm", "", 2, {{T2_SP.id, "9.5"}, {T2_CR.id, "2.25"}}}})};
 
@@ -392,7 +388,7 @@ const RegisterComponentType T3_TYPE{
               {T3_VIEW, T3_C, T3_H, T3_L, T3_MARGIN},
               {group("Pattern View & Pipe Circumference", {&T3_VIEW, &T3_C}),
                group("Miter Drop, Length & Margin", {&T3_H, &T3_L, &T3_MARGIN})}}},
-            {"teePiece", "miterPlane"},
+            {std::string(TeeFigure::KIND), std::string(MiterPlaneFigure::KIND)},
             {{"plate with the elliptical hole", "", 0, {{T3_VIEW.id, T3_PLANE_VIEW}}},
              {"pipe miter in mm", "", 1, {{T3_C.id, "1200"}, {T3_H.id, "300"}, {T3_L.id, "100"}}}})};
 

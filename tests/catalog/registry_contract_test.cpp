@@ -57,9 +57,10 @@ void expectSoundResult(const ComponentType& t, const Result& r) {
     EXPECT_TRUE(finite(p.geo)) << p.id;
   }
   const auto& kinds = t.figureKinds;
-  for (const std::string* kind : {&r.figKind, &r.fig2Kind}) {
-    if (kind->empty()) continue;
-    EXPECT_NE(std::find(kinds.begin(), kinds.end(), *kind), kinds.end()) << "undeclared figure " << *kind;
+  for (const FigureData* data : {&r.figData, &r.fig2Data}) {
+    if (data->empty()) continue;
+    const std::string kind(data->kind());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "undeclared figure " << kind;
   }
 }
 
