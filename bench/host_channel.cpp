@@ -1,6 +1,7 @@
 // The hosts' own costs: the round trip of an empty command over the channel (median of 1000 calls) in
 // serve mode and in the desktop window, and the desktop program's start-up to its first painted page.
 // The desktop figures need a display: run as tests/desktop/with_session.sh --display bench_host_channel.
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "server/channel_server.hpp"
@@ -82,8 +83,12 @@ private:
 };
 
 void BM_ServeRoundTrip(benchmark::State& state) {
+  pf::app::App::Options appOptions;
+  appOptions.dataDir =
+      std::filesystem::temp_directory_path() / ("pf-bench-host-" + std::to_string(::getpid()));
+  pf::app::App app(appOptions);
   pf::app::CommandTable commands;
-  pf::app::registerEngineCommands(commands);
+  pf::app::registerEngineCommands(commands, app);
   pf::server::ServeOptions opt;
   opt.token = std::string(64, 't');
   pf::server::ChannelServer srv(commands, pf::assets::builtInAssetSet(), opt);

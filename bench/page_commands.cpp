@@ -1,5 +1,6 @@
 // What one keystroke on the tee page costs the engine: storing the typed value and the refresh that
 // recomputes the result and redraws its figures, through the same dispatcher the page uses.
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 
@@ -12,18 +13,24 @@
 
 namespace {
 
-pf::app::CommandTable& table() {
-  static pf::app::CommandTable t;
-  static const bool ready = [] {
+// The engine of the benchmarks: one application object on a data folder of its own, and its commands.
+struct Engine {
+  static pf::app::App::Options options() {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("pf-bench-page-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    ::setenv("PLYFORGE_DATA_DIR", dir.c_str(), 1);
-    pf::app::registerEngineCommands(t);
-    return true;
-  }();
-  (void)ready;
-  return t;
+    pf::app::App::Options o;
+    o.dataDir = dir;
+    return o;
+  }
+  Engine() : app(options()) { pf::app::registerEngineCommands(table, app); }
+  pf::app::App app;
+  pf::app::CommandTable table;
+};
+
+pf::app::CommandTable& table() {
+  static Engine engine;
+  return engine.table;
 }
 
 void BM_TeeKeystrokeSet(benchmark::State& state) {

@@ -1,28 +1,17 @@
 // The empty channel round trip of serve mode as the page sees it: Debian's chromium (headless, through the
-// browser suite's playwright-core) opens the start address of a fresh `plyforge serve` and awaits 1000
-// app.ping calls one after another; prints the median. Run: node bench/serve_round_trip.mjs
-import { spawn } from "node:child_process";
-import { createInterface } from "node:readline";
+// browser suite's playwright-core) opens a `plyforge serve` on a fresh data folder and awaits 1000 app.ping
+// calls one after another; prints the median. Run: node bench/serve_round_trip.mjs
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const { launch } = await import(path.join(ROOT, "tests/ui/harness.mjs"));
+const { launch, startServe } = await import(path.join(ROOT, "tests/ui/harness.mjs"));
 
-const serve = spawn(path.join(ROOT, "build/default/cli/plyforge"), ["serve"], { stdio: ["ignore", "pipe", "inherit"] });
-const startUrl = await new Promise((resolve, reject) => {
-  const lines = createInterface({ input: serve.stdout });
-  lines.on("line", (l) => {
-    const m = l.match(/served at (\S+)/);
-    if (m) resolve(m[1]);
-  });
-  serve.on("exit", () => reject(new Error("plyforge serve ended before printing its address")));
-});
-
+const serve = await startServe();
 const browser = await launch();
 try {
   const page = await browser.newPage();
-  await page.goto(startUrl);
+  await page.goto(serve.url);
   const [ms, spread] = await page.evaluate(async () => {
     const times = [];
     for (let i = 0; i < 1000; i++) {
@@ -38,5 +27,5 @@ try {
   console.log(`(min / p10 / p90 / max: ${spread} ms)`);
 } finally {
   await browser.close();
-  serve.kill("SIGTERM");
+  await serve.stop();
 }

@@ -62,7 +62,7 @@ int runDraw(const DrawOptions& o) {
               << " figure in this configuration.\n";
     return EXIT_ERROR_RESULT;
   }
-  FigureDrawing d = hook(FigureRequest{o.tau, o.yaw, drawing::clampEl(o.el), false});
+  Drawing d = hook(FigureRequest{o.tau, o.yaw, drawing::clampEl(o.el), false});
   if (d.svg.empty()) {
     std::cerr << "The figure of " << page->name << " is empty.\n";
     return EXIT_ERROR_RESULT;

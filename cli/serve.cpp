@@ -1,7 +1,7 @@
 // `plyforge serve`: the interface in any browser on this machine, on the same engine as the desktop window.
 #include "command_registry.hpp"
 
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/pages.hpp"
 #include "server/channel_server.hpp"
@@ -45,15 +45,14 @@ struct ServeArgs {
 
 int runServe(const ServeArgs& args) {
   const int port = args.port;
-  if (!args.dataDir.empty()) setenv("PLYFORGE_DATA_DIR", args.dataDir.c_str(), 1);
   app::App::Options appOptions;
+  if (!args.dataDir.empty()) appOptions.dataDir = args.dataDir;
   if (!args.screen.empty() && !pageOf(args.screen)) {
     std::cerr << "There is no fitting with the key \"" << args.screen << "\"; see plyforge list.\n";
     return EXIT_USAGE;
   }
   if (!args.screen.empty()) appOptions.screen = args.screen;
   appOptions.solid = args.solid;
-  app::configureApp(std::move(appOptions));
   // SIGINT and SIGTERM are taken by sigwait below; the server's threads inherit the blocked mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -61,8 +60,10 @@ int runServe(const ServeArgs& args) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // The one application object of this run; the command table and the server below end before it.
+  app::App application(std::move(appOptions));
   app::CommandTable commands;
-  app::registerEngineCommands(commands);
+  app::registerEngineCommands(commands, application);
   server::ServeOptions options;
   options.port = port;
   server::ChannelServer srv(commands, assets::builtInAssetSet(), options);

@@ -1,7 +1,10 @@
 #include "desktop/host_rules.hpp"
 
+#include "base/base64.hpp"
 #include "base/error.hpp"
+#include "base/hex.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -51,13 +54,7 @@ std::string sha256Hex(std::string_view data) {
   unsigned len = 0;
   if (EVP_Digest(data.data(), data.size(), d, &len, EVP_sha256(), nullptr) != 1)
     throw pf::UserError(stepFailed("Compute SHA-256", 0));
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < len; ++i) {
-    out += hex[d[i] >> 4];
-    out += hex[d[i] & 15];
-  }
-  return out;
+  return pf::lowerHex(std::string_view(reinterpret_cast<const char*>(d), len));
 }
 
 std::string deviceIdOf(const Bytes& spkiDer) {
@@ -84,23 +81,14 @@ Bytes ecdsaSigDer(const Bytes& raw) {
 }
 
 std::string base64(const Bytes& data) {
-  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(),
-                          static_cast<int>(data.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
+  return pf::encodeBase64(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 Bytes unbase64(std::string_view text) {
-  if (text.size() % 4 != 0) throw std::invalid_argument("not Base64");
-  Bytes out(text.size() / 4 * 3 + 1);
-  int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                          static_cast<int>(text.size()));
-  if (n < 0) throw std::invalid_argument("not Base64");
-  size_t pad = 0;
-  for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && pad < 2; --i)
-    ++pad;
-  out.resize(static_cast<size_t>(n) - pad);
+  std::optional<std::string> bytes = pf::decodeBase64(text);
+  if (!bytes) throw std::invalid_argument("not Base64");
+  Bytes out(bytes->begin(), bytes->end());
+  OPENSSL_cleanse(bytes->data(), bytes->size()); // the text may hold a private key
   return out;
 }
 

@@ -31,6 +31,7 @@ std::string deviceIdOf(const Bytes& spkiDer);
 // DER ECDSA-Sig-Value of the raw r ‖ s (64 bytes); throws when the input is not 64 bytes.
 Bytes ecdsaSigDer(const Bytes& rawSignature);
 
+// Base64 of key and signature bytes, through the engine's one Base64.
 std::string base64(const Bytes& data);
 Bytes unbase64(std::string_view text); // throws on bad input
 std::string sha256Hex(std::string_view data);

@@ -1,6 +1,6 @@
 // plyforge-desktop: the program a user starts. One window per start (no single-instance lock).
+#include "app/app.hpp"
 #include "app/app_info.hpp"
-#include "app/app_instance.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/pages.hpp"
 #include "desktop/desktop_host.hpp"
@@ -61,14 +61,15 @@ int main(int argc, char** argv) {
     std::cerr << "There is no fitting with the key \"" << *appOptions.screen << "\".\n";
     return 2;
   }
-  if (!options.dataDir.empty()) setenv("PLYFORGE_DATA_DIR", options.dataDir.c_str(), 1);
-  // The start parameters of the page address: open one fitting at once, in 3D with --solid.
-  pf::app::configureApp(std::move(appOptions));
+  if (!options.dataDir.empty()) appOptions.dataDir = options.dataDir;
   if (!gtk_init_check(nullptr, nullptr)) return startFailed("no display could be opened");
 
   try {
+    // The one application object of this window, with the page address's start parameters (one fitting
+    // open at once, in 3D with --solid); the command table and the host end before it.
+    pf::app::App application(std::move(appOptions));
     pf::app::CommandTable engine;
-    pf::app::registerEngineCommands(engine);
+    pf::app::registerEngineCommands(engine, application);
     GtkApplication* app = gtk_application_new(std::string(pf::app::APP_ID).c_str(), G_APPLICATION_NON_UNIQUE);
     std::optional<pf::desktop::DesktopHost> host;
     struct Start {

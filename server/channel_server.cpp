@@ -1,6 +1,7 @@
 #include "server/channel_server.hpp"
 
 #include "base/error.hpp"
+#include "base/hex.hpp"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -92,13 +93,7 @@ std::string newToken() {
   unsigned char bytes[32];
   if (RAND_bytes(bytes, sizeof bytes) != 1)
     throw pf::UserError("The system could not supply random numbers for the access token.");
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += hex[b >> 4];
-    out += hex[b & 15];
-  }
-  return out;
+  return lowerHex(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 ChannelServer::ChannelServer(const app::CommandTable& commands, assets::AssetSet assets, ServeOptions options)

@@ -4,7 +4,7 @@
 // URL, is exchanged there for an HttpOnly SameSite=Strict cookie that every later request must carry; the
 // Host and Origin headers must name the served origin; no CORS headers are ever sent.
 #include "app/command_table.hpp"
-#include "desktop/asset_table.hpp"
+#include "host/asset_table.hpp"
 
 #include <functional>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "app/app_state.hpp"
 #include "app/app_store.hpp"
 #include "app/notice.hpp"
+#include "drawing/shown_drawings.hpp"
 #include "store/clock.hpp"
 #include "store/database.hpp"
 #include "store/kv_store.hpp"
@@ -46,6 +47,8 @@ public:
   store::ObjectStorage* objects() { return objects_.get(); }
   store::Database* database() { return db_.get(); }
   std::int64_t now() const { return clock_(); }
+  // The drawings the page has been given (their ids and hot spots).
+  drawing::ShownDrawings& shownDrawings() { return shown_; }
 
   // Notices of the start (unreadable snapshot kept aside, refused machine configurations, no database);
   // handed out once.
@@ -103,6 +106,7 @@ private:
   bool warnedSaveFailure_ = false;
   std::int64_t nextToken_ = 1;
   std::map<std::int64_t, Deletion> deletions_;
+  drawing::ShownDrawings shown_;
 };
 
 } // namespace pf::app

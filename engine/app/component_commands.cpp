@@ -1,7 +1,7 @@
 // component.*, project.set and quickfill.apply: the component page's questions to the engine.
 #include "app/app.hpp"
 #include "app/command_table.hpp"
-#include "app/page_commands.hpp"
+#include "app/engine_commands.hpp"
 #include "app/page_model.hpp"
 #include "app/record_text.hpp"
 
@@ -17,11 +17,11 @@
 #include "catalog/entries.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/view_defaults.hpp"
+#include "drawing/hot_spot.hpp"
 #include "drawing/render_figure.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
 #include "geometry/svg_writer.hpp"
 
-#include <atomic>
 #include <regex>
 #include <set>
 
@@ -46,32 +46,18 @@ double tauOf(const AppState& s, const std::string& key) {
   return it == s.tau.end() ? 0.0 : it->second;
 }
 
-// The drawing's own id (its hot spots are registered under it), or a fresh one.
-std::string figureId(const std::string& svg) {
-  static const std::string KEY = "data-hid=\"";
-  if (auto at = svg.find(KEY); at != std::string::npos) {
-    at += KEY.size();
-    return svg.substr(at, svg.find('"', at) - at);
-  }
-  static std::atomic<unsigned long> counter{0};
-  return "fig-" + std::to_string(++counter);
-}
-
-// "Width scaled up 3x shown" / "Height scaled up 2.5x shown", as the flat figure notes it.
-std::string scaledNote(const std::string& svg) {
-  static const std::regex NOTE(R"((Width|Height) scaled up [0-9.]+x shown)");
-  std::smatch m;
-  return std::regex_search(svg, m, NOTE) ? m.str(0) : std::string();
-}
-
-Json figureJson(const FigureHook& hook, const FigureRequest& req, const std::string& name) {
+// The figure drawn under a fresh id of the app's shown drawings, which keep its hot spots.
+Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
+                const std::string& name) {
   if (!hook) return nullptr;
-  FigureDrawing d = hook(req);
-  return Json{{"id", figureId(d.svg)},
+  req.id = shown.nextId();
+  Drawing d = hook(req);
+  shown.put(d.id, d.hots);
+  return Json{{"id", d.id},
               {"svg", d.svg},
-              {"hot", d.hot.is_null() ? Json::array() : d.hot},
+              {"hot", drawing::hotJson(d.hots)},
               {"name", name},
-              {"scaled", req.tau <= 0.5 ? scaledNote(d.svg) : std::string()}};
+              {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
 }
 
 FigureRequest requestFor(const AppState& s, double tau) {
@@ -91,8 +77,8 @@ Json refreshModel(App& app, const std::string& key) {
   Json figs = Json::object();
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
-    figs["main"] = figureJson(r.fig, requestFor(s, tau), r.figName);
-    figs["second"] = figureJson(r.fig2, requestFor(s, 0), r.fig2Name);
+    figs["main"] = figureJson(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName);
+    figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
   m["woLabel"] = "Work Order PDF";
@@ -179,9 +165,8 @@ Json projectJson(const AppState& s) {
 
 } // namespace
 
-void registerComponentCommands(CommandTable& table, std::function<App&()> appOf) {
-  table.add("component.open", [appOf](const Json& args) {
-    App& app = appOf();
+void registerComponentCommands(CommandTable& table, App& app) {
+  table.add("component.open", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
@@ -240,8 +225,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
 
   // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
   // refreshed result, with the problem of each typed field.
-  table.add("component.refresh", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     pageFor(key);
     Json problems = Json::object();
@@ -265,8 +249,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
   });
 
   // Stores one typed value exactly as typed and reports the field's problem, if any.
-  table.add("component.set", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("component.set", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     const std::string id = argText(args, "id");
     const std::string value = argText(args, "value");
@@ -283,8 +267,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"problem", problem}};
   });
 
-  table.add("component.mode", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.mode", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
     const std::string mode = argText(args, "mode");
@@ -297,8 +280,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
   });
 
   // One figure at a roll value and view angles (rotation drag, roll animation, full screen).
-  table.add("component.figure", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("component.figure", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
     const std::string which = optText(args, "which").value_or("main");
@@ -307,12 +290,12 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     if (auto e = optNumber(args, "el")) req.el = clampElevation(*e);
     Result r = computeWithFigures(key, inputOf(s));
     if (!r.ok()) return Json(nullptr);
-    return which == "second" ? figureJson(r.fig2, req, r.fig2Name) : figureJson(r.fig, req, r.figName);
+    return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
+                             : figureJson(app.shownDrawings(), r.fig, req, r.figName);
   });
 
   // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).
-  table.add("component.view", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.view", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
@@ -328,8 +311,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"ok", ok}, {"rot", Json{{"yaw", s.rot.yaw}, {"el", s.rot.el}}}, {"tau", tauOf(s, key)}};
   });
 
-  table.add("component.check", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("component.check", [&app](const Json& args) {
     AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
@@ -341,8 +323,7 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"done", s.done.count(k) > 0}};
   });
 
-  table.add("project.set", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("project.set", [&app](const Json& args) {
     AppState& s = app.state();
     Json notices = Json::array();
     if (auto name = optText(args, "projectName")) s.projectName = firstChars(*name, PROJECT_NAME_MAX);
@@ -369,8 +350,8 @@ void registerComponentCommands(CommandTable& table, std::function<App&()> appOf)
     return Json{{"summary", projectSummary(s, false)}, {"notices", notices}, {"project", projectJson(s)}};
   });
 
-  table.add("quickfill.apply", [appOf](const Json& args) {
-    AppState& s = appOf().state();
+  table.add("quickfill.apply", [&app](const Json& args) {
+    AppState& s = app.state();
     const std::string key = argText(args, "key");
     pageFor(key);
     const std::string id = argText(args, "id");

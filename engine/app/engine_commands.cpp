@@ -2,13 +2,14 @@
 
 namespace pf::app {
 
-void registerEngineCommands(CommandTable& table) {
+void registerEngineCommands(CommandTable& table, App& app) {
   registerAppCommands(table);
   registerCatalogCommands(table);
-  registerStateCommands(table);
-  registerUiCommands(table);
-  registerExportCommands(table);
-  registerWorkOrderCommands(table);
+  registerStateCommands(table, app);
+  registerPageCommands(table, app);
+  registerComponentCommands(table, app);
+  registerExportCommands(table, app);
+  registerWorkOrderCommands(table, app);
 }
 
 } // namespace pf::app

@@ -1,5 +1,5 @@
 // export.drawingInfo and export.drawing: the single-fitting drawing panel's facts and its DXF / SVG files.
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 
@@ -88,9 +88,8 @@ Json layerCounts(const geo::DxfDocument& doc) {
 
 } // namespace
 
-void registerExportCommands(CommandTable& t) {
-  t.add("export.drawingInfo", [](const Json& a) {
-    App& app = theApp();
+void registerExportCommands(CommandTable& t, App& app) {
+  t.add("export.drawingInfo", [&app](const Json& a) {
     const Source src = sourceOf(app, argText(a, "key"));
     const geo::SheetGeometry cut = cutOnlyOf(src.full);
     const auto fullDoc = geo::parseDxfR12(geo::decodeDxfBytes(dxfOf(src.full, src.automatic, "mm")));
@@ -122,8 +121,7 @@ void registerExportCommands(CommandTable& t) {
 
   // One file of the panel: `exporter` "auto" or "manual", `variant` "full" or "cut" (CUT only, always for
   // machines), `format` "dxf" (with `dxfUnit` "in" or "mm") or "svg".
-  t.add("export.drawing", [](const Json& a) {
-    App& app = theApp();
+  t.add("export.drawing", [&app](const Json& a) {
     const Source src = sourceOf(app, argText(a, "key"));
     const std::string format = argText(a, "format");
     const std::string variant = optText(a, "variant").value_or("full");

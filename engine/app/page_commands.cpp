@@ -1,9 +1,7 @@
 // page.*, settings.set, unit.switch, mode.set and nesting.importDxf: what the page frame and the home page
 // ask.
-#include "app/page_commands.hpp"
 #include "app/app.hpp"
 #include "app/app_info.hpp"
-#include "app/app_instance.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "app/records.hpp"
@@ -51,10 +49,9 @@ Json catalogJson() {
 
 } // namespace
 
-void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
+void registerPageCommands(CommandTable& table, App& app) {
   // The state the page draws from; `screen`/`solid` are the page address's start parameters.
-  table.add("page.state", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("page.state", [&app](const Json& args) {
     // A page that starts (or reloads) shows the home page unless its address names a component.
     auto screen = optText(args, "screen");
     if (screen)
@@ -69,8 +66,7 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
   });
 
   // The library and the first three templates and records.
-  table.add("page.home", [appOf](const Json&) {
-    App& app = appOf();
+  table.add("page.home", [&app](const Json&) {
     app.state().view = "home";
     app.state().cur.reset();
     Json templates = Json::array();
@@ -87,8 +83,7 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
   });
 
   // The list pages: the view changes (the component page returns to it) and its rows.
-  table.add("page.list", [appOf](const Json& args) {
-    App& app = appOf();
+  table.add("page.list", [&app](const Json& args) {
     const std::string view = argText(args, "view");
     if (view != "log" && view != "tpl") throw UserError("\"" + view + "\" is not a list page.");
     app.state().view = view;
@@ -115,15 +110,6 @@ void registerPageCommands(CommandTable& table, std::function<App&()> appOf) {
                        " entities. Nesting is not available in this build yet, so the drawing was not "
                        "added to a sheet."}};
   });
-}
-
-} // namespace pf::app
-
-namespace pf::app {
-
-void registerUiCommands(CommandTable& table) {
-  registerPageCommands(table, theApp);
-  registerComponentCommands(table, theApp);
 }
 
 } // namespace pf::app

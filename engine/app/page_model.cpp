@@ -123,7 +123,7 @@ Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done) {
               {"solid", r.solid},
               {"figName", r.figName},
               {"fig2Name", r.fig2Name},
-              {"hasFigure", static_cast<bool>(r.fig) || !r.figKind.empty()},
+              {"hasFigure", static_cast<bool>(r.fig) || !r.figData.empty()},
               {"key", std::move(key)},
               {"list", std::move(list)},
               {"tables", std::move(tables)},

@@ -1,6 +1,6 @@
 // The channel commands of the application state: app.state/save/refresh/setMode/toggleDone, settings.*,
 // and the list operations records.* and templates.* (delete, undo, note and name edits).
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/engine_commands.hpp"
 #include "app/record_text.hpp"
 #include "app/records.hpp"
@@ -34,37 +34,32 @@ Json* findItem(std::vector<Json>& list, const std::string& id) {
   return it == list.end() ? nullptr : &*it;
 }
 
-void registerListEdits(CommandTable& t, const std::string& area, const std::string& kind) {
+void registerListEdits(CommandTable& t, App& app, const std::string& area, const std::string& kind) {
   t.add(area + ".delete",
-        [kind](const Json& a) { return outcome(theApp().deleteItem(kind, argText(a, "id"))); });
-  t.add(area + ".undo", [](const Json& a) { return outcome(theApp().undoDelete(argInteger(a, "token"))); });
+        [&app, kind](const Json& a) { return outcome(app.deleteItem(kind, argText(a, "id"))); });
+  t.add(area + ".undo", [&app](const Json& a) { return outcome(app.undoDelete(argInteger(a, "token"))); });
 }
 
 } // namespace
 
-void registerStateCommands(CommandTable& t) {
-  t.add("app.state", [](const Json&) {
-    App& app = theApp();
+void registerStateCommands(CommandTable& t, App& app) {
+  t.add("app.state", [&app](const Json&) {
     return Json{{"state", stateJson(app)}, {"notices", toJson(app.takeStartNotices())}};
   });
-  t.add("app.save", [](const Json& a) {
-    App& app = theApp();
+  t.add("app.save", [&app](const Json& a) {
     if (optBool(a, "debounced").value_or(false)) return outcome(app.saveSoon());
     return outcome({app.save(optBool(a, "replace").value_or(false)), {}, nullptr});
   });
-  t.add("app.refresh", [](const Json&) {
-    App& app = theApp();
+  t.add("app.refresh", [&app](const Json&) {
     bool changed = app.refreshFromOtherCopy();
     return Json{{"changed", changed}, {"log", app.state().log}, {"tpl", app.state().tpl}};
   });
-  t.add("app.setMode", [](const Json& a) {
-    App& app = theApp();
+  t.add("app.setMode", [&app](const Json& a) {
     Outcome o = app.setManufacturingMode(argText(a, "mode"));
     o.data = stateJson(app);
     return outcome(o);
   });
-  t.add("app.toggleDone", [](const Json& a) {
-    App& app = theApp();
+  t.add("app.toggleDone", [&app](const Json& a) {
     const auto& key = argText(a, "key");
     app.toggleDone(key);
     Outcome o = app.saveSoon();
@@ -72,8 +67,7 @@ void registerStateCommands(CommandTable& t) {
     return outcome(o);
   });
 
-  t.add("settings.set", [](const Json& a) {
-    App& app = theApp();
+  t.add("settings.set", [&app](const Json& a) {
     auto big = optNumber(a, "big");
     auto theme = optText(a, "theme");
     auto corner = optText(a, "cutStartCorner");
@@ -106,23 +100,22 @@ void registerStateCommands(CommandTable& t) {
     });
   });
   t.add("settings.gauge",
-        [](const Json& a) { return outcome(theApp().applyGaugePreset(argText(a, "value"))); });
+        [&app](const Json& a) { return outcome(app.applyGaugePreset(argText(a, "value"))); });
   t.add("settings.machine",
-        [](const Json& a) { return outcome(theApp().setCurrentMachine(argObject(a, "machine"))); });
-  t.add("settings.startCorner", [](const Json& a) {
+        [&app](const Json& a) { return outcome(app.setCurrentMachine(argObject(a, "machine"))); });
+  t.add("settings.startCorner", [&app](const Json& a) {
     return outcome(
-        theApp().rememberStartCorner(argText(a, "corner"), optBool(a, "clearedManualOrder").value_or(false)));
+        app.rememberStartCorner(argText(a, "corner"), optBool(a, "clearedManualOrder").value_or(false)));
   });
-  t.add("settings.machineTemplates.save", [](const Json& a) {
-    return outcome(theApp().saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));
+  t.add("settings.machineTemplates.save", [&app](const Json& a) {
+    return outcome(app.saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));
   });
   t.add("settings.machineTemplates.load",
-        [](const Json& a) { return outcome(theApp().loadMachineTemplate(optText(a, "id").value_or(""))); });
+        [&app](const Json& a) { return outcome(app.loadMachineTemplate(optText(a, "id").value_or(""))); });
   t.add("settings.machineTemplates.delete",
-        [](const Json& a) { return outcome(theApp().deleteMachineTemplate(argText(a, "id"))); });
+        [&app](const Json& a) { return outcome(app.deleteMachineTemplate(argText(a, "id"))); });
 
-  t.add("settings.unit", [](const Json& a) {
-    App& app = theApp();
+  t.add("settings.unit", [&app](const Json& a) {
     auto next = argInteger(a, "unit");
     if (next < 0 || next > 2) throw UserError("The unit must be 0 (in), 1 (mm) or 2 (cm).");
     AppState& s = app.state();
@@ -138,32 +131,30 @@ void registerStateCommands(CommandTable& t) {
     return outcome({true, {Notice::info(sw.notice)}, stateJson(app)});
   });
 
-  t.add("records.add", [](const Json& a) { return outcome(addLog(theApp(), argText(a, "key"))); });
-  t.add("records.open", [](const Json& a) {
-    Outcome o = openLog(theApp(), argText(a, "id"));
-    if (o.ok) o.data = stateJson(theApp());
+  t.add("records.add", [&app](const Json& a) { return outcome(addLog(app, argText(a, "key"))); });
+  t.add("records.open", [&app](const Json& a) {
+    Outcome o = openLog(app, argText(a, "id"));
+    if (o.ok) o.data = stateJson(app);
     return outcome(o);
   });
-  t.add("records.list", [](const Json&) {
+  t.add("records.list", [&app](const Json&) {
     Json rows = Json::array();
-    for (const auto& r : theApp().state().log)
+    for (const auto& r : app.state().log)
       rows.push_back(recordRow(r));
     return Json{{"count", rows.size()}, {"rows", std::move(rows)}};
   });
-  t.add("templates.save", [](const Json& a) {
-    return outcome(tplSave(theApp(), argText(a, "key"), optText(a, "name").value_or("")));
+  t.add("templates.save", [&app](const Json& a) {
+    return outcome(tplSave(app, argText(a, "key"), optText(a, "name").value_or("")));
   });
-  t.add("templates.defaultName", [](const Json& a) {
-    App& app = theApp();
+  t.add("templates.defaultName", [&app](const Json& a) {
     return Json(defaultTemplateName(app.state(), argText(a, "key"), app.now()));
   });
-  t.add("templates.open", [](const Json& a) {
-    Outcome o = tplOpen(theApp(), argText(a, "id"));
-    if (o.ok) o.data = stateJson(theApp());
+  t.add("templates.open", [&app](const Json& a) {
+    Outcome o = tplOpen(app, argText(a, "id"));
+    if (o.ok) o.data = stateJson(app);
     return outcome(o);
   });
-  t.add("templates.list", [](const Json&) {
-    App& app = theApp();
+  t.add("templates.list", [&app](const Json&) {
     Json rows = Json::array();
     for (const auto& r : app.state().tpl)
       rows.push_back(templateRow(r, app.now()));
@@ -171,8 +162,7 @@ void registerStateCommands(CommandTable& t) {
   });
 
   // The sync switch of the object database; reading it with no argument, writing it with `enabled`.
-  t.add("settings.sync", [](const Json& a) {
-    App& app = theApp();
+  t.add("settings.sync", [&app](const Json& a) {
     if (!app.objects())
       throw UserError("The local object database is unavailable, so sync cannot be switched.");
     auto enabled = optBool(a, "enabled");
@@ -180,17 +170,15 @@ void registerStateCommands(CommandTable& t) {
         {"enabled", enabled ? app.objects()->setSyncEnabled(*enabled) : app.objects()->syncEnabled()}};
   });
 
-  registerListEdits(t, "records", "record");
-  registerListEdits(t, "templates", "template");
-  t.add("records.setNote", [](const Json& a) {
-    App& app = theApp();
+  registerListEdits(t, app, "records", "record");
+  registerListEdits(t, app, "templates", "template");
+  t.add("records.setNote", [&app](const Json& a) {
     Json* r = findItem(app.state().log, argText(a, "id"));
     if (!r) throw UserError("This project record no longer exists.");
     (*r)["note"] = argText(a, "note");
     return outcome(app.saveSoon());
   });
-  t.add("templates.setName", [](const Json& a) {
-    App& app = theApp();
+  t.add("templates.setName", [&app](const Json& a) {
     Json* r = findItem(app.state().tpl, argText(a, "id"));
     if (!r) throw UserError("This template no longer exists.");
     (*r)["name"] = argText(a, "name");

@@ -1,6 +1,6 @@
 // workorder.next, workorder.pdf and workorder.commit: the work order panel. A number is used up only by the
 // commit that the page sends after the file was saved.
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "app/work_order_clock.hpp"
@@ -29,10 +29,9 @@ const PageInfo& pageFor(const std::string& key) {
 
 } // namespace
 
-void registerWorkOrderCommands(CommandTable& t) {
+void registerWorkOrderCommands(CommandTable& t, App& app) {
   // The proposed number, or invalid when the current result is an error (the panel then does not open).
-  t.add("workorder.next", [](const Json& a) {
-    App& app = theApp();
+  t.add("workorder.next", [&app](const Json& a) {
     const std::string key = argText(a, "key");
     pageFor(key);
     const AppState& s = app.state();
@@ -42,8 +41,7 @@ void registerWorkOrderCommands(CommandTable& t) {
     return Json{{"invalid", !r.ok()}, {"number", documents::nextNumber(numbering, today(workOrderNow()))}};
   });
 
-  t.add("workorder.pdf", [](const Json& a) {
-    App& app = theApp();
+  t.add("workorder.pdf", [&app](const Json& a) {
     const std::string key = argText(a, "key");
     pageFor(key);
     const AppState& s = app.state();
@@ -59,8 +57,7 @@ void registerWorkOrderCommands(CommandTable& t) {
   });
 
   // After a successful save: the number is used, and the state is saved at once.
-  t.add("workorder.commit", [](const Json& a) {
-    App& app = theApp();
+  t.add("workorder.commit", [&app](const Json& a) {
     const std::string no = jsTrim(argText(a, "number"));
     if (no.empty()) throw UserError("A work order number is needed.");
     const auto numbering = documents::workOrderNumberingFromJson(app.state().wo);

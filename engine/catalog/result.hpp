@@ -2,10 +2,10 @@
 // The result object: what a component's computation returns and the single hand-over point to pages,
 // figures, exports, work orders and nesting. Its one JSON form is toJson below.
 #include "base/json.hpp"
+#include "catalog/figure_data.hpp"
 #include "catalog/figure_hook.hpp"
 #include "kernel/draw_prim.hpp"
 
-#include <any>
 #include <optional>
 #include <string>
 #include <variant>
@@ -54,12 +54,11 @@ struct Result {
   std::optional<Table> table; // the older untitled form ("All data")
   std::string tip;            // rich text: <b>…</b> spans and <br> breaks
 
-  // Figures: the hooks are attached by the drawing layer from figKind/figData (the family's own record,
-  // e.g. a TeeFigure for "teePiece"); the catalog leaves the hooks empty.
+  // Figures: the hooks are attached by the drawing layer from figData/fig2Data (the family's own record,
+  // e.g. a TeeFigure of kind "teePiece"); the catalog leaves the hooks empty.
   FigureHook fig, fig2;
   std::string figName, fig2Name;
-  std::string figKind, fig2Kind;
-  std::any figData, fig2Data;
+  FigureData figData, fig2Data;
 
   std::vector<DrawPrim> cutGeo;
   std::vector<DrawPrim> nestingGeo;

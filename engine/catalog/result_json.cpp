@@ -103,10 +103,10 @@ Json toJson(const Result& r) {
   if (!r.tip.empty()) j["tip"] = r.tip;
   j["hasFig"] = static_cast<bool>(r.fig);
   if (!r.figName.empty()) j["figName"] = r.figName;
-  if (!r.figKind.empty()) j["figKind"] = r.figKind;
+  if (!r.figData.empty()) j["figKind"] = r.figData.kind();
   j["hasFig2"] = static_cast<bool>(r.fig2);
   if (!r.fig2Name.empty()) j["fig2Name"] = r.fig2Name;
-  if (!r.fig2Kind.empty()) j["fig2Kind"] = r.fig2Kind;
+  if (!r.fig2Data.empty()) j["fig2Kind"] = r.fig2Data.kind();
   j["cutGeo"] = primsJson(r.cutGeo);
   if (!r.nestingGeo.empty()) j["nestingGeo"] = primsJson(r.nestingGeo);
   if (r.profile) j["profile"] = *r.profile;

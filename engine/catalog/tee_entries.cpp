@@ -154,7 +154,6 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
       {"Run diameter / Branch diameter", "", fmtIn(in, 2 * R) + " / " + fmtIn(in, 2 * r), false, {}});
   stationOutputs(res, in, pc, labels);
   res.tip = cutoffTip(in, lap, false);
-  res.figKind = "teePiece";
   res.figName = "Branch tee cutting · incl. trim values";
   res.figData = TeeFigure{
       pc, teeSurf(ecc ? "ecc" : "con", m, pc), m.seq, m.pitch, labels, true, R, "Branch tee (cut piece)", "",
@@ -237,7 +236,6 @@ Result t2Run(const std::string&, const CalcInput& in) {
          "crown and "
          "crotch heights on the steel branch and enter the steel pipe diameter as the reference OD.";
   res.tip = tip;
-  res.figKind = "teePiece";
   res.figName = "Branch tee cutting · incl. trim values";
   res.figData = TeeFigure{
       pc, teeSurf("uni", m, pc), m.seq, m.pitch, labels, true, m.R, "Lateral tee branch (cut piece)", "", ""};
@@ -280,14 +278,12 @@ Result t3Run(const std::string&, const CalcInput& in) {
     res.solid = false;
     res.cutGeo = miterPlaneFlatGeometry(plate);
     res.cutPieces = {CutPiece{"plane", "Flat plate with elliptical hole", res.cutGeo, 1}};
-    res.figKind = "miterPlane";
     res.figName = "Plane ellipse hole";
     res.figData = MiterPlaneFigure{plate};
   } else {
     res.solid = true;
     teeGeometry(res, pc, 12, "pipe", "Pipe miter flat pattern");
-    res.figKind = "teePiece";
-    res.figName = "Pipe miter cutting";
+      res.figName = "Pipe miter cutting";
     res.figData = TeeFigure{pc,
                             teeSurf("miter", m, pc),
                             m.seq,

@@ -4,11 +4,13 @@
 #include "kernel/tees.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
 
 struct TeeFigure {
+  static constexpr std::string_view KIND = "teePiece";
   TeePiece piece;
   TeeSurf surf;
   std::vector<int> seq;
@@ -22,6 +24,7 @@ struct TeeFigure {
 };
 
 struct MiterPlaneFigure {
+  static constexpr std::string_view KIND = "miterPlane";
   MiterPlate plate;
 };
 

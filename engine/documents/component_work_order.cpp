@@ -37,7 +37,7 @@ ComponentWorkOrder componentWorkOrder(std::string_view key, const CalcInput& in,
   auto aux = drawing::figGeo(result, in.unit, true);
   std::vector<WorkOrderCallout> dims;
   for (const auto& c : flat->dims)
-    dims.push_back({c.n, c.label});
+    dims.push_back({c.number, c.label});
 
   WorkOrderRequest request;
   request.name = page->name;

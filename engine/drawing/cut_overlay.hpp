@@ -1,6 +1,6 @@
 #pragma once
 // The exact cut outline of a component as an on-screen overlay of its figure.
-#include "drawing/capture.hpp"
+#include "drawing/drawing_frame.hpp"
 #include "geometry/sheet_geometry.hpp"
 
 #include <optional>

@@ -1,18 +1,14 @@
 #include "drawing/dwg.hpp"
 
-#include "drawing/capture.hpp"
-#include "drawing/hot_registry.hpp"
 #include "drawing/svg_text.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
 
 namespace pf::drawing {
 
 namespace {
-std::atomic<unsigned long> nextId{1};
 constexpr double DEG = std::numbers::pi / 180.0;
 
 void appendPath(std::string& s, const std::vector<P2>& pts, bool closed) {
@@ -42,7 +38,7 @@ template <class T> void attr(std::string& s, const char* name, const T& v) {
 }
 } // namespace
 
-Dwg::Dwg() : id_("g" + std::to_string(nextId++)) {}
+Dwg::Dwg(DrawingFrame frame) : frame_(std::move(frame)) {}
 
 void Dwg::grow(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return;
@@ -63,8 +59,7 @@ std::string Dwg::layerOf(const Style& st, std::string_view layer) const {
 
 void Dwg::record(const std::vector<P2>& pts, bool closed, const std::string& layer,
                  const std::vector<ArcSpan>* arcs) {
-  CaptureState* cap = currentCapture();
-  if (!cap || layer == "none" || pts.size() < 2) return;
+  if (layer == "none" || pts.size() < 2) return;
   DrawPrim pr;
   pr.l = layer;
   pr.c = closed;
@@ -76,7 +71,7 @@ void Dwg::record(const std::vector<P2>& pts, bool closed, const std::string& lay
       a.c = {a.c.x / sx_, a.c.y / sy_};
       pr.arcs.push_back(a);
     }
-  cap->geo.push_back(std::move(pr));
+  prims_.push_back(std::move(pr));
 }
 
 void Dwg::poly(const std::vector<P2>& pts, const Style& st, bool closed, std::string_view layer) {
@@ -111,8 +106,7 @@ void Dwg::circle(double cx, double cy, double r, const Style& st, std::string_vi
   attr(e.geom, "ry", ry);
   e.st = st;
   e.layer = layerOf(st, layer);
-  CaptureState* cap = currentCapture();
-  if (cap && e.layer != "none") {
+  if (e.layer != "none") {
     DrawPrim pr;
     pr.l = e.layer;
     pr.c = true;
@@ -121,7 +115,7 @@ void Dwg::circle(double cx, double cy, double r, const Style& st, std::string_vi
     // The points stand for the circle wherever the cleaning of the cut layer tests against outlines.
     for (int i = 0; i <= 24; ++i)
       pr.p.push_back({ccx + r * std::cos(i * 15 * DEG), ccy + r * std::sin(i * 15 * DEG)});
-    cap->geo.push_back(std::move(pr));
+    prims_.push_back(std::move(pr));
   }
   elems_.push_back(std::move(e));
 }
@@ -143,9 +137,7 @@ void Dwg::dot(double x, double y, double r, const std::string& fill) {
 }
 
 void Dwg::txt(double x, double y, std::string s, TxtOpt o) {
-  if (o.n > 0)
-    if (CaptureState* cap = currentCapture())
-      cap->dims.push_back({o.n, o.tableLabel.empty() ? s : o.tableLabel});
+  if (o.n > 0) callouts_.push_back({o.n, o.tableLabel.empty() ? s : o.tableLabel});
   texts_.push_back({x, y, std::move(s), std::move(o)});
 }
 
@@ -209,28 +201,30 @@ void Dwg::raw(std::string svg) {
   elems_.push_back(std::move(e));
 }
 
-std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
-  const CutOverlay* ov = currentOverlay();
+Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
+  Drawing d;
+  d.id = frame_.id;
+  const CutOverlay* ov = frame_.overlay;
   bool overlay = ov && !ov->paths.empty() && ov->scale > 0;
   if (overlay) {
     grow(ov->x0 * sx_ / ov->scale, -ov->y0 * sy_ / ov->scale);
     grow(ov->x1 * sx_ / ov->scale, -ov->y1 * sy_ / ov->scale);
   }
-  if (!box && b_[0] > b_[2]) return {};
+  if (!box && b_[0] > b_[2]) return d;
   const double fs = span() / 27.0;
 
-  if (CaptureState* cap = currentCapture())
-    for (const auto& t : texts_) {
-      double a = t.o.rot * DEG;
-      TextAnnotation an;
-      an.x = t.x / sx_;
-      an.y = (t.y + t.o.dy * fs) / sy_;
-      an.height = fs * t.o.s2 / std::max(sx_, sy_);
-      an.text = t.o.n > 0 ? "[" + std::to_string(t.o.n) + "] " + t.s : t.s;
-      an.anchor = t.o.a;
-      an.angle = std::atan2(std::sin(a) / sy_, std::cos(a) / sx_) / DEG;
-      cap->annotations.push_back(std::move(an));
-    }
+  d.annotations.reserve(texts_.size());
+  for (const auto& t : texts_) {
+    double a = t.o.rot * DEG;
+    geo::Annotation an;
+    an.x = t.x / sx_;
+    an.y = (t.y + t.o.dy * fs) / sy_;
+    an.height = fs * t.o.s2 / std::max(sx_, sy_);
+    an.text = t.o.n > 0 ? "[" + std::to_string(t.o.n) + "] " + t.s : t.s;
+    an.anchor = t.o.a;
+    an.angle = std::atan2(std::sin(a) / sy_, std::cos(a) / sx_) / DEG;
+    d.annotations.push_back(std::move(an));
+  }
 
   // Each text's full width, callout disc included; used both for the bounds and for placing the disc.
   std::vector<double> widths(texts_.size());
@@ -267,7 +261,7 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
     need += e.geom.size() + 160;
   s.reserve(need);
   s += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dwg\" data-hid=\"";
-  s += id_;
+  s += frame_.id;
   s += "\" viewBox=\"";
   appendNum(s, vx);
   s += ' ';
@@ -278,11 +272,10 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
   appendNum(s, vh);
   s += "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">";
 
-  CaptureState* cap = currentCapture();
-  if (grid && !(cap && cap->noGrid)) {
+  if (grid && frame_.grid) {
     double pitch = sp / 13.0;
     s += "<defs><pattern id=\"";
-    s += id_;
+    s += frame_.id;
     s += "-grid\" patternUnits=\"userSpaceOnUse\"";
     attr(s, "width", pitch);
     attr(s, "height", pitch);
@@ -298,7 +291,7 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
     attr(s, "width", vw);
     attr(s, "height", vh);
     s += " fill=\"url(#";
-    s += id_;
+    s += frame_.id;
     s += "-grid)\"/>";
   }
 
@@ -393,8 +386,12 @@ std::string Dwg::out(double pad, bool grid, std::optional<Box> box) {
   }
   s += "</svg>";
 
-  hotRegistry().put(id_, hots_);
-  return s;
+  d.svg = std::move(s);
+  d.hots = hots_;
+  d.prims = prims_;
+  d.callouts = callouts_;
+  d.scaledNote = scaledNote_;
+  return d;
 }
 
 } // namespace pf::drawing

@@ -1,7 +1,9 @@
 #pragma once
-// The drawing recorder. One set of calls gives the screen SVG, the hot spots, and — under a capture —
-// the layered primitives and annotations of the exports. Coordinates are display units, y down.
-#include "drawing/hot_spot.hpp"
+// The drawing recorder. One set of calls gives the screen SVG, the hot spots, and the layered primitives,
+// callouts and text annotations that exports and work orders are made from, all in one `Drawing` value.
+// Coordinates are display units, y down.
+#include "catalog/figure_hook.hpp"
+#include "drawing/drawing_frame.hpp"
 #include "drawing/style.hpp"
 #include "kernel/draw_prim.hpp"
 
@@ -9,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pf::drawing {
@@ -39,9 +42,9 @@ struct Box {
 
 class Dwg {
 public:
-  Dwg();
+  explicit Dwg(DrawingFrame frame = {});
 
-  const std::string& id() const { return id_; }
+  const std::string& id() const { return frame_.id; }
 
   // An empty `layer` takes the style's layer. "none" draws without recording.
   void poly(const std::vector<P2>& pts, const Style& st, bool closed = false, std::string_view layer = {});
@@ -55,6 +58,8 @@ public:
   void hot(std::vector<std::array<double, 4>> segs, std::string title,
            std::vector<std::pair<std::string, std::string>> rows, std::vector<P2> pts = {});
   void recScale(double sx, double sy);
+  // The note of a figure drawn stretched ("Height scaled up 4x shown"), handed on with the drawing.
+  void scaledNote(std::string note) { scaledNote_ = std::move(note); }
   // Pre-built SVG markup (3D facets), drawn in order and never recorded.
   void raw(std::string svg);
 
@@ -62,8 +67,9 @@ public:
   const std::array<double, 4>& bounds() const { return b_; }
   const std::vector<HotSpot>& hots() const { return hots_; }
 
-  // The finished SVG; empty when nothing was drawn (and no box is fixed).
-  std::string out(double pad = 0.05, bool grid = true, std::optional<Box> box = std::nullopt);
+  // The finished drawing. Its SVG is empty when nothing was drawn (and no box is fixed); `grid` false
+  // leaves out the background grid whatever the frame says.
+  Drawing out(double pad = 0.05, bool grid = true, std::optional<Box> box = std::nullopt);
 
 private:
   struct Elem {
@@ -83,10 +89,13 @@ private:
               const std::vector<ArcSpan>* arcs = nullptr);
   std::string layerOf(const Style& st, std::string_view layer) const;
 
-  std::string id_;
+  DrawingFrame frame_;
   std::vector<Elem> elems_;
   std::vector<Text> texts_;
   std::vector<HotSpot> hots_;
+  std::vector<DrawPrim> prims_;
+  std::vector<Callout> callouts_;
+  std::string scaledNote_;
   std::array<double, 4> b_{1e12, 1e12, -1e12, -1e12};
   double sx_ = 1, sy_ = 1;
 };

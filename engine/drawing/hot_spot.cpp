@@ -14,7 +14,8 @@ Json hotJson(const std::vector<HotSpot>& spots) {
     Json rows = Json::array();
     for (const auto& [k, v] : h.rows)
       rows.push_back({k, v});
-    a.push_back({{"segs", std::move(segs)}, {"pts", std::move(pts)}, {"t", h.t}, {"rows", std::move(rows)}});
+    a.push_back(
+        {{"segs", std::move(segs)}, {"pts", std::move(pts)}, {"t", h.title}, {"rows", std::move(rows)}});
   }
   return a;
 }

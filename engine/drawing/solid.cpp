@@ -70,7 +70,7 @@ void appendD(std::string& s, const P2s* p, size_t n, bool closed) {
 
 } // namespace
 
-std::string solid(const Grid& g, const SolidOpt& o) {
+Drawing solid(const Grid& g, const SolidOpt& o, const DrawingFrame& frame) {
   double yaw = std::isfinite(o.yaw) ? o.yaw : YAW_DEFAULT;
   double el = clampEl(o.el);
   View v{std::cos(yaw), std::sin(yaw), std::cos(el), std::sin(el)};
@@ -265,7 +265,7 @@ std::string solid(const Grid& g, const SolidOpt& o) {
   for (const auto& l : o.lines)
     poly2d(project(l), false, "mark", 2.6, 1);
 
-  Dwg dw;
+  Dwg dw(DrawingFrame{frame.id, false, nullptr});
   dw.raw(std::move(s));
   return dw.out(0.05, false, Box{cx - side / 2, cy - side / 2, side, side});
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The shaded orthographic 3D view of a formed part: framing, two-light shading, painter's sort and line
 // overlays. Its SVG is for the screen only and is never captured for export.
+#include "catalog/figure_hook.hpp"
+#include "drawing/drawing_frame.hpp"
 #include "drawing/mesh.hpp"
 
 #include <functional>
@@ -34,6 +36,7 @@ struct SolidOpt {
   double el = EL_DEFAULT; // clamped
 };
 
-std::string solid(const Grid& gridRows, const SolidOpt& o = {});
+// The view drawn into `frame` (its id; a 3D view has neither grid nor overlay).
+Drawing solid(const Grid& gridRows, const SolidOpt& o = {}, const DrawingFrame& frame = {});
 
 } // namespace pf::drawing

@@ -1,6 +1,7 @@
 #include "app/app_info.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "app_fixture.hpp"
 #include "base/error.hpp"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,9 @@ TEST(CommandTable, RunsOneRequestAtATime) {
 }
 
 TEST(EngineCommands, AppVersionAndCatalogListAnswer) {
+  App app(pf::test::optionsAt(pf::test::freshDataDir("engine")));
   CommandTable t;
-  registerEngineCommands(t);
+  registerEngineCommands(t, app);
   Reply v = t.dispatch("app.version", "");
   ASSERT_TRUE(v.ok) << v.json;
   Json j = Json::parse(v.json);

@@ -1,11 +1,12 @@
 // The page commands through the dispatcher, as the page sends them, on a fresh data folder.
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace pf::app {
@@ -21,8 +22,8 @@ protected:
     std::filesystem::create_directories(dir_);
     App::Options o;
     o.dataDir = dir_;
-    configureApp(o);
-    registerEngineCommands(table_);
+    app_.emplace(o);
+    registerEngineCommands(table_, *app_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -38,6 +39,7 @@ protected:
   }
 
   std::filesystem::path dir_;
+  std::optional<App> app_; // declared before the table, which keeps references to it
   CommandTable table_;
 };
 

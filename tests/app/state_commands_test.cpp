@@ -1,9 +1,11 @@
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using pf::Json;
 using namespace pf::app;
@@ -11,12 +13,12 @@ using namespace pf::app;
 namespace {
 
 struct StateCommands : ::testing::Test {
+  std::optional<App> app; // declared before the table, which keeps references to it
   CommandTable table;
   void SetUp() override {
-    configureApp(pf::test::optionsAt(pf::test::freshDataDir("commands")));
-    registerStateCommands(table);
+    app.emplace(pf::test::optionsAt(pf::test::freshDataDir("commands")));
+    registerStateCommands(table, *app);
   }
-  void TearDown() override { configureApp({}); }
   Json call(const std::string& name, const Json& args = Json::object()) {
     auto r = table.dispatchJson(name, args);
     last = r.kind;
@@ -40,7 +42,7 @@ TEST_F(StateCommands, RefuseBadSettingsWithASentenceAndChangeNothing) {
     EXPECT_EQ(last, ReplyKind::userError) << args;
     EXPECT_EQ(r["error"], message);
   }
-  EXPECT_EQ(snapshotOf(theApp().state()), snapshotOf(AppState{}));
+  EXPECT_EQ(snapshotOf(app->state()), snapshotOf(AppState{}));
   auto missing = call("settings.gauge");
   EXPECT_EQ(last, ReplyKind::badRequest);
   EXPECT_NE(missing["error"].get<std::string>().find("value"), std::string::npos);
@@ -62,8 +64,8 @@ TEST_F(StateCommands, SettingsAreSavedAndReadBackThroughTheChannel) {
 }
 
 TEST_F(StateCommands, DeleteUndoAndNoteEditRoundTrip) {
-  theApp().state().log = {Json{{"id", "r1700000000001"}, {"k", "t1"}, {"note", ""}}};
-  ASSERT_TRUE(theApp().save());
+  app->state().log = {Json{{"id", "r1700000000001"}, {"k", "t1"}, {"note", ""}}};
+  ASSERT_TRUE(app->save());
   auto note = call("records.setNote", Json{{"id", "r1700000000001"}, {"note", "line 7"}});
   EXPECT_EQ(note["ok"], true);
   auto del = call("records.delete", Json{{"id", "r1700000000001"}});
@@ -78,7 +80,7 @@ TEST_F(StateCommands, DeleteUndoAndNoteEditRoundTrip) {
 }
 
 TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
-  theApp().state().vals = {{"t2_Cm", "300"}};
+  app->state().vals = {{"t2_Cm", "300"}};
   auto added = call("records.add", Json{{"key", "t2"}});
   ASSERT_EQ(added["ok"], true) << added;
   EXPECT_EQ(added["data"]["button"], "Saved");
@@ -109,19 +111,19 @@ TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
 }
 
 TEST_F(StateCommands, RefusedSavesPutTheUnitModeAndSettingsBack) {
-  theApp().state().vals = {{"t2_Cm", "450"}};
-  ASSERT_TRUE(theApp().save());
-  theApp().database()->exec("PRAGMA query_only = 1");
+  app->state().vals = {{"t2_Cm", "450"}};
+  ASSERT_TRUE(app->save());
+  app->database()->exec("PRAGMA query_only = 1");
   auto unit = call("settings.unit", Json{{"unit", 1}});
   EXPECT_EQ(unit["ok"], false);
   EXPECT_EQ(unit["notices"][0]["text"], "Units not changed: local storage is full");
-  EXPECT_EQ(theApp().state().unit, 0);
-  EXPECT_EQ(theApp().state().vals["t2_Cm"], "450");
+  EXPECT_EQ(app->state().unit, 0);
+  EXPECT_EQ(app->state().vals["t2_Cm"], "450");
   auto mode = call("app.setMode", Json{{"mode", "AUTO"}});
   EXPECT_EQ(mode["notices"][0]["text"], "Fabrication mode not changed: local storage is full");
-  EXPECT_EQ(theApp().state().manufacturingMode, "MANUAL");
-  EXPECT_FALSE(theApp().state().modeChosen);
+  EXPECT_EQ(app->state().manufacturingMode, "MANUAL");
+  EXPECT_FALSE(app->state().modeChosen);
   auto theme = call("settings.set", Json{{"theme", "dark"}});
   EXPECT_EQ(theme["notices"][0]["text"], "Setting not changed: local storage is full");
-  EXPECT_EQ(theApp().state().theme, "");
+  EXPECT_EQ(app->state().theme, "");
 }

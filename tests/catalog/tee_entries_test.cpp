@@ -67,11 +67,12 @@ TEST(TeeEntries, ConcentricDefaultsInInches) {
   EXPECT_EQ(r.cutPieces[0].id, "branch");
   EXPECT_EQ(r.cutPieces[0].label, "Branch tee");
   EXPECT_EQ(r.cutGeo, r.cutPieces[0].geo);
-  EXPECT_EQ(r.figKind, "teePiece");
+  EXPECT_EQ(r.figData.kind(), "teePiece");
   EXPECT_EQ(r.figName, "Branch tee cutting · incl. trim values");
   EXPECT_FALSE(r.fig); // figures are attached by the drawing layer
-  ASSERT_NE(std::any_cast<TeeFigure>(&r.figData), nullptr);
-  EXPECT_EQ(std::any_cast<TeeFigure>(r.figData).pieceName, "Branch tee (cut piece)");
+  ASSERT_NE(r.figData.as<TeeFigure>(), nullptr);
+  EXPECT_EQ(r.figData.as<MiterPlaneFigure>(), nullptr);
+  EXPECT_EQ(r.figData.as<TeeFigure>()->pieceName, "Branch tee (cut piece)");
   EXPECT_NE(r.tip.find("(2.50)"), std::string::npos);
 }
 
@@ -259,7 +260,8 @@ TEST(TeeEntries, MiterBothViews) {
 
   Result plane = run("t3", {{"t3_view", "Plane ellipse hole"}});
   EXPECT_FALSE(plane.solid);
-  EXPECT_EQ(plane.figKind, "miterPlane");
+  EXPECT_EQ(plane.figData.kind(), "miterPlane");
+  EXPECT_NE(plane.figData.as<MiterPlaneFigure>(), nullptr);
   EXPECT_EQ(plane.figName, "Plane ellipse hole");
   ASSERT_EQ(plane.cutPieces.size(), 1u);
   EXPECT_EQ(plane.cutPieces[0].id, "plane");

@@ -2,7 +2,7 @@
 #include "desktop/desktop_host.hpp"
 #include "desktop/host_rules.hpp"
 #include "desktop/save_file.hpp"
-#include "desktop/tools/inline_scripts.hpp"
+#include "host/tools/inline_scripts.hpp"
 #include "support/test_paths.hpp"
 
 #include <gtest/gtest.h>

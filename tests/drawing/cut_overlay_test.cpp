@@ -29,13 +29,9 @@ TEST(CutOverlay, OnlyCutEntitiesAreOverlaidAndWidenTheDrawing) {
   EXPECT_FALSE(drawing::cutOverlayOf(g, 0));
   EXPECT_FALSE(drawing::cutOverlayOf(sheet({bend}), 1));
 
-  std::string svg;
-  {
-    drawing::ScopedOverlay guard(ov);
-    drawing::Dwg d;
-    d.poly({{0, 0}, {5, 0}, {5, -5}}, drawing::STY(5).net, true); // smaller than the exact piece
-    svg = d.out(0);
-  }
+  drawing::Dwg d(drawing::DrawingFrame{"g1", true, &*ov});
+  d.poly({{0, 0}, {5, 0}, {5, -5}}, drawing::STY(5).net, true); // smaller than the exact piece
+  std::string svg = d.out(0).svg;
   // The exact outline (20 × 10 in) is inside the view even though the drawing is smaller.
   EXPECT_EQ(pf::test::attrValues(svg, "svg", "viewBox"), std::vector<std::string>{"0 -10 20 10"});
 }

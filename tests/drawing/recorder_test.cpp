@@ -1,7 +1,7 @@
-#include "drawing/capture.hpp"
 #include "drawing/dwg.hpp"
-#include "drawing/hot_registry.hpp"
+#include "drawing/hot_spot.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
+#include "drawing/shown_drawings.hpp"
 #include "drawing/style.hpp"
 #include "drawing/svg_text.hpp"
 #include "svg_check.hpp"
@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <regex>
-#include <stdexcept>
 
 using namespace pf::drawing;
 using pf::P2;
@@ -18,18 +17,14 @@ using pf::P2;
 namespace {
 
 // A small figure in the manner of the real ones: outline, a thin line, a numbered dimension, a text.
-std::string sampleFigure() {
-  Dwg d;
+pf::Drawing sampleFigure(DrawingFrame frame = {}) {
+  Dwg d(std::move(frame));
   Styles st = STY(100);
   d.poly({{0, 0}, {100, 0}, {100, -40}, {0, -40}}, st.net, true);
   d.line(50, 0, 50, -40, st.thin);
   d.dim(0, 10, 100, 10, "Overall width 100", {.side = 1.3, .n = 1, .print = "100"});
   d.txt(50, -20, "Inside <A&B>", {.s2 = 0.6});
   return d.out();
-}
-
-std::string normaliseIds(const std::string& svg) {
-  return std::regex_replace(svg, std::regex("g[0-9]+"), "gN");
 }
 
 } // namespace
@@ -87,7 +82,7 @@ TEST(Styles, WidthsAndLayersFollowTheSpan) {
 }
 
 TEST(Recorder, RecordScaleKeepsExportsTrueToSize) {
-  auto f = collectFig([] {
+  auto f = [] {
     Dwg d;
     d.recScale(1, 8);
     Styles st = STY(100);
@@ -95,23 +90,23 @@ TEST(Recorder, RecordScaleKeepsExportsTrueToSize) {
     d.circle(20, -40, 3, st.net);
     d.contour({{0, 0}, {10, -80}, {20, 0}}, {{{10, -40}, 5, 0, 1, 0, 2}}, st.net, true);
     return d.out();
-  });
-  ASSERT_EQ(f.geo.size(), 3u);
-  EXPECT_DOUBLE_EQ(f.geo[0].p[1].y, -10);
-  EXPECT_DOUBLE_EQ(f.geo[0].p[1].x, 100);
-  ASSERT_TRUE(f.geo[1].circ);
-  EXPECT_DOUBLE_EQ(f.geo[1].circ->cy, -5);
-  EXPECT_DOUBLE_EQ(f.geo[1].circ->r, 3);
-  EXPECT_EQ(f.geo[1].p.size(), 25u);
-  EXPECT_TRUE(f.geo[1].c);
-  ASSERT_EQ(f.geo[2].arcs.size(), 1u);
-  EXPECT_DOUBLE_EQ(f.geo[2].arcs[0].c.y, -5);
+  }();
+  ASSERT_EQ(f.prims.size(), 3u);
+  EXPECT_DOUBLE_EQ(f.prims[0].p[1].y, -10);
+  EXPECT_DOUBLE_EQ(f.prims[0].p[1].x, 100);
+  ASSERT_TRUE(f.prims[1].circ);
+  EXPECT_DOUBLE_EQ(f.prims[1].circ->cy, -5);
+  EXPECT_DOUBLE_EQ(f.prims[1].circ->r, 3);
+  EXPECT_EQ(f.prims[1].p.size(), 25u);
+  EXPECT_TRUE(f.prims[1].c);
+  ASSERT_EQ(f.prims[2].arcs.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.prims[2].arcs[0].c.y, -5);
   // On screen the circle is stretched with the piece.
   EXPECT_EQ(pf::test::attrValues(f.svg, "ellipse", "ry"), std::vector<std::string>{"24"});
 }
 
 TEST(Recorder, NoneLayerAndShortListsAreDrawnButNeverRecorded) {
-  auto f = collectFig([] {
+  auto f = [] {
     Dwg d;
     Styles st = STY(100);
     d.line(0, 0, 100, 0, st.seam, "none");
@@ -119,52 +114,50 @@ TEST(Recorder, NoneLayerAndShortListsAreDrawnButNeverRecorded) {
     d.poly({{5, 5}}, st.net);
     d.line(0, 50, 100, 50, st.bend);
     return d.out();
-  });
-  ASSERT_EQ(f.geo.size(), 1u);
-  EXPECT_EQ(f.geo[0].l, "bend");
+  }();
+  ASSERT_EQ(f.prims.size(), 1u);
+  EXPECT_EQ(f.prims[0].l, "bend");
   EXPECT_EQ(pf::test::attrValues(f.svg, "path", "d").size(), 5u); // grid cell + 4 drawn
 }
 
 TEST(Recorder, DotExportsACentreCross) {
-  auto f = collectFig([] {
+  auto f = [] {
     Dwg d;
     d.dot(10, 20, 1.5);
     return d.out();
-  });
-  ASSERT_EQ(f.geo.size(), 2u);
-  for (const auto& g : f.geo) {
+  }();
+  ASSERT_EQ(f.prims.size(), 2u);
+  for (const auto& g : f.prims) {
     EXPECT_EQ(g.l, "ctr");
     EXPECT_NEAR(std::hypot(g.p[1].x - g.p[0].x, g.p[1].y - g.p[0].y), 3.0, 1e-12);
   }
   // In the export the cross is two lines on CENTER.
-  auto sheet = pf::drawing::adapter::toSheet(f.geo, 1);
+  auto sheet = pf::drawing::adapter::toSheet(f.prims, 1);
   ASSERT_EQ(sheet.entities().size(), 2u);
   for (const auto& e : sheet.entities())
     EXPECT_EQ(e.layer, "CENTER");
 }
 
 TEST(Recorder, DimensionShowsPrintTextWhileTheCalloutTableGetsTheWholeLabel) {
-  Dwg* seen = nullptr;
-  auto f = collectFig([&] {
-    static Dwg d;
-    seen = &d;
+  auto f = [] {
+    Dwg d;
     d.poly({{0, 0}, {1200, 0}, {1200, -300}}, STY(1200).net, true);
     d.dim(0, 40, 1200, 40, "Overall width 1200", {.side = 1.3, .n = 1, .print = "1200"});
     return d.out();
-  });
-  ASSERT_EQ(f.dims.size(), 1u);
-  EXPECT_EQ(f.dims[0].n, 1);
-  EXPECT_EQ(f.dims[0].label, "Overall width 1200");
+  }();
+  ASSERT_EQ(f.callouts.size(), 1u);
+  EXPECT_EQ(f.callouts[0].number, 1);
+  EXPECT_EQ(f.callouts[0].label, "Overall width 1200");
   auto texts = pf::test::elemTexts(f.svg, "text");
   ASSERT_EQ(texts.size(), 2u); // the disc's number and the value
   EXPECT_EQ(texts[0], "1");
   EXPECT_EQ(texts[1], "1200");
   int marks = 0;
-  for (const auto& g : f.geo)
+  for (const auto& g : f.prims)
     marks += g.l == "mark";
   EXPECT_EQ(marks, 3);
-  const auto& h = seen->hots().back();
-  EXPECT_EQ(h.t, "Overall width");
+  const auto& h = f.hots.back();
+  EXPECT_EQ(h.title, "Overall width");
   ASSERT_EQ(h.rows.size(), 1u);
   EXPECT_EQ(h.rows[0].first, "Size");
   EXPECT_EQ(h.rows[0].second, "1200");
@@ -182,33 +175,33 @@ TEST(Recorder, DimensionOffsetTicksAndRotation) {
   EXPECT_NEAR(h.segs[0][0], 2 * tk, 1e-12);
   EXPECT_NEAR(h.segs[0][2], 2 * tk, 1e-12);
   EXPECT_NEAR(h.pts[0].x, 2 * tk - 1.3 * tk, 1e-12);
-  std::string svg = d.out();
+  std::string svg = d.out().svg;
   EXPECT_NE(svg.find("rotate(90 "), std::string::npos) << svg; // -90° folded into (-90, 90]
 }
 
 TEST(Recorder, NumberedTextBecomesPrefixedAnnotation) {
-  auto f = collectFig([] {
+  auto f = [] {
     Dwg d;
     d.poly({{0, 0}, {270, 0}}, STY(270).net);
     d.txt(10, 0, "Slant", {.s2 = 0.6, .a = "start", .n = 3});
     return d.out();
-  });
+  }();
   ASSERT_EQ(f.annotations.size(), 1u);
   EXPECT_EQ(f.annotations[0].text, "[3] Slant");
   EXPECT_EQ(f.annotations[0].anchor, "start");
   EXPECT_NEAR(f.annotations[0].height, 270.0 / 27 * 0.6, 1e-9);
-  ASSERT_EQ(f.dims.size(), 1u);
-  EXPECT_EQ(f.dims[0].label, "Slant");
+  ASSERT_EQ(f.callouts.size(), 1u);
+  EXPECT_EQ(f.callouts[0].label, "Slant");
 }
 
 TEST(Recorder, AnnotationAngleFollowsTheRecordScale) {
-  auto f = collectFig([] {
+  auto f = [] {
     Dwg d;
     d.recScale(1, 4);
     d.poly({{0, 0}, {100, -100}}, STY(100).net);
     d.txt(0, -40, "Side", {.dy = 1, .rot = 45});
     return d.out();
-  });
+  }();
   ASSERT_EQ(f.annotations.size(), 1u);
   double fs = 100.0 / 27;
   EXPECT_NEAR(f.annotations[0].y, (-40 + fs) / 4, 1e-9);
@@ -216,56 +209,44 @@ TEST(Recorder, AnnotationAngleFollowsTheRecordScale) {
               1e-9);
 }
 
-TEST(Capture, CapturedFigureIsTheScreenFigureWithoutGrid) {
-  std::string screen = sampleFigure();
-  auto f = collectFig(sampleFigure, false);
-  std::string noGrid = std::regex_replace(screen, std::regex("<defs>.*?</defs><rect[^>]*/>"), "");
-  EXPECT_NE(noGrid, screen);
-  EXPECT_EQ(normaliseIds(noGrid), normaliseIds(f.svg));
-  EXPECT_EQ(f.geo.size(), 5u); // outline, thin line, the dimension's three lines
-  // With the grid left on, the captured figure is the screen figure itself.
-  EXPECT_EQ(normaliseIds(collectFig(sampleFigure).svg), normaliseIds(screen));
+TEST(Frame, WithoutGridTheDrawingIsTheScreenDrawingMinusTheGrid) {
+  pf::Drawing screen = sampleFigure();
+  pf::Drawing bare = sampleFigure({.grid = false});
+  std::string noGrid = std::regex_replace(screen.svg, std::regex("<defs>.*?</defs><rect[^>]*/>"), "");
+  EXPECT_NE(noGrid, screen.svg);
+  EXPECT_EQ(noGrid, bare.svg);
+  EXPECT_EQ(bare.prims.size(), 5u); // outline, thin line, the dimension's three lines
+  EXPECT_EQ(bare.prims, screen.prims);
+  EXPECT_EQ(bare.callouts.size(), screen.callouts.size());
+  EXPECT_EQ(bare.annotations.size(), screen.annotations.size());
 }
 
-TEST(Capture, InnerCaptureRestoresTheOuterOneAlsoOnFailure) {
-  EXPECT_EQ(currentCapture(), nullptr);
-  auto outer = collectFig([] {
-    Dwg d;
-    d.line(0, 0, 1, 0, STY(1).net);
-    auto inner = collectFig([] {
-      Dwg e;
-      e.line(0, 0, 0, 1, STY(1).bend);
-      e.line(0, 0, 0, 2, STY(1).bend);
-      return e.out();
-    });
-    EXPECT_EQ(inner.geo.size(), 2u);
-    EXPECT_THROW(collectFig([]() -> std::string { throw std::runtime_error("figure failed"); }),
-                 std::runtime_error);
-    d.line(0, 1, 1, 1, STY(1).net);
-    return d.out();
-  });
-  ASSERT_EQ(outer.geo.size(), 2u);
-  EXPECT_EQ(outer.geo[0].l, "cut");
-  EXPECT_EQ(outer.geo[1].l, "cut");
-  EXPECT_EQ(currentCapture(), nullptr);
+TEST(Frame, TheIdOfTheFrameNamesTheDrawingAndItsGrid) {
+  pf::Drawing d = sampleFigure({.id = "g42"});
+  EXPECT_EQ(d.id, "g42");
+  EXPECT_EQ(pf::test::attrValues(d.svg, "svg", "data-hid"), std::vector<std::string>{"g42"});
+  EXPECT_EQ(pf::test::attrValues(d.svg, "pattern", "id"), std::vector<std::string>{"g42-grid"});
+  EXPECT_NE(d.svg.find("url(#g42-grid)"), std::string::npos);
+  // Apart from its id, a drawing depends only on what was drawn.
+  EXPECT_EQ(std::regex_replace(sampleFigure({.id = "g7"}).svg, std::regex("g7"), "g42"), d.svg);
 }
 
 TEST(Recorder, EmptyDrawingRendersAsEmptyText) {
   Dwg d;
   d.hot({}, "nothing", {});
-  EXPECT_EQ(d.out(), "");
+  pf::Drawing out = d.out();
+  EXPECT_EQ(out.svg, "");
+  EXPECT_TRUE(out.hots.empty());
 }
 
 TEST(Recorder, OutputIsWellFormedWithEscapedTextsAndRootAttributes) {
-  std::string svg = sampleFigure();
+  std::string svg = sampleFigure().svg;
   std::string why;
   ASSERT_TRUE(pf::test::parsesAsXml(svg, &why)) << why;
   auto texts = pf::test::elemTexts(svg, "text");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Inside <A&B>"), texts.end());
   EXPECT_EQ(pf::test::attrValues(svg, "svg", "class"), std::vector<std::string>{"dwg"});
-  auto hid = pf::test::attrValues(svg, "svg", "data-hid");
-  ASSERT_EQ(hid.size(), 1u);
-  EXPECT_TRUE(std::regex_match(hid[0], std::regex("g[0-9]+")));
+  EXPECT_EQ(pf::test::attrValues(svg, "svg", "data-hid"), std::vector<std::string>{"g1"});
   EXPECT_EQ(svg.find("data-lyr"), std::string::npos);
 }
 
@@ -274,7 +255,7 @@ TEST(Recorder, TextExtentsWidenTheViewBoxUnlessTheBoxIsFixed) {
     Dwg d;
     d.poly({{0, 0}, {100, 0}, {100, -10}}, STY(100).net, true);
     d.txt(100, 0, "A label that runs far past the right edge", {.a = "start"});
-    std::string svg = fixed ? d.out(0.05, false, Box{0, -10, 100, 10}) : d.out();
+    std::string svg = fixed ? d.out(0.05, false, Box{0, -10, 100, 10}).svg : d.out().svg;
     return pf::test::attrValues(svg, "svg", "viewBox").at(0);
   };
   double w = std::stod(viewBox(false).substr(viewBox(false).find(' ', viewBox(false).find(' ') + 1)));
@@ -287,15 +268,10 @@ TEST(Recorder, ExactCutOverlayReplacesTheDrawnCutStroke) {
   ov.paths = {"M0 0L254 0L254 254Z"};
   ov.x0 = 0, ov.y0 = 0, ov.x1 = 254, ov.y1 = 254;
   ov.scale = 25.4;
-  std::string svg;
-  {
-    ScopedOverlay guard(ov);
-    Dwg d;
-    d.poly({{0, 0}, {10, 0}, {10, -10}}, STY(10).net, true);
-    d.line(0, 0, 10, -10, STY(10).bend);
-    svg = d.out();
-  }
-  EXPECT_EQ(currentOverlay(), nullptr);
+  Dwg d({.overlay = &ov});
+  d.poly({{0, 0}, {10, 0}, {10, -10}}, STY(10).net, true);
+  d.line(0, 0, 10, -10, STY(10).bend);
+  std::string svg = d.out().svg;
   EXPECT_EQ(pf::test::attrValues(svg, "path", "data-legacy-cut"), std::vector<std::string>{"1"});
   EXPECT_EQ(pf::test::attrValues(svg, "path", "data-core-cut"), std::vector<std::string>{"0"});
   // Millimetres back to inches exactly: three decimals (0.039) would draw the outline 0.9% too small.
@@ -304,8 +280,8 @@ TEST(Recorder, ExactCutOverlayReplacesTheDrawnCutStroke) {
   EXPECT_NE(svg.find("fill=\"var(--fill)\" stroke=\"none\" data-legacy-cut"), std::string::npos) << svg;
 }
 
-TEST(HotRegistry, EvictsAnOldDrawingThatIsNotShown) {
-  HotRegistry r;
+TEST(ShownDrawings, EvictsAnOldDrawingThatIsNotShown) {
+  ShownDrawings r;
   for (int i = 0; i < 121; ++i)
     r.put("d" + std::to_string(i), {{{}, {}, "spot", {}}});
   // Putting the 121st drawing evicted the first one.
@@ -320,18 +296,28 @@ TEST(HotRegistry, EvictsAnOldDrawingThatIsNotShown) {
   EXPECT_EQ(r.size(), 120u);
 }
 
-TEST(HotRegistry, OutRegistersSpotsAndTheNearestIsFound) {
-  Dwg d;
+TEST(ShownDrawings, IdsAreFreshAndSpotsOfAShownDrawingAreFound) {
+  ShownDrawings shown;
+  const std::string first = shown.nextId();
+  EXPECT_EQ(first, "g1");
+  Dwg d({.id = shown.nextId()});
+  EXPECT_EQ(d.id(), "g2");
   d.poly({{0, 0}, {100, 0}}, STY(100).net);
   d.hot({{0, 0, 100, 0}}, "Bottom edge", {{"Length", "100"}});
   d.hot({}, "Apex", {}, {{50, -50}});
-  d.out();
-  auto near = hotRegistry().nearest(d.id(), 40, -45, 24);
+  pf::Drawing out = d.out();
+  shown.put(out.id, out.hots);
+  shown.clear();
+  EXPECT_EQ(shown.nextId(), "g3"); // ids stay unique also after a clear
+  shown.put(out.id, out.hots);
+  auto near = shown.nearest(out.id, 40, -45, 24);
   ASSERT_TRUE(near);
-  EXPECT_EQ(near->t, "Apex");
-  EXPECT_EQ(hotRegistry().nearest(d.id(), 40, 3, 24)->t, "Bottom edge");
-  EXPECT_FALSE(hotRegistry().nearest(d.id(), 300, 300, 24));
-  auto j = hotJson(d.hots());
+  EXPECT_EQ(near->title, "Apex");
+  EXPECT_EQ(shown.nearest(out.id, 40, 3, 24)->title, "Bottom edge");
+  EXPECT_FALSE(shown.nearest(out.id, 300, 300, 24));
+  EXPECT_FALSE(shown.nearest(first, 40, 3, 24));
+  auto j = hotJson(out.hots);
+  EXPECT_EQ(j[0]["t"], "Bottom edge");
   EXPECT_EQ(j[0]["rows"][0][1], "100");
   EXPECT_EQ(j[1]["pts"][0][1], -50);
 }

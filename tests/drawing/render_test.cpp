@@ -19,13 +19,13 @@ TEST(Render, BlueprintAndSolidRenderInk) {
   Styles st = STY(100);
   d.poly({{0, 0}, {100, 0}, {100, -40}, {0, -40}}, st.net, true);
   d.dim(0, 10, 100, 10, "Width 100", {.side = 1.3, .n = 1});
-  auto flat = pf::test::renderPng(d.out(), dir / "flat.png");
+  auto flat = pf::test::renderPng(d.out().svg, dir / "flat.png");
   ASSERT_TRUE(flat.ok) << flat.error;
   EXPECT_EQ(flat.width, 600);
   EXPECT_GT(flat.inked, 600 * flat.height / 20);
 
   Grid g{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}};
-  auto solidPng = pf::test::renderPng(solid(g), dir / "solid.png", 300);
+  auto solidPng = pf::test::renderPng(solid(g).svg, dir / "solid.png", 300);
   ASSERT_TRUE(solidPng.ok) << solidPng.error;
   EXPECT_GT(solidPng.inked, 300 * 300 / 20);
 }

@@ -65,7 +65,7 @@ TEST(Mesh, ConeMeshFlatAndRolled) {
 
 TEST(Solid, NoFinitePointStillRendersInTheUnitFrame) {
   Grid g{{{NAN, 0, 0}, {INFINITY, 1, 1}}, {{NAN, NAN, NAN}, {0, NAN, 0}}};
-  std::string svg = solid(g);
+  std::string svg = solid(g).svg;
   std::string why;
   ASSERT_TRUE(pf::test::parsesAsXml(svg, &why)) << why;
   EXPECT_EQ(pf::test::attrValues(svg, "svg", "viewBox"), std::vector<std::string>{"-1.12 -1.12 2.24 2.24"});
@@ -77,7 +77,7 @@ TEST(Solid, FramingShadingAndLayers) {
   SolidOpt o;
   o.yaw = 0;
   o.el = 0.3;
-  std::string svg = solid(g, o);
+  std::string svg = solid(g, o).svg;
   auto op = pf::test::attrValues(svg, "path", "fill-opacity");
   ASSERT_GE(op.size(), 1u);
   EXPECT_EQ(op[0], num(0.16 + 0.54 * 0.42 + 0.14 * 0.65));
@@ -86,7 +86,7 @@ TEST(Solid, FramingShadingAndLayers) {
   EXPECT_EQ(std::count(strokes.begin(), strokes.end(), "var(--mark)"), 2);
   EXPECT_EQ(std::count(strokes.begin(), strokes.end(), "var(--panel)"), 1);
   o.noBoundary = true;
-  strokes = pf::test::attrValues(solid(g, o), "path", "stroke");
+  strokes = pf::test::attrValues(solid(g, o).svg, "path", "stroke");
   EXPECT_EQ(std::count(strokes.begin(), strokes.end(), "var(--mark)"), 0);
 }
 
@@ -97,7 +97,7 @@ TEST(Solid, DegenerateFacetKeepsBaseOpacityAndEqualDepthsKeepOrder) {
   o.polys.push_back({{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 1.0});
   o.polys.push_back({{{2, 0, 0}, {3, 0, 0}, {3, 0, 1}}, 0.5});
   o.polys.push_back({{{5, 0, 0}, {5, 0, 0}, {5, 0, 1}}, 1.0}); // collinear: no area
-  std::string svg = solid({}, o);
+  std::string svg = solid({}, o).svg;
   auto op = pf::test::attrValues(svg, "path", "fill-opacity");
   ASSERT_GE(op.size(), 3u);
   double first = std::stod(op[0]), second = std::stod(op[1]);

@@ -1,6 +1,12 @@
-#include "drawing/capture.hpp"
+#include "base/units.hpp"
+#include "catalog/tee_figure.hpp"
+#include "drawing/figures/tee_family.hpp"
 #include "drawing/figures/tee_piece.hpp"
+#include "drawing/hot_spot.hpp"
+#include "drawing/render_figure.hpp"
 #include "drawing/svg_text.hpp"
+#include "render_check.hpp"
+#include "support/test_paths.hpp"
 #include "svg_check.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +15,7 @@
 #include <cmath>
 #include <numbers>
 
+using namespace pf;
 using namespace pf::drawing;
 constexpr double PI = std::numbers::pi;
 
@@ -39,7 +46,7 @@ TeePieceInput strip(double C, double L, double lap, double amp, int n, bool show
   o.lab = [](int j) { return "Station " + std::to_string(j + 1); };
   o.showCut = showCut;
   double rho = C / (2 * PI);
-  o.pt = [=](double psi, double y) { return pf::P3{rho * std::cos(psi), rho * std::sin(psi), y}; };
+  o.pt = [=](double psi, double y) { return P3{rho * std::cos(psi), rho * std::sin(psi), y}; };
   o.surfR = rho;
   o.mainR = 2 * rho;
   if (lap > 0)
@@ -57,12 +64,33 @@ TeePieceInput strip(double C, double L, double lap, double amp, int n, bool show
   return o;
 }
 
-CapturedFigure capture(const TeePieceInput& o) {
-  return collectFig([&] { return teePiece(o, 0, -0.62, 0.3); }, false);
+// The flat figure as exports draw it: no grid, no overlay.
+Drawing flat(const TeePieceInput& o) {
+  return teePiece(o, {0, -0.62, 0.3, {.grid = false}});
+}
+
+struct Tee {
+  const char* name;
+  const char* key;
+  Values vals;
+};
+
+// Every tee-category figure: both 90° tee modes, the lateral, both mitre views.
+std::vector<Tee> tees() {
+  return {{"t1_con", "t1", {{"t1_mode", "con"}}},
+          {"t1_ecc", "t1", {{"t1_mode", "ecc"}}},
+          {"t2", "t2", {}},
+          {"t3_pipe", "t3", {}},
+          {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}}};
+}
+
+Result compute(const char* key, const Values& vals, int unit = UNIT_MM) {
+  CalcInput in{&vals, unit, "MANUAL"};
+  return drawing::computeWithFigures(key, in);
 }
 
 bool hasText(const std::string& svg, const std::string& t) {
-  auto texts = pf::test::elemTexts(svg, "text");
+  auto texts = test::elemTexts(svg, "text");
   return std::find(texts.begin(), texts.end(), t) != texts.end();
 }
 
@@ -77,86 +105,46 @@ TEST(TeeFigure, StretchOfLongThinStrips) {
     EXPECT_EQ(teeStretch(c.W, c.H), c.K) << c.W << " x " << c.H;
 }
 
-TEST(TeeFigure, StretchedStripExportsTrueHeightsAndSaysSo) {
-  // 600 wide and 20 high: shown seven times taller.
-  auto o = strip(600, 15, 0, 5, 12, true);
-  auto f = capture(o);
-  EXPECT_TRUE(hasText(f.svg, "Height scaled up 7x shown; dimensions are actual size"));
-  const pf::DrawPrim* cut = nullptr;
-  for (const auto& g : f.geo)
-    if (g.l == "cut" && g.c) cut = &g;
-  ASSERT_NE(cut, nullptr);
-  double top = 0;
-  for (const auto& p : cut->p)
-    top = std::min(top, p.y);
-  EXPECT_NEAR(top, -20, 1e-9);
-  auto plain = capture(strip(205, 50, 2.5, 7.5, 12, true));
-  EXPECT_EQ(plain.svg.find("scaled up"), std::string::npos);
-}
-
 TEST(TeeFigure, CalloutsFollowTheTableAndLapsAreOptional) {
-  auto withLap = capture(strip(200, 50, 2.5, 7.5, 12, true));
+  auto withLap = flat(strip(200, 50, 2.5, 7.5, 12, true));
   std::vector<std::string> labels;
-  for (const auto& c : withLap.dims)
-    labels.push_back(std::to_string(c.n) + " " + c.label);
+  for (const auto& c : withLap.callouts)
+    labels.push_back(std::to_string(c.number) + " " + c.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"1 Cut width 205.0", "2 Pitch 16.7", "3 Tee length 50.0",
                                               "4 Max 57.5", "5 Max cut-off 7.5", "6 Lap 2.5"}));
   EXPECT_TRUE(hasText(withLap.svg, "Cut-off portion · top edge of stock"));
 
-  auto noLap = capture(strip(200, 50, 0, 7.5, 12, true));
-  ASSERT_EQ(noLap.dims.size(), 5u);
-  EXPECT_EQ(noLap.dims.back().label, "Max cut-off 7.5");
+  auto noLap = flat(strip(200, 50, 0, 7.5, 12, true));
+  ASSERT_EQ(noLap.callouts.size(), 5u);
+  EXPECT_EQ(noLap.callouts.back().label, "Max cut-off 7.5");
   // Without laps there are no lap reference lines: only the outline, stations and dimension lines remain.
-  auto dashes = pf::test::attrValues(noLap.svg, "path", "stroke-dasharray");
+  auto dashes = test::attrValues(noLap.svg, "path", "stroke-dasharray");
   EXPECT_EQ(dashes.size(), 1u); // the stock's top edge
-  EXPECT_EQ(pf::test::attrValues(withLap.svg, "path", "stroke-dasharray").size(), 3u);
+  EXPECT_EQ(test::attrValues(withLap.svg, "path", "stroke-dasharray").size(), 3u);
 }
 
 TEST(TeeFigure, MitreViewHasNoCutOffAreaAndNamesItsValues) {
   auto o = strip(80, 50, 0, 19, 12, false);
   o.lowName = "Pipe length";
   o.hName = "Slant length (incl. pipe length)";
-  auto f = capture(o);
+  auto f = flat(o);
   EXPECT_EQ(f.svg.find("Cut-off portion"), std::string::npos);
   EXPECT_EQ(f.svg.find("var(--grid)"), std::string::npos);
-  ASSERT_GE(f.dims.size(), 3u);
-  EXPECT_EQ(f.dims[2].label.rfind("Pipe length ", 0), 0u);
-  for (const auto& c : f.dims)
+  ASSERT_GE(f.callouts.size(), 3u);
+  EXPECT_EQ(f.callouts[2].label.rfind("Pipe length ", 0), 0u);
+  for (const auto& c : f.callouts)
     EXPECT_EQ(c.label.find("cut-off"), std::string::npos);
-}
-
-TEST(TeeFigure, SharedExtremeIsLabelledNearestTheMiddle) {
-  // Two full waves: the lowest height occurs at k = 3 and k = 9 of 12, the highest at 0, 6 and 12.
-  auto o = strip(240, 50, 0, 10, 12, true);
-  o.ht = [](double x) { return 60 - 10 * (1 - std::cos(4 * PI * x / 240)) / 2; };
-  o.stHt.clear();
-  for (int k = 0; k <= 6; ++k)
-    o.stHt.push_back(o.ht(k * 20));
-  for (int k = 0; k <= 12; ++k)
-    o.seq[static_cast<size_t>(k)] = k <= 6 ? k : 12 - k;
-  o.sheetH = 60;
-  auto f = collectFig([&] { return teePiece(o, 0, 0, 0.3); }, false);
-  // Dimension 3 (lowest) stands 1.2 ticks right of station k = 3; dimension 4 (highest) left of k = 6.
-  double tk = std::max(240.0, 60 * 2.2) / 60;
-  auto xs = pf::test::attrValues(f.svg, "path", "d");
-  bool low = false, high = false;
-  for (const auto& d : xs) {
-    low = low || d.rfind("M" + num(3 * 20 + 1.2 * tk) + " 0L", 0) == 0;
-    high = high || d.rfind("M" + num(6 * 20 - 1.2 * tk) + " 0L", 0) == 0;
-  }
-  EXPECT_TRUE(low);
-  EXPECT_TRUE(high);
 }
 
 TEST(TeeFigure, StationHotSpotsAndNumbers) {
   auto o = strip(200, 50, 2.5, 7.5, 12, true);
-  std::string svg = teePiece(o, 0, 0, 0.3);
-  ASSERT_TRUE(pf::test::parsesAsXml(svg));
+  std::string svg = teePiece(o, {0, 0, 0.3}).svg;
+  ASSERT_TRUE(test::parsesAsXml(svg));
   for (int j = 1; j <= 7; ++j)
     EXPECT_TRUE(hasText(svg, std::to_string(j))) << j;
   // More than 30 divisions: every second station number only.
   auto dense = strip(400, 50, 0, 7.5, 32, true);
-  auto texts = pf::test::elemTexts(teePiece(dense, 0, 0, 0.3), "text");
+  auto texts = test::elemTexts(teePiece(dense, {0, 0, 0.3}).svg, "text");
   int numbers = 0;
   for (const auto& t : texts)
     numbers += !t.empty() && std::all_of(t.begin(), t.end(), ::isdigit);
@@ -184,11 +172,11 @@ TEST(TeeFigure, RollUpStartsTangentAndNeverMirrorsTheStrip) {
 
 TEST(TeeFigure, ThreeDFramesRenderWithTheHeaderWhenFormed) {
   auto o = strip(200, 50, 2.5, 7.5, 12, true);
-  std::string part = teePiece(o, 0.5, -0.62, 0.3);
-  std::string formed = teePiece(o, 1, -0.62, 0.3);
-  ASSERT_TRUE(pf::test::parsesAsXml(part));
-  ASSERT_TRUE(pf::test::parsesAsXml(formed));
-  auto count = [](const std::string& s) { return pf::test::attrValues(s, "path", "d").size(); };
+  std::string part = teePiece(o, {0.5, -0.62, 0.3}).svg;
+  std::string formed = teePiece(o, {1, -0.62, 0.3}).svg;
+  ASSERT_TRUE(test::parsesAsXml(part));
+  ASSERT_TRUE(test::parsesAsXml(formed));
+  auto count = [](const std::string& s) { return test::attrValues(s, "path", "d").size(); };
   EXPECT_GE(count(formed), count(part) + 240 * 2); // 6 × 40 header facets, two or three paths each
 }
 
@@ -200,15 +188,202 @@ TEST(TeeFigure, PlateWithEllipticalHole) {
     p.hole.push_back({p.W / 2 + p.major / 2 * std::cos(2 * PI * i / 48),
                       -p.H / 2 + p.minor / 2 * std::sin(2 * PI * i / 48)});
   p.fmt = f3;
-  auto f = collectFig([&] { return miterPlane(p); }, false);
+  auto f = miterPlane(p, {.grid = false});
   std::vector<std::string> labels;
-  for (const auto& c : f.dims)
+  for (const auto& c : f.callouts)
     labels.push_back(c.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"Plate length 71.8", "Plate width 65.5",
                                               "Ellipse major axis 31.8", "Ellipse minor axis 25.5"}));
   int cut = 0, ctr = 0;
-  for (const auto& g : f.geo)
+  for (const auto& g : f.prims)
     cut += g.l == "cut", ctr += g.l == "ctr";
   EXPECT_EQ(cut, 2);
   EXPECT_EQ(ctr, 2);
+}
+
+TEST(TeeFigure, EveryTeeRendersFlatAnd3dToInkedPngs) {
+  auto dir = test::scratchDir("tee_figures");
+  for (const auto& t : tees()) {
+    Result r = compute(t.key, t.vals);
+    ASSERT_TRUE(r.ok()) << t.name;
+    ASSERT_TRUE(r.fig) << t.name;
+    EXPECT_FALSE(r.fig2) << t.name;
+    for (double tau : {0.0, 0.5, 1.0}) {
+      Drawing d = r.fig({tau, -0.62, 0.28, false});
+      std::string why;
+      ASSERT_TRUE(test::parsesAsXml(d.svg, &why)) << t.name << " tau " << tau << ": " << why;
+      auto png =
+          test::renderPng(d.svg, dir / (std::string(t.name) + "_" + std::to_string(tau) + ".png"), 400);
+      ASSERT_TRUE(png.ok) << t.name << ": " << png.error;
+      EXPECT_GT(png.inked, png.width * png.height / 25) << t.name << " tau " << tau;
+    }
+  }
+}
+
+TEST(TeeFigure, FlatScreenFigureCarriesHotSpotsAndStationTitles) {
+  Result r = compute("t1", {{"t1_mode", "con"}});
+  Drawing d = r.fig({0, -0.62, 0.3, false});
+  std::vector<std::string> titles;
+  for (const auto& h : d.hots)
+    titles.push_back(h.title);
+  EXPECT_EQ(titles.front(), "Branch tee (cut piece)");
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Station 4 crotch (front/back center) (start/end)"),
+            titles.end());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Cut width"), titles.end());
+  // The screen drawing records the same geometry as the export drawing.
+  Drawing e = r.fig({0, -0.62, 0.3, true});
+  EXPECT_FALSE(d.prims.empty());
+  EXPECT_EQ(d.prims, e.prims);
+  EXPECT_EQ(hotJson(d.hots), hotJson(e.hots));
+}
+
+TEST(TeeFigure, RolledSaddleRestsOnTheHeader) {
+  // The curve row of the formed branch must lie on the header cylinder (axis along x, radius R),
+  // including an eccentric branch whose axis is closer to the header axis than its own radius.
+  struct Case {
+    const char* name;
+    const char* key;
+    Values vals;
+  } cases[] = {{"concentric", "t1", {{"t1_mode", "con"}}},
+               {"eccentric", "t1", {{"t1_mode", "ecc"}}},
+               {"eccentric, small axis offset", "t1", {{"t1_mode", "ecc"}, {"t1e_e", "220"}}},
+               {"lateral", "t2", {}}};
+  for (const auto& c : cases) {
+    Result r = compute(c.key, c.vals);
+    ASSERT_TRUE(r.ok()) << c.name;
+    const auto& f = *r.figData.as<TeeFigure>();
+    auto in = teeFigureInput(f, UNIT_MM);
+    auto g = teeRollRows(in, 1);
+    double worst = 0;
+    for (const auto& p : g[4])
+      worst = std::max(worst, std::abs(std::hypot(p.y, p.z) - f.R));
+    EXPECT_LT(worst, 1e-6 * f.R) << c.name;
+  }
+}
+
+TEST(TeeFigure, ResultsWithoutFiguresGetNoHooks) {
+  Result bad = compute("t1", {{"t1_mode", "con"}, {"t1_Cb", "900"}});
+  EXPECT_TRUE(bad.err);
+  EXPECT_FALSE(bad.fig);
+  EXPECT_EQ(renderFigure(bad, false, {}, UNIT_MM).svg, "");
+}
+
+TEST(TeeFigure, ScreenFlatShowsTheExactCutOverTheDrawnOutline) {
+  Result r = compute("t1", {{"t1_mode", "con"}});
+  std::string flat = r.fig({0, -0.62, 0.3, false}).svg;
+  EXPECT_EQ(test::attrValues(flat, "path", "data-legacy-cut"), std::vector<std::string>{"1"});
+  EXPECT_EQ(test::attrValues(flat, "path", "data-core-cut"), std::vector<std::string>{"0"});
+  std::string rolled = r.fig({1, -0.62, 0.3, false}).svg;
+  EXPECT_TRUE(test::attrValues(rolled, "path", "data-core-cut").empty());
+  // The export capture draws the figure alone.
+  EXPECT_TRUE(test::attrValues(r.fig({0, -0.62, 0.3, true}).svg, "path", "data-core-cut").empty());
+}
+
+TEST(TeeFigure, ExportGeometryIsTrueSizeInMillimetresWithCallouts) {
+  struct Case {
+    const char* name;
+    Values vals;
+    int unit;
+    double scale;
+  } cases[] = {{"short branch, mm", {{"t1_mode", "con"}, {"t1_L", "5"}}, UNIT_MM, 1},
+               {"short branch, in", {{"t1_mode", "con"}, {"t1_L", "5"}, {"t1_lap", "0.5"}}, UNIT_IN, 25.4}};
+  for (const auto& c : cases) {
+    Result r = compute("t1", c.vals, c.unit);
+    ASSERT_TRUE(r.ok()) << c.name;
+    auto g = figGeo(r, c.unit);
+    ASSERT_TRUE(g) << c.name;
+    const auto& f = *r.figData.as<TeeFigure>();
+    double cutTop = -INFINITY, rollTop = -INFINITY;
+    int cut = 0, roll = 0, mark = 0;
+    for (const auto& e : g->geometry.entities()) {
+      for (const auto& p : e.points) {
+        if (e.layer == "CUT") cutTop = std::max(cutTop, p.y);
+        if (e.layer == "ROLL") rollTop = std::max(rollTop, p.y);
+      }
+      cut += e.layer == "CUT", roll += e.layer == "ROLL", mark += e.layer == "MARK";
+    }
+    EXPECT_EQ(cut, 1) << c.name; // the kernel's exact outline replaced the drawn one
+    EXPECT_EQ(roll, 13) << c.name;
+    EXPECT_GT(mark, 0) << c.name;
+    EXPECT_NEAR(cutTop, f.piece.sheetH * c.scale, 1e-6) << c.name;
+    EXPECT_NEAR(rollTop, f.piece.sheetH * c.scale, 1e-6) << c.name; // the crotch stations reach the top
+    ASSERT_EQ(g->dims.size(), 6u) << c.name;
+    EXPECT_EQ(g->dims[0].label.rfind("Cut width ", 0), 0u);
+    bool numbered = false;
+    for (const auto& a : g->geometry.annotations())
+      numbered = numbered || a.text.rfind("[1] ", 0) == 0;
+    EXPECT_TRUE(numbered) << c.name;
+  }
+  EXPECT_FALSE(figGeo(compute("t1", {{"t1_mode", "con"}}), UNIT_MM, true));
+  Values bad{{"t1_mode", "con"}, {"t1_Cm", "-4"}};
+  CalcInput in{&bad, UNIT_MM, "MANUAL"};
+  EXPECT_FALSE(figGeo("t1", in));
+}
+
+TEST(TeeFigure, StretchedStripsSaySoAndExportTrueHeights) {
+  // Drawn as exports draw it; the height of the cut outline is the piece's own also when shown taller.
+  Result shortBranch = compute("t1", {{"t1_mode", "con"}, {"t1_L", "5"}});
+  ASSERT_TRUE(shortBranch.ok());
+  struct Case {
+    const char* name;
+    Drawing d;
+    int stretch;
+    double height;
+  } cases[] = {
+      {"600 x 20 strip", flat(strip(600, 15, 0, 5, 12, true)), 7, 20},
+      {"205 x 57.5 strip", flat(strip(205, 50, 2.5, 7.5, 12, true)), 1, 57.5},
+      // A short branch: the 205 wide strip is only 12.46 high and is drawn 4 times taller.
+      {"short branch tee", shortBranch.fig({0, -0.62, 0.3, true}), 4, 5 + 7.462},
+  };
+  for (const auto& c : cases) {
+    const std::string note = "Height scaled up " + std::to_string(c.stretch) + "x shown";
+    EXPECT_EQ(c.d.scaledNote, c.stretch > 1 ? note : "") << c.name;
+    EXPECT_EQ(hasText(c.d.svg, note + "; dimensions are actual size"), c.stretch > 1) << c.name;
+    EXPECT_EQ(c.d.svg.find("<pattern"), std::string::npos) << c.name; // no grid
+    const DrawPrim* outline = nullptr;
+    for (const auto& p : c.d.prims) {
+      if (p.l == "cut" && p.c) outline = &p;
+      EXPECT_NE(p.l, "none") << c.name;
+    }
+    ASSERT_NE(outline, nullptr) << c.name;
+    double top = 0;
+    for (const auto& p : outline->p)
+      top = std::min(top, p.y);
+    EXPECT_NEAR(top, -c.height, 1e-3) << c.name;
+  }
+}
+
+TEST(TeeFigure, SharedExtremeIsLabelledNearestTheMiddle) {
+  // Two full waves: the lowest height occurs at k = 3 and k = 9 of 12, the highest at 0, 6 and 12.
+  auto waves = strip(240, 50, 0, 10, 12, true);
+  waves.ht = [](double x) { return 60 - 10 * (1 - std::cos(4 * PI * x / 240)) / 2; };
+  waves.stHt.clear();
+  for (int k = 0; k <= 6; ++k)
+    waves.stHt.push_back(waves.ht(k * 20));
+  for (int k = 0; k <= 12; ++k)
+    waves.seq[static_cast<size_t>(k)] = k <= 6 ? k : 12 - k;
+  waves.sheetH = 60;
+  // An equal tee (both circumferences 450): the crotch (lowest cut height) is met at k = 0, 6 and 12.
+  Result equal = compute("t1", {{"t1_mode", "con"}, {"t1_Cb", "450"}});
+  ASSERT_TRUE(equal.ok());
+  const double tkWaves = std::max(240.0, 60 * 2.2) / 60, tkEqual = 455.0 / 60;
+  struct Case {
+    const char* name;
+    Drawing d;
+    const char* title; // the dimension's hot spot
+    double x;          // where its line stands: 1.2 ticks beside the station
+  } cases[] = {
+      {"two waves, lowest", teePiece(waves, {0, 0, 0.3}), "Tee length", 3 * 20 + 1.2 * tkWaves},
+      {"two waves, highest", teePiece(waves, {0, 0, 0.3}), "Max", 6 * 20 - 1.2 * tkWaves},
+      {"equal tee, crotch", equal.fig({0, -0.62, 0.3, false}), "Tee length", 6 * 450.0 / 12 + 1.2 * tkEqual},
+  };
+  for (const auto& c : cases) {
+    int found = 0;
+    for (const auto& h : c.d.hots)
+      if (h.title == c.title) {
+        ++found;
+        EXPECT_NEAR(h.segs[0][0], c.x, 1e-9) << c.name;
+      }
+    EXPECT_EQ(found, 1) << c.name;
+  }
 }

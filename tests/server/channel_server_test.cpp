@@ -1,3 +1,4 @@
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "base/error.hpp"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +29,11 @@ const std::string TOKEN(64, 'a');
 class ServeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    app::registerEngineCommands(commands);
+    app::App::Options appOptions;
+    appOptions.dataDir = test::scratchDir(
+        "serve-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    application.emplace(appOptions);
+    app::registerEngineCommands(commands, *application);
     commands.add("test.refuse", [](const Json&) -> Json { throw UserError("The sheet is too small."); });
     commands.add("test.echo", [](const Json& a) -> Json {
       return Json{{"version", app::argText(a, "text")}};
@@ -49,6 +55,7 @@ protected:
     return c.Post(path.c_str(), headers, body, "application/json");
   }
 
+  std::optional<app::App> application; // declared before the table, which keeps references to it
   app::CommandTable commands;
   std::vector<std::string> warned;
   std::unique_ptr<server::ChannelServer> srv;

@@ -1,7 +1,7 @@
 // The real program's window under Xvfb: the page opens the 90° tee in CNC mode and saves its flat pattern
 // through the host's save_file, with the Save As dialog answered by the test; the file is read back with
 // ezdxf. Runs under tests/desktop/with_session.sh --display.
-#include "app/app_instance.hpp"
+#include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "desktop/desktop_host.hpp"
@@ -87,9 +87,9 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   std::filesystem::create_directories(folder);
   app::App::Options appOptions;
   appOptions.dataDir = scratch / "data";
-  app::configureApp(appOptions);
+  app::App application(appOptions);
   app::CommandTable engine;
-  app::registerEngineCommands(engine);
+  app::registerEngineCommands(engine, application);
   desktop::HostOptions options;
   options.dataDir = (scratch / "web").string();
   desktop::DesktopHost host(nullptr, engine, assets::builtInAssetSet(), options);

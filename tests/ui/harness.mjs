@@ -61,9 +61,14 @@ export async function modulePage(browser, viewport = { width: 1280, height: 800 
 }
 
 // `plyforge serve` on a fresh data folder; resolves with the start address (which carries the run's token).
+// Its start has a deadline of its own, so a server that never comes up fails the journey that needed it instead
+// of running into the suite's timeout.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
+
+export const SERVE_START_MS = Number(process.env.PF_SERVE_START_MS) || 30_000;
+const SERVE_STOP_MS = 10_000;
 
 export function plyforgePath() {
   const p = process.env.PF_PLYFORGE || path.join(ROOT, "build/default/cli/plyforge");
@@ -71,7 +76,25 @@ export function plyforgePath() {
   return p;
 }
 
-export async function startServe(extraArgs = []) {
+function ended(child) {
+  return child.exitCode !== null || child.signalCode !== null;
+}
+
+// Stops the server by its process id: SIGTERM, and SIGKILL when it does not end in time.
+async function stopChild(child) {
+  if (ended(child)) return;
+  const done = new Promise((r) => child.once("exit", r));
+  child.kill("SIGTERM");
+  let timer;
+  const late = new Promise((r) => (timer = setTimeout(() => r("late"), SERVE_STOP_MS)));
+  if ((await Promise.race([done, late])) === "late") {
+    child.kill("SIGKILL");
+    await done;
+  }
+  clearTimeout(timer);
+}
+
+export async function startServe(extraArgs = [], { startMs = SERVE_START_MS } = {}) {
   const dataDir = mkdtempSync(path.join(os.tmpdir(), "pf-ui-"));
   const child = spawn(plyforgePath(), ["serve", "--data-dir", dataDir, ...extraArgs], {
     stdio: ["ignore", "pipe", "pipe"],
@@ -80,26 +103,36 @@ export async function startServe(extraArgs = []) {
   let out = "";
   let err = "";
   child.stderr.on("data", (d) => (err += d));
-  const url = await new Promise((resolve, reject) => {
-    child.stdout.on("data", (d) => {
-      out += d;
-      const m = out.match(/(http:\/\/127\.0\.0\.1:\d+\/\S*)/);
-      if (m) resolve(m[1]);
+  let timer;
+  try {
+    const url = await new Promise((resolve, reject) => {
+      timer = setTimeout(
+        () => reject(new Error(`plyforge serve printed no address within ${startMs} ms: ${err || out || "(no output)"}`)),
+        startMs,
+      );
+      child.stdout.on("data", (d) => {
+        out += d;
+        const m = out.match(/(http:\/\/127\.0\.0\.1:\d+\/\S*)/);
+        if (m) resolve(m[1]);
+      });
+      child.on("error", (e) => reject(new Error(`plyforge serve could not be started: ${e.message}`)));
+      child.on("exit", (code, signal) => reject(new Error(`plyforge serve ended (${code ?? signal}) before serving: ${err || out}`)));
     });
-    child.on("exit", (code) => reject(new Error(`plyforge serve ended (${code}) before serving: ${err || out}`)));
-  });
-  return {
-    url,
-    origin: new URL(url).origin,
-    dataDir,
-    stderr: () => err,
-    async stop() {
-      if (child.exitCode === null) {
-        const done = new Promise((r) => child.once("exit", r));
-        child.kill("SIGTERM");
-        await done;
-      }
-      rmSync(dataDir, { recursive: true, force: true });
-    },
-  };
+    return {
+      url,
+      origin: new URL(url).origin,
+      dataDir,
+      stderr: () => err,
+      async stop() {
+        await stopChild(child);
+        rmSync(dataDir, { recursive: true, force: true });
+      },
+    };
+  } catch (e) {
+    await stopChild(child);
+    rmSync(dataDir, { recursive: true, force: true });
+    throw e;
+  } finally {
+    clearTimeout(timer);
+  }
 }

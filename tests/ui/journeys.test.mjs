@@ -1,15 +1,19 @@
-// The interface end to end: the real page served by `plyforge serve` on a fresh data folder, driven in
-// Debian's chromium. Files the page hands to the browser are checked with real readers (ezdxf, qpdf, the
-// browser's own SVG parser).
-import { test, before, after } from "node:test";
+// The interface end to end: the real page served by `plyforge serve`, driven in Debian's chromium. Every
+// journey gets its own server on a fresh data folder and its own browser context, so none of them sees what
+// another one typed, chose or saved (PF_JOURNEY_ORDER=reverse or shuffle[:seed] runs them in another order to
+// show it). Files the page hands to the browser are checked with real readers (ezdxf, qpdf, the browser's own
+// SVG parser).
+import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { writeFileSync, existsSync } from "node:fs";
+import { existsSync } from "node:fs";
 import path from "node:path";
 import { launch, startServe, ARTIFACTS, ROOT } from "./harness.mjs";
 
 // Debian's interpreter is the one with python3-ezdxf.
 const PYTHON = existsSync("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+// A journey that hangs fails on its own instead of taking the rest of the suite into the suite's timeout.
+const JOURNEY_MS = 180_000;
 
 let browser;
 let serve;
@@ -18,7 +22,10 @@ let page;
 
 const shot = (name) => page.screenshot({ path: path.join(ARTIFACTS, name + ".png") });
 
-async function openApp(viewport = { width: 1440, height: 920 }) {
+// A new page on this journey's server (started on a fresh data folder by its first page). `mode` answers the first-time fabrication prompt (which a fresh data
+// folder always shows) and waits until the title bar names the chosen mode.
+async function openApp({ viewport = { width: 1440, height: 920 }, mode = "manual" } = {}) {
+  serve ??= await startServe();
   if (context) await context.close();
   context = await browser.newContext({ viewport, acceptDownloads: true });
   await recordNotices(context);
@@ -27,13 +34,24 @@ async function openApp(viewport = { width: 1440, height: 920 }) {
   page.on("pageerror", (e) => console.log("page error:", e.message));
   await page.goto(serve.url);
   await page.waitForSelector("html[data-ready='1']");
-  // The first-time prompt comes first on a fresh installation.
-  if (await page.locator(".mode-prompt").count()) await page.click('.mode-choice[data-mode="manual"]');
+  if (mode) {
+    await page.click(`.mode-prompt .mode-choice[data-mode="${mode}"]`);
+    await badge(mode === "auto" ? "CNC" : "Manual");
+  }
 }
+
+const badge = (text) => page.waitForFunction((t) => document.querySelector(".tb-badge")?.textContent === t, text);
 
 async function openComponent(key) {
   await page.click(`.lib-item[data-key="${key}"]`);
   await page.waitForSelector(`.calc-page[data-key="${key}"]`);
+}
+
+// The tee page with its flat pattern drawn: the journeys that inspect figures start here.
+async function openTeeFigure() {
+  await openApp();
+  await openComponent("t1");
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
 }
 
 // Every notice the page shows is recorded as it appears, so a check never depends on a notice still being on
@@ -75,17 +93,10 @@ async function refreshed(before) {
   await page.waitForFunction((n) => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0) > n, before);
 }
 
-// Parts of the engine that some journeys need may not be in every build yet; those journeys say so and skip.
-async function engineHas(command) {
+// A journey that needs an engine command fails when the build lacks it; it never passes by skipping.
+async function requireCommand(command) {
   const status = await page.evaluate(async (c) => (await fetch("/ipc/" + c, { method: "POST", body: "{}" })).status, command);
-  return status !== 404;
-}
-
-async function teeHasFigures() {
-  return page.evaluate(async () => {
-    const r = await fetch("/ipc/component.refresh", { method: "POST", body: JSON.stringify({ key: "t1" }) });
-    return !!(r.ok && (await r.json()).figs?.main);
-  });
+  assert.notEqual(status, 404, `The engine has no command ${command}.`);
 }
 
 // Presses an action of the export stage, opening "More Save & Export Options" when it is in there.
@@ -97,28 +108,42 @@ async function action(selector) {
 
 const refreshCount = () => page.evaluate(() => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0));
 
+// Types into a length box and waits until the engine has answered with the refreshed result.
+async function typeInto(selector, text) {
+  const box = page.locator(selector);
+  await box.click();
+  const n = await refreshCount();
+  await box.pressSequentially(text);
+  await refreshed(n);
+  return box;
+}
+
 before(async () => {
-  serve = await startServe();
   browser = await launch();
 });
 
 after(async () => {
-  await context?.close();
   await browser?.close();
-  await serve?.stop();
 });
 
-test("first start asks for the fabrication mode; the library lists every fitting by category", async () => {
-  context = await browser.newContext({ viewport: { width: 1440, height: 920 }, acceptDownloads: true });
-  await recordNotices(context);
-  seenToasts = 0;
-  page = await context.newPage();
-  await page.goto(serve.url);
+afterEach(async () => {
+  await context?.close();
+  context = null;
+  page = null;
+  await serve?.stop();
+  serve = null;
+});
+
+const journeys = [];
+const journey = (name, fn) => journeys.push([name, fn]);
+
+journey("first start asks for the fabrication mode; the library lists every fitting by category", async () => {
+  await openApp({ mode: null });
   await page.waitForSelector(".mode-prompt");
   assert.equal(await page.textContent(".panel-title"), "Select Fabrication Mode");
   assert.equal(await page.evaluate(() => document.activeElement.dataset.mode), "manual");
   await page.click('.mode-choice[data-mode="manual"]');
-  assert.equal(await page.textContent(".tb-badge"), "Manual");
+  await badge("Manual");
   const cats = await page.$$eval(".lib-cat[data-cat]", (n) => n.map((c) => [c.querySelector(".lib-index").textContent, c.querySelectorAll(".lib-item").length]));
   assert.equal(cats.length, 7);
   assert.deepEqual(cats[0], ["01", 3]);
@@ -126,21 +151,20 @@ test("first start asks for the fabrication mode; the library lists every fitting
   await shot("home");
 });
 
-test("typing a fraction refreshes the key rows without moving the caret", async () => {
+journey("typing a fraction refreshes the key rows without moving the caret", async () => {
+  await openApp();
   await openComponent("t1");
   const before = await page.textContent(".live-line");
-  const box = page.locator("#in-t1_Cb");
-  await box.click();
-  const n = await refreshCount();
-  await box.pressSequentially("17 23/32");
-  await refreshed(n);
+  const box = await typeInto("#in-t1_Cb", "17 23/32");
   await page.waitForFunction((b) => document.querySelector(".live-line").textContent !== b, before);
   assert.equal(await box.inputValue(), "17 23/32");
   assert.equal(await box.evaluate((b) => [document.activeElement === b, b.selectionStart]).then(([f, s]) => f && s), 8);
   await shot("tee-flat");
 });
 
-test("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
+journey("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
+  await openApp();
+  await openComponent("t1");
   assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
   assert.equal(await page.getAttribute(".step-bar", "data-pct"), "50.0%");
   assert.equal(await page.textContent(".flow-next"), "Review & Export");
@@ -149,17 +173,19 @@ test("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused u
   await page.click(".flow-next");
   await expectToast(/^Parameters are incomplete: /);
   assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
-  await box.fill("44.88");
+  // Fixed: a header that holds the default branch.
+  await box.fill("450");
   await page.click(".flow-next");
   await page.waitForFunction(() => document.querySelector(".step-count").textContent === "Step 2 / 2");
   assert.equal(await page.getAttribute(".step-bar", "data-pct"), "100.0%");
   assert.equal(await page.evaluate(() => document.querySelector(".complete-results").open), true);
   assert.equal(await page.isVisible(".act-record"), true);
   await page.click(".flow-back");
+  await page.waitForFunction(() => document.querySelector(".step-count").textContent === "Step 1 / 2");
 });
 
-test("tapping a line of the tee's flat pattern shows its dimension card; its close button clears it", async (t) => {
-  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+journey("tapping a line of the tee's flat pattern shows its dimension card; its close button clears it", async () => {
+  await openTeeFigure();
   const target = await page.evaluate(async () => {
     const { hotSpotsOf } = await import("/js/figure_inspect.js");
     const svg = document.querySelector('.fig-box[data-fig="main"] svg');
@@ -177,8 +203,8 @@ test("tapping a line of the tee's flat pattern shows its dimension card; its clo
   assert.equal(await page.locator(".hot-hl").count(), 0);
 });
 
-test("the roll button turns the tee into its 3D preview and back", async (t) => {
-  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+journey("the roll button turns the tee into its 3D preview and back", async () => {
+  await openTeeFigure();
   await page.click(".fig-roll");
   await page.waitForSelector('.fig-roll[aria-label="Flatten"]');
   assert.equal(await page.textContent('.fig-section[data-fig="main"] .fig-title'), "3D Preview");
@@ -190,12 +216,17 @@ test("the roll button turns the tee into its 3D preview and back", async (t) => 
   await page.mouse.move(box.x + box.width / 2, box.y + 20 + 400, { steps: 8 });
   await page.mouse.up();
   await page.waitForFunction(() => document.querySelector('.fig-box[data-fig="main"]').dataset.el === "0.1");
+  // The roll is the engine's: a new page opens the tee in the 3D preview again.
+  await openApp({ mode: null });
+  await openComponent("t1");
+  await page.waitForSelector('.fig-roll[aria-label="Flatten"]');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .fig-title'), "3D Preview");
   await page.click(".fig-roll");
   await page.waitForSelector('.fig-roll[aria-label="Roll to 3D"]');
 });
 
-test("Escape closes the full-screen view first and leaves the page as it was", async (t) => {
-  if (!(await teeHasFigures())) return t.skip("the tee's figures are not in this build yet");
+journey("Escape closes the full-screen view first and leaves the page as it was", async () => {
+  await openTeeFigure();
   await page.click('.fig-section[data-fig="main"] .fig-full');
   await page.waitForSelector(".fs-view svg");
   await page.click('[aria-label="Zoom in"]');
@@ -206,8 +237,10 @@ test("Escape closes the full-screen view first and leaves the page as it was", a
   assert.equal(await page.evaluate(() => document.activeElement.classList.contains("fig-full")), true);
 });
 
-test("the unit switch converts stored values; two identical invalid-value notices within 6 s show once", async () => {
-  await page.evaluate(() => document.querySelector(".toast-host")?.replaceChildren());
+journey("the unit switch converts stored values; two identical invalid-value notices within 6 s show once", async () => {
+  await openApp();
+  await openComponent("t1");
+  await typeInto("#in-t1_Cb", "17 23/32");
   // In millimetres length boxes take numbers only.
   await page.click(".tb-menu");
   await page.click('.nav-item[data-act="settings"]');
@@ -220,26 +253,28 @@ test("the unit switch converts stored values; two identical invalid-value notice
   assert.equal(await page.inputValue("#in-t1_Cb"), "450.05625");
   await expectToast("Switched unit to mm — all lengths converted automatically.");
   const box = page.locator("#in-t1_L");
-  const shown = [];
-  page.on("console", () => {});
-  await page.exposeFunction("__toastSeen", (t) => shown.push(t));
-  await page.evaluate(() => new MutationObserver((m) => m.forEach((r) => r.addedNodes.forEach((n) => n.classList?.contains("toast") && window.__toastSeen(n.textContent)))).observe(document.querySelector(".toast-host") || document.body, { childList: true, subtree: true }));
+  const shownBefore = await page.evaluate(() => window.__toasts.length);
   await box.click();
   await box.press("Control+a");
   await page.keyboard.type("1e");
   await page.keyboard.press("Backspace");
   await page.keyboard.type("e");
   // The notice is raised inside the input handler, so both edits have been judged by now.
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-  const invalid = shown.filter((t) => t.startsWith("That value isn't valid."));
-  assert.equal(invalid.length, 1);
+  const shown = await page.evaluate(
+    (from) => new Promise((r) => requestAnimationFrame(() => r(window.__toasts.slice(from)))),
+    shownBefore,
+  );
+  assert.deepEqual(shown.filter((t) => t.startsWith("That value isn't valid.")), [
+    "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed",
+  ]);
 });
 
-test("CNC mode offers the single-fitting drawing; its DXF and SVG download and read back", async (t) => {
+journey("CNC mode offers the single-fitting drawing; its DXF and SVG download and read back", async () => {
   await openApp();
-  if (!(await engineHas("export.drawing"))) return t.skip("the drawing export is not in this build yet");
+  await requireCommand("export.drawing");
   await page.click(".tb-menu");
   await page.click('.nav-mode[data-mode="AUTO"]');
+  await badge("CNC");
   await page.keyboard.press("Escape");
   await openComponent("t1");
   await page.click(".flow-next");
@@ -278,8 +313,12 @@ test("CNC mode offers the single-fitting drawing; its DXF and SVG download and r
   await page.keyboard.press("Escape");
 });
 
-test("the work order PDF downloads and passes qpdf; the number is committed after the save", async (t) => {
-  if (!(await engineHas("workorder.pdf"))) return t.skip("the work order is not in this build yet");
+journey("the work order PDF downloads and passes qpdf; the number is committed after the save", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("workorder.pdf");
+  await openComponent("t1");
+  await page.click(".flow-next");
+  await page.waitForSelector(".act-nest");
   await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   const number = await page.inputValue("#wo-number");
@@ -297,9 +336,9 @@ test("the work order PDF downloads and passes qpdf; the number is committed afte
   await page.keyboard.press("Escape");
 });
 
-test("records and templates: save, search, reopen with back to the list, delete and undo", async (t) => {
+journey("records and templates: save, search, reopen with back to the list, delete and undo", async () => {
   await openApp();
-  if (!(await engineHas("records.add"))) return t.skip("the record and template commands are not in this build yet");
+  await requireCommand("records.add");
   await openComponent("t1");
   await page.click(".flow-next");
   await action(".act-record");
@@ -338,40 +377,7 @@ test("records and templates: save, search, reopen with back to the list, delete 
   assert.equal(await page.locator(".row:visible").count(), 1);
 });
 
-test("keystroke to repainted figure on the tee page (reported, not asserted)", async () => {
-  await page.click(".tb-menu");
-  await page.click('.nav-item[data-view="home"]');
-  await openComponent("t1");
-  const box = page.locator("#in-t1_L");
-  await box.click();
-  await box.press("End");
-  const withFigure = await teeHasFigures();
-  await page.evaluate((fig) => {
-    window.__lat = [];
-    // The repainted figure, or the live result line while the build has no tee figure.
-    const area = document.querySelector(fig ? ".figures-area" : ".live-line");
-    let t0 = 0;
-    document.addEventListener("keydown", (e) => (t0 = e.timeStamp), true);
-    new MutationObserver(() => {
-      if (!t0) return;
-      const start = t0;
-      t0 = 0;
-      requestAnimationFrame(() => window.__lat.push(performance.now() - start));
-    }).observe(area, { childList: true, subtree: true });
-  }, withFigure);
-  for (let i = 0; i < 50; i++) {
-    const n = await page.evaluate(() => window.__lat.length);
-    await page.keyboard.press(i % 2 === 0 ? "5" : "Backspace");
-    await page.waitForFunction((k) => window.__lat.length > k, n);
-  }
-  const lat = (await page.evaluate(() => window.__lat)).sort((a, b) => a - b);
-  const median = (lat[24] + lat[25]) / 2;
-  writeFileSync(path.join(ARTIFACTS, "latency.json"), JSON.stringify({ keystrokes: lat.length, medianMs: median, p90Ms: lat[44], repainted: withFigure ? "figure" : "live line" }, null, 1));
-  console.log(`keystroke-to-repaint (${withFigure ? "figure" : "live line"}) on the tee page: median ${median.toFixed(1)} ms over ${lat.length} keystrokes`);
-  assert.equal(lat.length, 50);
-});
-
-test("settings: large text and the dark theme are saved and applied; the tee page is usable at 1024 × 700", async () => {
+journey("settings: large text and the dark theme are saved and applied; the tee page is usable at 1024 × 700", async () => {
   await openApp();
   await page.click(".tb-menu");
   await page.click('.nav-item[data-act="settings"]');
@@ -384,7 +390,7 @@ test("settings: large text and the dark theme are saved and applied; the tee pag
   await page.keyboard.press("Escape");
   await shot("home-" + theme + "-large");
   // Both are in the saved state: a fresh page starts with them.
-  await openApp();
+  await openApp({ mode: null });
   assert.equal(await page.getAttribute("html", "data-theme"), theme);
   assert.equal(await page.getAttribute("html", "data-big"), "1");
   await page.click(".tb-menu");
@@ -395,7 +401,7 @@ test("settings: large text and the dark theme are saved and applied; the tee pag
   await page.waitForFunction((t) => document.documentElement.getAttribute("data-theme") !== t, theme);
   await page.keyboard.press("Escape");
 
-  await openApp({ width: 1024, height: 700 });
+  await openApp({ viewport: { width: 1024, height: 700 }, mode: null });
   await openComponent("t1");
   const fig = await page.locator('.fig-section[data-fig="main"]').boundingBox();
   const inputs = await page.locator(".input-area").boundingBox();
@@ -404,3 +410,23 @@ test("settings: large text and the dark theme are saved and applied; the tee pag
   assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), true);
   await shot("tee-1024x700");
 });
+
+// PF_JOURNEY_ORDER=reverse, shuffle or shuffle:<seed> registers the journeys in another order.
+function ordered(list) {
+  const order = process.env.PF_JOURNEY_ORDER || "";
+  if (order === "reverse") return [...list].reverse();
+  if (order.startsWith("shuffle")) {
+    let seed = Number(order.split(":")[1]) || Date.now() % 1_000_000;
+    console.log(`journeys shuffled with seed ${seed}`);
+    const next = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const out = [...list];
+    for (let i = out.length - 1; i > 0; i--) {
+      const j = Math.floor(next() * (i + 1));
+      [out[i], out[j]] = [out[j], out[i]];
+    }
+    return out;
+  }
+  return list;
+}
+
+for (const [name, fn] of ordered(journeys)) test(name, { timeout: JOURNEY_MS }, fn);

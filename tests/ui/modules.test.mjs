@@ -311,7 +311,12 @@ test("outside text stays text: figures lose active content, tips keep only bold 
     document.body.append(tip);
     const note = el("span", { text: '<img src=x onerror="window.__hit++">' });
     document.body.append(note);
-    await new Promise((res) => setTimeout(res, 50));
+    // Anything that slipped through would have run by the time an image of our own has failed to load.
+    await new Promise((res) => {
+      const probe = document.createElement("img");
+      probe.addEventListener("error", () => requestAnimationFrame(res));
+      probe.src = "/no-such-image.png";
+    });
     return {
       hit: window.__hit,
       scripts: svg.querySelectorAll("script, foreignObject").length,

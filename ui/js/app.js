@@ -1,7 +1,7 @@
 // The page's main program: start-up, the four views, the title bar, saving, settings and the crash screen.
 import { el, clear } from "./dom.js";
 import { call } from "./channel.js";
-import { ctx } from "./context.js";
+import { ctx, unitName } from "./context.js";
 import { isDesktopShell } from "./desktop_bridge.js";
 import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
@@ -93,7 +93,7 @@ function titleBar() {
     const effective = st.theme || (matchMedia("(prefers-color-scheme: dark)").matches ? "dark" : "light");
     setting({ theme: effective === "dark" ? "light" : "dark" });
   });
-  const unit = el("button", { type: "button", class: "tb-unit", id: "btn-unit", hidden: true, text: (st.unitName || "in").toUpperCase() });
+  const unit = el("button", { type: "button", class: "tb-unit", id: "btn-unit", hidden: true, text: unitName().toUpperCase() });
   unit.addEventListener("click", () => switchUnit());
   return el(
     "header",
@@ -102,7 +102,7 @@ function titleBar() {
     menu,
     el("div", { class: "tb-titles" }, el("h1", { class: "tb-title", text: t.title }), t.sub ? el("div", { class: "tb-sub", text: t.sub }) : null),
     el("span", { class: "tb-badge", "aria-label": "Current " + (st.modeName || ""), text: st.modeShort || "" }),
-    el("span", { class: "tb-unit-label", text: (st.unitName || "in").toUpperCase() }),
+    el("span", { class: "tb-unit-label", text: unitName().toUpperCase() }),
     big,
     theme,
     unit,
@@ -149,7 +149,6 @@ async function setManufacturingMode(mode) {
   }
   draw({ keepScroll: true });
 }
-ctx.setManufacturingMode = setManufacturingMode;
 
 // ---- views -------------------------------------------------------------------------------------------
 
@@ -178,7 +177,6 @@ function goBack() {
 }
 
 ctx.go = go;
-ctx.goBack = goBack;
 
 function crashScreen(main, name, e) {
   clear(main);
@@ -246,10 +244,10 @@ function settingsPanel() {
   const press = (id) => () => {
     document.getElementById(id)?.click();
   };
-  const unitBtn = el("button", { type: "button", class: "set-btn" }, el("b", { class: "set-unit", text: (st.unitName || "in").toUpperCase() }), el("span", { text: "Switch Unit" }));
+  const unitBtn = el("button", { type: "button", class: "set-btn" }, el("b", { class: "set-unit", text: unitName().toUpperCase() }), el("span", { text: "Switch Unit" }));
   unitBtn.addEventListener("click", async () => {
     await switchUnit();
-    unitBtn.querySelector(".set-unit").textContent = (ctx.st.unitName || "in").toUpperCase();
+    unitBtn.querySelector(".set-unit").textContent = unitName().toUpperCase();
   });
   const bigBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "A+" }), el("span", { text: "Large Text" }));
   bigBtn.addEventListener("click", press("btn-big"));
@@ -270,7 +268,6 @@ function settingsPanel() {
   }
   ctx.panels.open("Settings", body);
 }
-ctx.openSettings = settingsPanel;
 
 function modePrompt() {
   const choice = (mode, title, sub) => {

@@ -12,9 +12,34 @@ import { openTemplatePanel } from "./panel_template.js";
 const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
 const ROLL_MS = 650;
 
-let live = null; // refresh model of the open page
 let typed = {}; // values typed since the last refresh: id -> text
 let rolling = null;
+
+// The roll and the view angles are the engine's: the page takes them from component.view's reply (for the
+// page of the component the request was about) instead of keeping its own copy. Until the reply is in, a new
+// drag starts where the last one ended.
+let sentAngles = null;
+
+function viewAngles() {
+  return { ...(sentAngles || ctx.model.rot) };
+}
+
+async function setView(args) {
+  const key = ctx.cur;
+  const sent = args.yaw === undefined ? null : { yaw: args.yaw, el: args.el };
+  if (sent) sentAngles = sent;
+  try {
+    const r = await call("component.view", { key, ...args });
+    if (ctx.model && ctx.model.key === key && r) {
+      if (r.rot) ctx.model.rot = r.rot;
+      if (typeof r.tau === "number") ctx.model.tau = r.tau;
+    }
+  } catch (e) {
+    toast(errorText(e), true);
+  } finally {
+    if (sent && sentAngles === sent) sentAngles = null;
+  }
+}
 
 function problemOf(r) {
   if (!r) return null;
@@ -59,11 +84,7 @@ function figureSection(which, fig, r) {
     if (in3d) {
       const reset = el("button", { type: "button", class: "btn btn-small fig-reset", "aria-label": "Reset view", text: "Reset" });
       reset.addEventListener("click", async () => {
-        try {
-          await call("component.view", { key: ctx.cur, resetAngles: true });
-        } catch (e) {
-          toast(errorText(e), true);
-        }
+        await setView({ resetAngles: true });
         ctx.redraw();
       });
       tools.append(reset);
@@ -142,28 +163,21 @@ async function renderFigure(which, tau, angles) {
 
 function bindFigures() {
   const page = document.querySelector(".calc-page");
-  if (!page || !live || !live.valid) return;
+  if (!page || !ctx.result || !ctx.result.valid) return;
   const mainBox = page.querySelector('.fig-box[data-fig="main"]');
   const mainCard = page.querySelector('.fig-section[data-fig="main"] .hot-card-slot');
   if (mainBox) {
-    if (live.solid && ctx.model.tau > 0.5) {
+    if (ctx.result.solid && ctx.model.tau > 0.5) {
       attachRotate(
         mainBox,
-        () => ({ ...ctx.model.rot }),
+        viewAngles,
         async (a) => {
           const fig = await renderFigure("main", 1, a);
           mountFigure(mainBox, fig);
           mainBox.dataset.el = String(a.el);
           mainBox.dataset.yaw = String(a.yaw);
         },
-        async (a) => {
-          ctx.model.rot = { ...a };
-          try {
-            await call("component.view", { key: ctx.cur, yaw: a.yaw, el: a.el, save: true });
-          } catch (e) {
-            toast(errorText(e), true);
-          }
-        },
+        (a) => setView({ yaw: a.yaw, el: a.el, save: true }),
       );
     } else attachTap(mainBox, mainCard);
   }
@@ -173,7 +187,7 @@ function bindFigures() {
 
 // Animates the roll between the flat pattern and the formed shape, then stores the new roll value.
 function rollFigure() {
-  if (rolling || !live || !live.valid) return;
+  if (rolling || !ctx.result || !ctx.result.valid) return;
   const page = document.querySelector(".calc-page");
   const box = page && page.querySelector('.fig-box[data-fig="main"]');
   if (!box) return;
@@ -189,19 +203,14 @@ function rollFigure() {
     const k = Math.min(1, (performance.now() - t0) / ROLL_MS);
     const tau = from + (to - from) * k;
     try {
-      mountFigure(box, await renderFigure("main", tau, ctx.model.rot));
+      mountFigure(box, await renderFigure("main", tau, viewAngles()));
     } catch {
       // the final redraw below shows any error
     }
     if (k < 1) requestAnimationFrame(stepFrame);
     else {
       rolling = null;
-      ctx.model.tau = to;
-      try {
-        await call("component.view", { key: ctx.cur, tau: to });
-      } catch (e) {
-        toast(errorText(e), true);
-      }
+      await setView({ tau: to });
       ctx.redraw();
     }
   };
@@ -209,24 +218,17 @@ function rollFigure() {
 }
 
 function zoom(which) {
-  if (fullscreenOpen() || !live || live.err) return;
-  const fig = live.figs && live.figs[which];
+  if (fullscreenOpen() || !ctx.result || ctx.result.err) return;
+  const fig = ctx.result.figs && ctx.result.figs[which];
   if (!fig) return;
-  const is3d = which === "main" && live.solid && ctx.model.tau > 0.5;
+  const is3d = which === "main" && ctx.result.solid && ctx.model.tau > 0.5;
   openFullscreen({
-    name: which === "main" ? live.figName || "Flat pattern" : fig.name || "Top view",
+    name: which === "main" ? ctx.result.figName || "Flat pattern" : fig.name || "Top view",
     is3d,
-    angles: () => ({ ...ctx.model.rot }),
+    angles: viewAngles,
     render: (a) => renderFigure(which, is3d ? 1 : 0, is3d ? a : null),
     mount: (box, f) => mountFigure(box, f),
-    commit: async (a) => {
-      if (a) ctx.model.rot = { ...a };
-      try {
-        await call("component.view", a ? { key: ctx.cur, yaw: a.yaw, el: a.el, save: true } : { key: ctx.cur, save: true });
-      } catch (e) {
-        toast(errorText(e), true);
-      }
-    },
+    commit: (a) => setView(a ? { yaw: a.yaw, el: a.el, save: true } : { save: true }),
     onClose: () => {
       if (is3d) ctx.refresh();
     },
@@ -609,7 +611,7 @@ export async function componentPage(key, opts = {}) {
   if (Object.keys(set).length) await call("component.refresh", { key, set });
   const m = await call("component.open", { key, enter: !!opts.opening });
   ctx.model = m;
-  if (m.state) ctx.setState(m.state);
+  ctx.result = m.result || null;
   if (m.unavailable) {
     // A fitting whose computation is not built yet opens to a clear statement, never to a blank page.
     ctx.afterBuild = null;
@@ -622,8 +624,7 @@ export async function componentPage(key, opts = {}) {
       home,
     );
   }
-  live = m.result;
-  ctx.valid = !!(live && live.valid);
+  const live = ctx.result;
   const next = el("button", { type: "button", class: "btn btn-primary flow-next", text: "Next" });
   const back = el("button", { type: "button", class: "btn flow-back", text: "Back" });
   const liveNode = el("div", { class: "live-line", "aria-live": "polite" });
@@ -657,7 +658,7 @@ export async function componentPage(key, opts = {}) {
         window.scrollTo(0, 0);
         document.getElementById("main")?.scrollTo?.(0, 0);
       },
-      () => (live && !live.valid ? problemOf(live) : null),
+      () => (ctx.result && !ctx.result.valid ? problemOf(ctx.result) : null),
       (p) => toast(p.title + ": " + p.message, true),
     );
   }
@@ -691,8 +692,7 @@ export async function refreshComponent() {
     const wrap = page.querySelector(`.field[data-id="${CSS.escape(id)}"]`);
     if (wrap) fieldNote(wrap, problem || "");
   }
-  live = r;
-  ctx.valid = !!r.valid;
+  ctx.result = r;
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
   const aux = figs.querySelector(".aux-figures");

@@ -30,7 +30,7 @@ size_t extremeIndex(const std::vector<double>& h, bool lowest) {
   return best;
 }
 
-std::string flatPiece(const TeePieceInput& o) {
+Drawing flatPiece(const TeePieceInput& o, const DrawingFrame& frame) {
   const int n = static_cast<int>(o.seq.size()) - 1;
   const int K = teeStretch(o.W, o.sheetH);
   const double sp = std::max(o.W, o.sheetH * K * 2.2);
@@ -40,7 +40,7 @@ std::string flatPiece(const TeePieceInput& o) {
   const Style ref = REF(sp);
   const NumText& f = o.fmt;
 
-  Dwg d;
+  Dwg d(frame);
   d.recScale(1, K);
 
   if (o.showCut && !o.xs.empty()) {
@@ -120,10 +120,12 @@ std::string flatPiece(const TeePieceInput& o) {
     double y = Y(o.sheetH) - 1.6 * tk;
     d.dim(-o.lap, y, 0, y, "Lap " + f(o.lap), {.side = -1.3, .n = ++no, .print = f(o.lap)});
   }
-  if (K > 1)
-    d.txt(o.C + o.lap, yB + 6.4 * tk,
-          "Height scaled up " + std::to_string(K) + "x shown; dimensions are actual size",
+  if (K > 1) {
+    std::string note = "Height scaled up " + std::to_string(K) + "x shown";
+    d.txt(o.C + o.lap, yB + 6.4 * tk, note + "; dimensions are actual size",
           {.c = "ink-3", .s2 = 0.55, .a = "end"});
+    d.scaledNote(std::move(note));
+  }
   return d.out(0.05);
 }
 
@@ -156,7 +158,7 @@ Grid teeRollRows(const TeePieceInput& o, double tau) {
 
 namespace {
 
-std::string rolledPiece(const TeePieceInput& o, double tau, double yaw, double el) {
+Drawing rolledPiece(const TeePieceInput& o, double tau, double yaw, double el, const DrawingFrame& frame) {
   const size_t m = o.xs.size();
   Grid g = teeRollRows(o, tau);
   SolidOpt so;
@@ -195,7 +197,7 @@ std::string rolledPiece(const TeePieceInput& o, double tau, double yaw, double e
       }
     }
   }
-  return solid(g, so);
+  return solid(g, so, frame);
 }
 
 } // namespace
@@ -205,17 +207,17 @@ int teeStretch(double W, double sheetH) {
   return static_cast<int>(std::min(60.0, std::max(1.0, std::floor(W / 4 / sheetH))));
 }
 
-std::string teePiece(const TeePieceInput& o, double tau, double yaw, double el) {
-  if (o.seq.empty() || o.stHt.empty()) return {};
-  return tau > 0.001 ? rolledPiece(o, tau, yaw, el) : flatPiece(o);
+Drawing teePiece(const TeePieceInput& o, const FigureView& v) {
+  if (o.seq.empty() || o.stHt.empty()) return Drawing{.id = v.frame.id};
+  return v.tau > 0.001 ? rolledPiece(o, v.tau, v.yaw, v.el, v.frame) : flatPiece(o, v.frame);
 }
 
-std::string miterPlane(const MiterPlaneInput& p) {
+Drawing miterPlane(const MiterPlaneInput& p, const DrawingFrame& frame) {
   const double sp = 1.15 * std::max(p.W, p.H);
   const double tk = sp / 60;
   const Styles st = STY(sp);
   const NumText& f = p.fmt;
-  Dwg d;
+  Dwg d(frame);
   d.poly(p.box, st.net, true);
   d.poly(p.hole, st.net, true);
   const double cx = p.W / 2, cy = -p.H / 2;

@@ -1,6 +1,8 @@
 #pragma once
 // The tee and mitre figures: the whole cut strip (flat, with station lines, trimmed stock and numbered
 // dimensions, or rolled into the branch resting on the header in 3D) and the plate with its elliptical hole.
+#include "catalog/figure_hook.hpp"
+#include "drawing/drawing_frame.hpp"
 #include "drawing/mesh.hpp"
 #include "kernel/p2.hpp"
 
@@ -41,7 +43,7 @@ int teeStretch(double W, double sheetH);
 Grid teeRollRows(const TeePieceInput& o, double tau);
 
 // Flat figure for tau ≤ 0.001, else the rolled piece in the given view.
-std::string teePiece(const TeePieceInput& o, double tau, double yaw, double el);
+Drawing teePiece(const TeePieceInput& o, const FigureView& view);
 
 struct MiterPlaneInput {
   double W = 0, H = 0; // plate length and width
@@ -50,6 +52,6 @@ struct MiterPlaneInput {
   NumText fmt;
 };
 
-std::string miterPlane(const MiterPlaneInput& p);
+Drawing miterPlane(const MiterPlaneInput& p, const DrawingFrame& frame = {});
 
 } // namespace pf::drawing

@@ -1,5 +1,5 @@
-#include "desktop/asset_table.hpp"
-#include "desktop/tools/inline_scripts.hpp"
+#include "host/asset_table.hpp"
+#include "host/tools/inline_scripts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/asset_table.hpp"
+#include "host/asset_table.hpp"
 
 #include <brotli/decode.h>
 

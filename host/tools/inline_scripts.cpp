@@ -1,4 +1,4 @@
-#include "desktop/tools/inline_scripts.hpp"
+#include "host/tools/inline_scripts.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>

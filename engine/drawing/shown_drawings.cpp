@@ -1,11 +1,16 @@
-#include "drawing/hot_registry.hpp"
+#include "drawing/shown_drawings.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pf::drawing {
 
-void HotRegistry::put(const std::string& id, std::vector<HotSpot> spots) {
+std::string ShownDrawings::nextId() {
+  std::lock_guard lock(mu_);
+  return "g" + std::to_string(++issued_);
+}
+
+void ShownDrawings::put(const std::string& id, std::vector<HotSpot> spots) {
   std::lock_guard lock(mu_);
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == id; });
   if (it != entries_.end()) {
@@ -19,24 +24,24 @@ void HotRegistry::put(const std::string& id, std::vector<HotSpot> spots) {
   if (victim != entries_.end()) entries_.erase(victim);
 }
 
-std::optional<std::vector<HotSpot>> HotRegistry::get(const std::string& id) const {
+std::optional<std::vector<HotSpot>> ShownDrawings::get(const std::string& id) const {
   std::lock_guard lock(mu_);
   for (const auto& e : entries_)
     if (e.first == id) return e.second;
   return std::nullopt;
 }
 
-void HotRegistry::setShown(std::vector<std::string> ids) {
+void ShownDrawings::setShown(std::vector<std::string> ids) {
   std::lock_guard lock(mu_);
   shown_ = std::set<std::string>(ids.begin(), ids.end());
 }
 
-size_t HotRegistry::size() const {
+size_t ShownDrawings::size() const {
   std::lock_guard lock(mu_);
   return entries_.size();
 }
 
-void HotRegistry::clear() {
+void ShownDrawings::clear() {
   std::lock_guard lock(mu_);
   entries_.clear();
   shown_.clear();
@@ -51,7 +56,8 @@ double segDist(const std::array<double, 4>& s, double x, double y) {
 }
 } // namespace
 
-std::optional<HotSpot> HotRegistry::nearest(const std::string& id, double x, double y, double radius) const {
+std::optional<HotSpot> ShownDrawings::nearest(const std::string& id, double x, double y,
+                                              double radius) const {
   auto spots = get(id);
   if (!spots) return std::nullopt;
   const HotSpot* best = nullptr;
@@ -69,11 +75,6 @@ std::optional<HotSpot> HotRegistry::nearest(const std::string& id, double x, dou
   }
   if (!best) return std::nullopt;
   return *best;
-}
-
-HotRegistry& hotRegistry() {
-  static HotRegistry r;
-  return r;
 }
 
 } // namespace pf::drawing
