@@ -37,7 +37,9 @@ std::string rectangleDxf(double w, double h, const std::string& layer, bool decl
 
 class CliNest : public ::testing::Test {
 protected:
-  fs::path dir = pf::test::scratchDir("cli_nest");
+  // One folder per test: ctest runs the tests of this file side by side.
+  fs::path dir = pf::test::scratchDir(std::string("cli_nest_") +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string path(const std::string& name) const { return (dir / name).string(); }
 };
 
