@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     default: {
       const auto half = text.find('&');
-      const auto q = pf::service::readPull(text.substr(0, half),
-                                           half == std::string::npos ? std::nullopt
-                                                                     : std::optional<std::string>(text.substr(half + 1)));
+      const auto q = pf::service::readPull(
+          text.substr(0, half),
+          half == std::string::npos ? std::nullopt : std::optional<std::string>(text.substr(half + 1)));
       if (q.limit < 1 || q.limit > 200 || q.cursor < 0) __builtin_trap();
       break;
     }
