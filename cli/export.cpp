@@ -7,23 +7,15 @@
 #include "catalog/compute.hpp"
 #include "cli_common.hpp"
 #include "command_registry.hpp"
-#include "drawing/render_figure.hpp"
+#include "documents/sheet_export.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
-#include "geometry/dxf_profile.hpp"
-#include "geometry/dxf_reader.hpp"
-#include "geometry/dxf_writer.hpp"
-#include "geometry/primitives.hpp"
-#include "geometry/svg_writer.hpp"
 #include "whole_file.hpp"
 
 #include <charconv>
 #include <iostream>
-#include <map>
 
 namespace pf::cli {
 namespace {
-
-namespace adapter = drawing::adapter;
 
 struct ExportOptions {
   std::string key, mode, unit = "in", manufacturing = "manual";
@@ -32,28 +24,10 @@ struct ExportOptions {
   bool cutOnly = false;
 };
 
-const char* const NOT_EXPORTABLE = "This drawing can't be exported. Fix the parameters as prompted first.";
-const char* const NO_CUT = "No cut outlines to export.";
-
 std::string num1(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
   return std::string(buf, r.ptr);
-}
-
-geo::SheetGeometry cutOnlyOf(const geo::SheetGeometry& g) {
-  geo::SheetGeometryInit init;
-  for (const auto& e : g.entities()) {
-    if (e.layer == "CUT") init.entities.push_back(e);
-  }
-  return geo::SheetGeometry(std::move(init));
-}
-
-bool hasCut(const geo::SheetGeometry& g) {
-  for (const auto& e : g.entities()) {
-    if (e.layer == "CUT") return true;
-  }
-  return false;
 }
 
 int runExport(const ExportOptions& o) {
@@ -61,7 +35,6 @@ int runExport(const ExportOptions& o) {
   if (!page) return EXIT_USAGE;
   Values vals;
   const int unit = unitIndexOf(o.unit);
-  const bool automatic = o.manufacturing == "auto";
   const CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
   if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
@@ -70,64 +43,36 @@ int runExport(const ExportOptions& o) {
     std::cerr << r.err->title << ": " << r.err->message << "\n";
     return EXIT_ERROR_RESULT;
   }
-  const double scale = mmScale(unit);
-  // CNC use takes the machine geometry; a drawing for people the composed figure: every drawing layer and
-  // its texts, with the kernel's exact cut outline in place of the drawn one.
-  std::optional<geo::SheetGeometry> full;
-  if (automatic) {
-    full = adapter::autoSourceGeometry(r, scale, page->nestCutOnly);
-  } else if (auto fig = drawing::figGeo(r, unit)) {
-    full = std::move(fig->geometry);
-  }
-  if (!full) {
-    std::cerr << (r.note ? r.note->title + ": " + r.note->message + "\n" : "") << NOT_EXPORTABLE << "\n";
+  documents::SheetExportRequest request;
+  request.format = o.format;
+  request.cutOnly = o.cutOnly;
+  if (!o.dxfUnit.empty()) request.dxfUnit = o.dxfUnit;
+  documents::SheetExportFacts facts;
+  documents::SheetFile file;
+  try {
+    // CNC use takes the machine geometry; a drawing for people the composed figure.
+    const documents::ExportSource source =
+        documents::exportSource(r, unit, o.manufacturing == "auto", page->nestCutOnly);
+    facts = documents::exportFacts(source);
+    file = documents::exportSheet(source, request);
+  } catch (const UserError& e) {
+    std::cerr << (r.note ? r.note->title + ": " + r.note->message + "\n" : "") << e.what() << "\n";
     return EXIT_ERROR_RESULT;
   }
-  if (!hasCut(*full)) {
-    std::cerr << NO_CUT << "\n";
-    return EXIT_ERROR_RESULT;
-  }
-  const geo::SheetGeometry sheet = o.cutOnly ? cutOnlyOf(*full) : *full;
-  const std::string profile = automatic || o.cutOnly ? "auto" : "manual";
-  const std::string dxfUnit = o.dxfUnit.empty() ? (unit == UNIT_IN ? "in" : "mm") : o.dxfUnit;
+  writeFileWhole(o.out, file.data);
 
-  std::string text;
-  std::map<std::string, int> counts;
-  if (o.format == "dxf") {
-    geo::DxfWriterOptions w;
-    w.dxfUnit = dxfUnit;
-    text = geo::sheetDxf(sheet, profile, w);
-    // Counted from the file itself, read back as an import would read it.
-    const auto doc = geo::parseDxfR12(geo::decodeDxfBytes(text));
-    for (const auto& e : doc.entities)
-      counts[e.layer] += 1;
-    if (!doc.annotations.empty()) counts["TEXT"] = static_cast<int>(doc.annotations.size());
-  } else {
-    text = geo::sheetSvg(sheet, profile);
-    for (const auto& e : geo::DXFProfile(profile).filter(sheet.entities()))
-      counts[e.layer] += 1;
-    if (geo::DXFProfile(profile).includeText() && !sheet.annotations().empty())
-      counts["TEXT"] = static_cast<int>(sheet.annotations().size());
-  }
-  writeFileWhole(o.out, text);
-
-  std::vector<geo::Entity> cut;
-  for (const auto& e : sheet.entities()) {
-    if (e.layer == "CUT") cut.push_back(e);
-  }
-  const geo::Bounds b = geo::bounds(cut);
   std::cout << "Saved: " << o.out << "\n";
-  std::cout << "Size: " << num1(b.width) << " x " << num1(b.height) << " mm (CUT bounding box)";
-  if (o.format == "dxf") std::cout << ", file units " << dxfUnit;
+  std::cout << "Size: " << num1(facts.cut.width) << " x " << num1(facts.cut.height)
+            << " mm (CUT bounding box)";
+  if (o.format == "dxf") std::cout << ", file units " << file.dxfUnit;
   std::cout << "\n";
-  // Pieces are the closed outer contours (an open outline still makes one piece), holes the contours inside.
-  const std::size_t pieces = sheet.outerContour().empty() ? 1 : sheet.outerContour().size();
-  std::cout << "Pieces: " << pieces << ", holes: " << sheet.holes().size() << "\n";
-  for (const auto& l : adapter::LAYERS) {
+  // Holes here are the contours inside a piece, whatever their shape.
+  std::cout << "Pieces: " << facts.pieces << ", holes: " << facts.innerContours << "\n";
+  for (const auto& l : drawing::adapter::LAYERS) {
     const std::string layer(l.dxf);
-    std::cout << "  " << layer << ": " << counts[layer] << " entities\n";
+    std::cout << "  " << layer << ": " << file.counts[layer] << " entities\n";
   }
-  if (counts.count("TEXT")) std::cout << "  TEXT: " << counts["TEXT"] << " entities\n";
+  if (file.counts.count("TEXT")) std::cout << "  TEXT: " << file.counts["TEXT"] << " entities\n";
   return EXIT_RESULT;
 }
 

@@ -3,7 +3,7 @@
 #include "base/error.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/pages.hpp"
-#include "documents/sheet_manual_workflow.hpp"
+#include "documents/sheet_export.hpp"
 #include "documents/work_order.hpp"
 #include "documents/work_order_source.hpp"
 #include "drawing/render_figure.hpp"
@@ -48,8 +48,9 @@ ComponentWorkOrder componentWorkOrder(std::string_view key, const CalcInput& in,
   request.date = options.date;
   request.makerWebsite = options.makerWebsite;
   WorkOrderInput input = workOrderInputOf(
-      result, in, request, std::move(dims), SheetManualWorkflow::drawing(std::move(flat->geometry)),
-      aux ? SheetManualWorkflow::drawing(std::move(aux->geometry)) : DrawingSvg{});
+      result, in, request, std::move(dims),
+      exportDrawing(ExportSource{std::move(flat->geometry), false, in.unit}),
+      aux ? exportDrawing(ExportSource{std::move(aux->geometry), false, in.unit}) : DrawingSvg{});
 
   ComponentWorkOrder out;
   out.title = workOrderTitle(page->name, options.no);

@@ -30,10 +30,6 @@ struct SheetManualWorkflow {
   static std::string pdf(const std::vector<PdfPageImage>& pages, const PdfMeta& meta = {}) {
     return documents::pdf(pages, meta);
   }
-  // The sheet as a work order drawing: its manual SVG for any stroke width.
-  static DrawingSvg drawing(geo::SheetGeometry geometry) {
-    return [g = std::move(geometry)](double strokeWidth) { return svg(g, {strokeWidth}); };
-  }
 };
 
 } // namespace pf::documents

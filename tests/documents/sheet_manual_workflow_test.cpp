@@ -1,5 +1,7 @@
 #include "base/error.hpp"
+#include "base/units.hpp"
 #include "doc_test_support.hpp"
+#include "documents/sheet_export.hpp"
 #include "documents/sheet_manual_workflow.hpp"
 #include "documents/svg_raster.hpp"
 #include "documents/work_order.hpp"
@@ -55,7 +57,7 @@ TEST(SheetManualWorkflow, DrawingsKeepEveryLayerAndTheTexts) {
 }
 
 TEST(SheetManualWorkflow, SheetDrawingPrintsOnAWorkOrder) {
-  DrawingSvg d = SheetManualWorkflow::drawing(plate());
+  DrawingSvg d = exportDrawing(ExportSource{plate(), false, UNIT_MM});
   auto vb = svgViewBox(d(0.2));
   ASSERT_TRUE(vb);
   EXPECT_GT(vb->w, 100);

@@ -311,6 +311,14 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   assert.equal(svgReport.ok, true, JSON.stringify(svgReport));
   assert.ok(svgReport.layers.CUT >= 1);
   await page.keyboard.press("Escape");
+  // Back in manual mode the export stage offers the record as its main action, and no nesting or drawing.
+  await page.click(".tb-menu");
+  await page.click('.nav-mode[data-mode="MANUAL"]');
+  await badge("Manual");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector(".main-actions .act-record.btn-primary");
+  assert.equal(await page.locator(".act-nest, .act-workgroup, .act-drawing").count(), 0);
+  assert.equal(await page.textContent(".step-count"), "Step 2 / 2");
 });
 
 journey("the work order PDF downloads and passes qpdf; the number is committed after the save", async () => {
