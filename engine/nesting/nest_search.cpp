@@ -92,11 +92,12 @@ std::vector<int> sideOrder(const PackProblem& problem) {
 }
 
 SearchResult searchBest(const PackProblem& problem, const SearchOptions& options) {
+  const auto started = Clock::now();
   Deadline deadline;
   deadline.stop = options.stop;
   const bool budget = options.maxMs > 0;
   if (budget)
-    deadline.at = Clock::now() + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
+    deadline.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
   const bool search = budget || options.maxSteps > 0;
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   threads = std::min(threads, 64u);
@@ -120,7 +121,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   // then is computed when it is needed.
   Deadline fillUntil = deadline;
   if (budget)
-    fillUntil.at = Clock::now() + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
+    fillUntil.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
   if (pairs <= PRECOMPUTED_PAIRS) {
     const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
     const unsigned team = options.threads ? threads : helpers;
@@ -147,7 +148,12 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     current.rule = (w / 2) % 2 == 0 ? PlaceRule::BottomLeft : PlaceRule::LowestTop;
     if (w >= 4) current = mutate(current);
     WorkerResult& out = results[w];
-    PassResult now = placer.run(current, deadline);
+    // The first pass of the first worker is the result when nothing better comes: on a machine too busy
+    // to finish it within the budget it may take up to twice the budget, never longer.
+    Deadline first = deadline;
+    if (w == 0 && budget)
+      first.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 2000));
+    PassResult now = placer.run(current, first);
     out.first = now;
     if (!now.complete) return;
     out.best = now;

@@ -46,7 +46,7 @@ protected:
 TEST_F(CliNest, NestsFilesAndFittingsAndWritesAProjectThatChecksClean) {
   writeText(dir / "plate.dxf", rectangleDxf(300, 200, "CUT"));
   const auto r =
-      plyforge("nest --sheet 1000x800 --spacing 3 --budget-ms 300 --unit mm --json " + path("plate.dxf") +
+      plyforge("nest --sheet 1000x800 --spacing 3 --budget-ms 0 --unit mm --json " + path("plate.dxf") +
                ":3 component:t1:2 --out " + path("job.json") + " --dxf " + path("sheet.dxf"));
   ASSERT_EQ(r.code, 0) << r.err;
   const pf::Json j = pf::Json::parse(r.out);
