@@ -1,6 +1,6 @@
 #include "catalog/catalog_listing.hpp"
 
-#include "catalog/entries.hpp"
+#include "catalog/component_registry.hpp"
 
 namespace pf {
 
@@ -9,7 +9,7 @@ std::vector<ListedCategory> catalogListing() {
   for (const auto& c : CATS) {
     ListedCategory listed{&c, {}};
     for (const auto& p : PAGES)
-      if (p.cat == c.key) listed.types.push_back(ListedType{&p, entryOf(p.key) != nullptr});
+      if (p.cat == c.key) listed.types.push_back(ListedType{&p, componentType(p.key)->run != nullptr});
     out.push_back(std::move(listed));
   }
   return out;

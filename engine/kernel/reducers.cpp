@@ -1,0 +1,312 @@
+#include "kernel/reducers.hpp"
+
+#include "kernel/geometry_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+namespace {
+double sq(double v) {
+  return v * v;
+}
+} // namespace
+
+// ---- universal reducer ----
+
+double ReducerModel::shortestLs() const {
+  double m = st.empty() ? 0 : st[0].Ls;
+  for (const auto& s : st)
+    m = std::min(m, s.Ls);
+  return m;
+}
+
+ReducerModel calcReducer(const ReducerInput& in) {
+  ReducerModel m;
+  const int n = in.n;
+  m.n = n;
+  m.R = in.Cb / (2 * PI);
+  m.r = in.Cs / (2 * PI);
+  const double R = m.R, r = m.r, dR = R - r;
+  m.Hs = r * in.h / dR;
+  m.Hb = m.Hs + in.h;
+  m.Pb = R * in.e / dR;
+  m.Ps = m.Pb - in.e;
+  const double Hb2 = sq(m.Hb), Hs2 = sq(m.Hs);
+  // Apex distance of the end point at angle t (given as cos t, sin t) on a circle of radius rho whose
+  // reference-side point lies at plan distance P from the apex.
+  const auto apexDist = [](double H2, double rho, double P, double c, double s) {
+    return std::sqrt(H2 + sq(rho * s) + sq(P - rho * (1 - c)));
+  };
+
+  m.st.reserve(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double t = 2 * PI * i / n;
+    const double c = i == n ? 1 : std::cos(t), s = i == n ? 0 : std::sin(t);
+    ReducerStation st;
+    st.i = i;
+    st.deg = 360.0 * i / n;
+    st.Lb = apexDist(Hb2, R, m.Pb, c, s);
+    st.Ls = apexDist(Hs2, r, m.Ps, c, s);
+    st.Lu = st.Lb - st.Ls;
+    m.st.push_back(st);
+  }
+
+  // The development angle: each step R dt along the large end, less the change of the apex distance,
+  // subtends (the remaining arc) / (the mean apex distance) at the apex. The squared apex distance of the
+  // large end is alpha + beta cos t, so a sub-step needs only its cosine, taken from the division's exact
+  // angle and a small table of sub-step rotations. The reducer is symmetric about the plane through its
+  // reference side, so the second half turn mirrors the first.
+  const int K = std::max(60, static_cast<int>(std::ceil(2880.0 / n)));
+  const double dt = 2 * PI / (static_cast<double>(n) * K);
+  const double arc2 = sq(R * dt);
+  const double alpha = Hb2 + sq(R) + sq(m.Pb - R), beta = 2 * R * (m.Pb - R);
+  std::vector<double> subC(static_cast<size_t>(K)), subS(static_cast<size_t>(K)),
+      l(static_cast<size_t>(K) + 1);
+  for (int k = 0; k < K; ++k) {
+    subC[static_cast<size_t>(k)] = std::cos(k * dt);
+    subS[static_cast<size_t>(k)] = std::sin(k * dt);
+  }
+  const int half = n % 2 == 0 ? n / 2 : n;
+  double phi = 0;
+  m.dev.assign(static_cast<size_t>(n) + 1, DevPoint{});
+  m.dev[0] = {0, m.st[0].Lb, m.st[0].Ls};
+  for (int i = 0; i < half; ++i) {
+    const double t = 2 * PI * i / n, c0 = std::cos(t), s0 = std::sin(t);
+    const size_t KK = static_cast<size_t>(K);
+    for (size_t k = 0; k < KK; ++k)
+      l[k] = std::sqrt(std::max(0.0, alpha + beta * (c0 * subC[k] - s0 * subS[k])));
+    l[KK] = m.st[static_cast<size_t>(i) + 1].Lb;
+    double sum = 0;
+    for (size_t k = 1; k <= KK; ++k) {
+      const double dl = l[k] - l[k - 1];
+      sum += 2 * std::sqrt(std::max(0.0, arc2 - dl * dl)) / (l[k] + l[k - 1]);
+    }
+    phi += sum;
+    const auto& s = m.st[static_cast<size_t>(i) + 1];
+    m.dev[static_cast<size_t>(i) + 1] = {phi, s.Lb, s.Ls};
+  }
+  if (half < n) {
+    phi *= 2;
+    for (int i = half + 1; i <= n; ++i) {
+      const auto& s = m.st[static_cast<size_t>(i)];
+      m.dev[static_cast<size_t>(i)] = {phi - m.dev[static_cast<size_t>(n - i)].phi, s.Lb, s.Ls};
+    }
+  }
+  m.totalAngle = phi;
+  m.stepB = 2 * R * std::sin(PI / n);
+  m.stepS = 2 * r * std::sin(PI / n);
+  m.eCon = dR;
+  return m;
+}
+
+DevPoint reducerAtPhi(const ReducerModel& m, double phi) {
+  const double A = m.totalAngle;
+  if (A > 0 && (phi < 0 || phi > A)) phi -= A * std::floor(phi / A);
+  const auto& d = m.dev;
+  for (size_t k = 0; k + 1 < d.size(); ++k) {
+    if (d[k + 1].phi >= phi - 1e-12) {
+      double w = d[k + 1].phi - d[k].phi;
+      if (w == 0) w = 1;
+      const double q = (phi - d[k].phi) / w;
+      return {phi, d[k].Lb + (d[k + 1].Lb - d[k].Lb) * q, d[k].Ls + (d[k + 1].Ls - d[k].Ls) * q};
+    }
+  }
+  return {phi, d.back().Lb, d.back().Ls};
+}
+
+DevPoint reducerDevAt(const ReducerModel& m, double t) {
+  const int n = m.n;
+  const double u = std::clamp(t / (2 * PI) * n, 0.0, static_cast<double>(n));
+  const int i = std::min(n - 1, static_cast<int>(std::floor(u)));
+  const double q = u - i;
+  const DevPoint& a = m.dev[static_cast<size_t>(i)];
+  const DevPoint& b = m.dev[static_cast<size_t>(i) + 1];
+  return {a.phi + (b.phi - a.phi) * q, a.Lb + (b.Lb - a.Lb) * q, a.Ls + (b.Ls - a.Ls) * q};
+}
+
+namespace {
+// A piece starting at development angle phi0; the radii run on round the development beyond its seams.
+SectorPiece pieceFrom(const ReducerModel& m, double phi0, double A, const Allowances& al,
+                      std::vector<double> phis) {
+  SectorInput in;
+  in.A = A;
+  in.radii = [&m, phi0](double phi) {
+    const DevPoint d = reducerAtPhi(m, phi0 + phi);
+    return SectorRadii{d.Lb, d.Ls};
+  };
+  in.al = al;
+  in.phis = std::move(phis);
+  in.continued = true;
+  return sectorPiece(in);
+}
+} // namespace
+
+SectorPiece reducerPiece(const ReducerModel& m, const Allowances& al) {
+  std::vector<double> phis;
+  phis.reserve(8 * static_cast<size_t>(m.n) + 1);
+  for (int i = 0; i < m.n; ++i) {
+    const double a = m.dev[static_cast<size_t>(i)].phi, b = m.dev[static_cast<size_t>(i) + 1].phi;
+    for (int k = 0; k < 8; ++k)
+      phis.push_back(a + (b - a) * k / 8);
+  }
+  phis.push_back(m.dev.back().phi);
+  return pieceFrom(m, 0, m.totalAngle, al, std::move(phis));
+}
+
+SectorPiece reducerPieceRange(const ReducerModel& m, double phi0, double phi1, const Allowances& al) {
+  const double A = phi1 - phi0;
+  return pieceFrom(m, phi0, A, al, evenPhis(A, 48));
+}
+
+std::vector<SectorPiece> reducerPieces(const ReducerModel& m, const Allowances& al, int count) {
+  if (count <= 1) return {reducerPiece(m, al)};
+  std::vector<SectorPiece> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const double p0 = reducerDevAt(m, 2 * PI * k / count).phi;
+    const double p1 = reducerDevAt(m, 2 * PI * (k + 1) / count).phi;
+    out.push_back(reducerPieceRange(m, p0, p1, al));
+  }
+  return out;
+}
+
+ReducerShape reducerShape(const ReducerModel& m, const SectorPiece& whole) {
+  ReducerShape sh;
+  sh.A = whole.A;
+  sh.outer = whole.netOuter;
+  sh.inner = whole.netInner;
+  sh.outline = sh.outer;
+  sh.outline.insert(sh.outline.end(), sh.inner.rbegin(), sh.inner.rend());
+  sh.outline = cutPolyline(sh.outline, true);
+  sh.box = bboxOf(sh.outline);
+  sh.out.reserve(m.dev.size());
+  sh.inn.reserve(m.dev.size());
+  for (const auto& d : m.dev) {
+    sh.out.push_back(whole.P(d.Lb, d.phi));
+    sh.inn.push_back(whole.P(d.Ls, d.phi));
+  }
+  return sh;
+}
+
+ReducerShape reducerShape(const ReducerModel& m) {
+  return reducerShape(m, reducerPiece(m, {}));
+}
+
+// ---- triangulated eccentric reducer ----
+
+double triLength(const TriModel& m, double tbDeg, double tsDeg) {
+  return std::sqrt(sq(m.R * cosd(tbDeg) - m.r * cosd(tsDeg) + m.X) +
+                   sq(m.R * sind(tbDeg) - m.r * sind(tsDeg)) + sq(m.h));
+}
+
+TriModel calcTri(const TriInput& in) {
+  TriModel m;
+  m.R = in.Cb / (2 * PI);
+  m.r = in.Cs / (2 * PI);
+  m.X = m.R - m.r + in.e;
+  m.h = in.h;
+  for (int k = 0; k <= 12; ++k)
+    m.lines.push_back(triLength(m, 15.0 * k, 15.0 * k));
+  for (int k = 0; k < 12; ++k)
+    m.diag.push_back(triLength(m, 15.0 * k, 15.0 * (k + 1)));
+  m.arcB = in.Cb / 24;
+  m.arcS = in.Cs / 24;
+  return m;
+}
+
+namespace {
+// Whether a triangle with these sides exists (to rounding).
+bool triangleCloses(double a, double b, double c) {
+  const double big = std::max({a, b, c});
+  return big <= a + b + c - big + 1e-9 * std::max(1.0, big);
+}
+
+P2 reflectAcross(P2 p, P2 a, P2 u) {
+  const P2 q = v2::sub(p, a);
+  return v2::add(a, v2::sub(v2::mul(u, 2 * v2::dot(q, u)), q));
+}
+
+// The outward normal of seam line i: perpendicular to it, pointing away from the neighbouring line j.
+P2 seamNormal(const TriLayout& L, size_t i, size_t j) {
+  const P2 u = v2::unit(v2::sub(L.B[i], L.S[i]));
+  P2 p{-u.y, u.x};
+  if (v2::dot(p, v2::sub(L.B[j], L.B[i])) > 0) p = v2::mul(p, -1);
+  return p;
+}
+
+DrawPrim triOutline(const TriLayout& L, size_t i0, size_t i1) {
+  const double w = L.al.lap;
+  const P2 n0 = seamNormal(L, i0, i0 + 1), n1 = seamNormal(L, i1, i1 - 1);
+  std::vector<P2> pts;
+  if (w > 0) {
+    pts.push_back(v2::add(L.Se[i0], v2::mul(n0, w)));
+    pts.push_back(v2::add(L.Be[i0], v2::mul(n0, w)));
+  }
+  for (size_t i = i0; i <= i1; ++i)
+    pts.push_back(L.Be[i]);
+  if (w > 0) {
+    pts.push_back(v2::add(L.Be[i1], v2::mul(n1, w)));
+    pts.push_back(v2::add(L.Se[i1], v2::mul(n1, w)));
+  }
+  for (size_t i = i1 + 1; i-- > i0;)
+    pts.push_back(L.Se[i]);
+  return DrawPrim{"cut", true, cutPolyline(pts, true), {}, {}};
+}
+} // namespace
+
+TriLayout triFlatGeometry(const TriModel& m, const Allowances& al) {
+  TriLayout L;
+  L.al = al;
+  L.big.push_back({0, -m.lines[12]});
+  L.small.push_back({0, 0});
+  for (int k = 12; k >= 1; --k) {
+    const P2 lastB = L.big.back(), lastS = L.small.back();
+    std::optional<P2> prevS;
+    if (L.small.size() >= 2) prevS = L.small[L.small.size() - 2];
+    const double dk = m.diag[static_cast<size_t>(k) - 1], lk = m.lines[static_cast<size_t>(k) - 1];
+    L.closes = L.closes && triangleCloses(v2::len(v2::sub(lastB, lastS)), m.arcB, dk);
+    const P2 nb = placeTri(lastB, lastS, m.arcB, dk, prevS);
+    L.closes = L.closes && triangleCloses(v2::len(v2::sub(nb, lastS)), lk, m.arcS);
+    const P2 ns = placeTri(nb, lastS, lk, m.arcS, lastB);
+    L.big.push_back(nb);
+    L.small.push_back(ns);
+  }
+  // The far half is the mirror image across line No. 1.
+  const P2 a = L.big.back(), u = v2::unit(v2::sub(L.small.back(), L.big.back()));
+  L.B = L.big;
+  L.S = L.small;
+  for (size_t i = L.big.size() - 1; i-- > 0;) {
+    L.B.push_back(reflectAcross(L.big[i], a, u));
+    L.S.push_back(reflectAcross(L.small[i], a, u));
+  }
+  L.Lz = static_cast<int>(L.B.size()) - 1;
+  for (size_t i = 0; i < L.B.size(); ++i) {
+    const P2 e = v2::unit(v2::sub(L.B[i], L.S[i]));
+    L.Be.push_back(v2::add(L.B[i], v2::mul(e, al.ab)));
+    L.Se.push_back(v2::sub(L.S[i], v2::mul(e, al.as)));
+  }
+  const size_t z = static_cast<size_t>(L.Lz);
+  L.n0 = seamNormal(L, 0, 1);
+  L.nL = seamNormal(L, z, z - 1);
+  L.outline = triOutline(L, 0, z);
+  return L;
+}
+
+std::vector<DrawPrim> triFlatPieces(const TriLayout& L, int count) {
+  if (count <= 1) return {L.outline};
+  std::vector<DrawPrim> out;
+  const double step = static_cast<double>(L.Lz) / count;
+  for (int k = 0; k < count; ++k) {
+    const auto i0 = static_cast<size_t>(std::lround(step * k));
+    const auto i1 = static_cast<size_t>(std::lround(step * (k + 1)));
+    out.push_back(triOutline(L, i0, i1));
+  }
+  return out;
+}
+
+std::vector<DrawPrim> triFlatPieces(const TriModel& m, const Allowances& al, int count) {
+  return triFlatPieces(triFlatGeometry(m, al), count);
+}
+
+} // namespace pf

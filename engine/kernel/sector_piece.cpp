@@ -1,0 +1,116 @@
+#include "kernel/sector_piece.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+P2 SectorPiece::P(double rho, double phi) const {
+  const double t = phi - A / 2;
+  return {rho * std::sin(t), -rho * std::cos(t)};
+}
+
+std::vector<double> evenPhis(double A, int n) {
+  std::vector<double> phis;
+  phis.reserve(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i)
+    phis.push_back(A * i / n);
+  return phis;
+}
+
+SectorPiece sectorPiece(const SectorInput& in) {
+  SectorPiece pc;
+  pc.A = in.A;
+  pc.al = in.al;
+  const double A = in.A, ab = in.al.ab, as = in.al.as, lap = in.al.lap;
+  // Cut radii (lo, hi) at an angle: the small-end collar inward along the element, the large-end outward.
+  const auto cut = [&](double phi) {
+    double at = phi;
+    if (!in.continued) at = phi < 0 ? -phi : phi > A ? 2 * A - phi : phi;
+    const SectorRadii r = in.radii(at);
+    return SectorColumn{phi, r.s - as, r.b + ab, false};
+  };
+
+  // The lap edge is the line parallel to the seam at distance lap: in polar form rho = lap / sin d, d the
+  // angle from the seam. Its columns run from where it meets the small-end arc to where it meets the
+  // large-end arc, then follow the large-end arc back towards the seam.
+  const auto lapColumns = [&](double E, double s) {
+    std::vector<SectorColumn> cols;
+    const SectorColumn atE = cut(E);
+    const double di = atE.lo <= KERNEL_EPS ? PI / 2 : std::asin(std::min(1.0, lap / atE.lo));
+    const double dd = std::asin(std::min(1.0, lap / atE.hi));
+    for (double k : {1.0, 0.75, 0.5, 0.25, 0.0, -1.0}) {
+      const double d = k >= 0 ? dd + (di - dd) * k : dd / 2;
+      SectorColumn c = cut(E + s * d);
+      c.hi = std::max(c.lo, std::min(c.hi, lap / std::sin(d)));
+      c.lap = true;
+      cols.push_back(c);
+    }
+    return cols;
+  };
+
+  pc.cols.reserve(in.phis.size() + 12);
+  if (lap > 0) pc.cols = lapColumns(0, -1);
+  const size_t firstSample = pc.cols.size();
+  std::vector<SectorRadii> net;
+  net.reserve(in.phis.size());
+  for (double phi : in.phis) {
+    net.push_back(in.radii(phi));
+    pc.cols.push_back({phi, net.back().s - as, net.back().b + ab, false});
+  }
+  if (lap > 0) {
+    auto end = lapColumns(A, 1);
+    pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
+  }
+
+  // Each column's direction is worked out once, for the cut outline and the net arcs alike.
+  const size_t nc = pc.cols.size();
+  std::vector<P2> pts(2 * nc);
+  pc.netOuter.reserve(net.size());
+  pc.netInner.reserve(net.size());
+  for (size_t i = 0; i < nc; ++i) {
+    const SectorColumn& c = pc.cols[i];
+    const double t = c.phi - A / 2, sn = std::sin(t), cs = std::cos(t);
+    pts[i] = {c.hi * sn, -c.hi * cs};
+    pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
+    if (i >= firstSample && i - firstSample < net.size()) {
+      const SectorRadii& r = net[i - firstSample];
+      pc.netOuter.push_back({r.b * sn, -r.b * cs});
+      pc.netInner.push_back({r.s * sn, -r.s * cs});
+    }
+  }
+  pc.outline = cutPolyline(pts, true);
+  pc.cutGeo = DrawPrim{"cut", true, pc.outline, {}, {}};
+  pc.box = bboxOf(pc.outline);
+  pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
+            return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);
+          });
+  pc.overlapsItself = nc > 0 && pc.cols.back().phi - pc.cols.front().phi >= 2 * PI - KERNEL_EPS;
+
+  const SectorRadii r0 = in.radii(0), r1 = in.radii(A);
+  pc.seam0[0] = pc.P(r0.s, 0);
+  pc.seam0[1] = pc.P(r0.b, 0);
+  pc.seam1[0] = pc.P(r1.s, A);
+  pc.seam1[1] = pc.P(r1.b, A);
+  return pc;
+}
+
+bool smallEndFits(double as, double lap, double shortest) {
+  return as + lap < shortest - KERNEL_EPS;
+}
+
+BBox annularSectorBox(double rin, double rout, double A) {
+  // The extremes of x and y over the region lie at the four corners or where an arc passes a quarter
+  // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece.
+  std::vector<P2> pts;
+  const auto at = [](double rho, double t) { return P2{rho * std::sin(t), -rho * std::cos(t)}; };
+  for (double rho : {rin, rout}) {
+    pts.push_back(at(rho, -A / 2));
+    pts.push_back(at(rho, A / 2));
+    for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
+      if (std::fabs(t) <= A / 2) pts.push_back(at(rho, t));
+  }
+  return bboxOf(pts);
+}
+
+} // namespace pf
