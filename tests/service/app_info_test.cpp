@@ -20,20 +20,38 @@ TEST(ServiceAppInfo, OperatorPublishesNoticesAndVersions) {
     std::string output; // the start of what it prints
   };
   const std::vector<Case> cases = {
-      {"normal notice", {"notice", "add", "--title", "Maintenance", "--body", "Sync pauses at 22:00 UTC."}, 0, "1"},
-      {"pinned important", {"notice", "add", "--title", "Recall", "--body", "Update now.", "--level", "important",
-                            "--pinned", "--audience", "member"}, 0, "2"},
-      {"49-character title", {"notice", "add", "--title", std::string(49, 'x'), "--body", "b"}, 2,
+      {"normal notice",
+       {"notice", "add", "--title", "Maintenance", "--body", "Sync pauses at 22:00 UTC."},
+       0,
+       "1"},
+      {"pinned important",
+       {"notice", "add", "--title", "Recall", "--body", "Update now.", "--level", "important", "--pinned",
+        "--audience", "member"},
+       0,
+       "2"},
+      {"49-character title",
+       {"notice", "add", "--title", std::string(49, 'x'), "--body", "b"},
+       2,
        "plyforge-service: A notice title has 1 to 48 characters."},
-      {"unknown audience", {"notice", "add", "--title", "t", "--body", "b", "--audience", "staff"}, 2,
+      {"unknown audience",
+       {"notice", "add", "--title", "t", "--body", "b", "--audience", "staff"},
+       2,
        "plyforge-service: A notice audience is all, trial, member or free."},
-      {"blank body", {"notice", "add", "--title", "t", "--body", "   "}, 2,
+      {"blank body",
+       {"notice", "add", "--title", "t", "--body", "   "},
+       2,
        "plyforge-service: A notice body has 1 to 240 characters."},
       {"third notice", {"notice", "add", "--title", "Old", "--body", "Soon gone."}, 0, "3"},
       {"retire it", {"notice", "retire", "3"}, 0, ""},
       {"retire a missing one", {"notice", "retire", "99"}, 2, "plyforge-service: There is no notice 99."},
-      {"version", {"version", "set", "3.23.1", "--min", "3.23.0", "--url", "https://downloads.shop.example/setup.exe"}, 0, ""},
-      {"bad version", {"version", "set", "3.x"}, 2, "plyforge-service: A version is dotted whole numbers, such as 3.22.4."},
+      {"version",
+       {"version", "set", "3.23.1", "--min", "3.23.0", "--url", "https://downloads.shop.example/setup.exe"},
+       0,
+       ""},
+      {"bad version",
+       {"version", "set", "3.x"},
+       2,
+       "plyforge-service: A version is dotted whole numbers, such as 3.22.4."},
   };
   for (const auto& c : cases) {
     OperatorRun r = runOperator(db, c.args);
@@ -58,14 +76,17 @@ TEST(ServiceAppInfo, OperatorPublishesNoticesAndVersions) {
   EXPECT_NE(list.output.find("\"retired\":true"), std::string::npos) << list.output;
 
   EXPECT_EQ(s.get("/api/app/version").body,
-            (Json{{"version", "3.23.1"}, {"min_version", "3.23.0"}, {"windows_url", "https://downloads.shop.example/setup.exe"}}));
+            (Json{{"version", "3.23.1"},
+                  {"min_version", "3.23.0"},
+                  {"windows_url", "https://downloads.shop.example/setup.exe"}}));
 
   // Read reports need a session and are kept once per notice.
   EXPECT_EQ(s.post("/api/app/notices/read", {{"ids", {1, 2}}}).status, 401);
   const std::string at = signIn(s, "reader@shop.example").accessToken;
   EXPECT_EQ(s.post("/api/app/notices/read", {{"ids", {1, 2, 77}}}, at).status, 200);
   EXPECT_EQ(s.post("/api/app/notices/read", {{"ids", {1}}}, at).status, 200);
-  EXPECT_EQ(db.column("SELECT notice_id FROM notice_reads ORDER BY notice_id"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(db.column("SELECT notice_id FROM notice_reads ORDER BY notice_id"),
+            (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(ServiceAppInfo, HealthAndRunOptions) {
@@ -84,12 +105,17 @@ TEST(ServiceAppInfo, HealthAndRunOptions) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {"plain http on every address", {"--listen", "0.0.0.0:0"},
-       "Plain http is served only on a loopback address; give --tls-cert and --tls-key, or --behind-proxy when a "
+      {"plain http on every address",
+       {"--listen", "0.0.0.0:0"},
+       "Plain http is served only on a loopback address; give --tls-cert and --tls-key, or --behind-proxy "
+       "when a "
        "proxy in front of the service speaks https."},
-      {"certificate without key", {"--listen", "127.0.0.1:0", "--tls-cert", "/nonexistent.pem"},
+      {"certificate without key",
+       {"--listen", "127.0.0.1:0", "--tls-cert", "/nonexistent.pem"},
        "--tls-cert and --tls-key are given together."},
-      {"bad listen text", {"--listen", "127.0.0.1"}, "--listen takes ADDRESS:PORT, for example 127.0.0.1:8080."},
+      {"bad listen text",
+       {"--listen", "127.0.0.1"},
+       "--listen takes ADDRESS:PORT, for example 127.0.0.1:8080."},
   };
   for (const auto& c : cases) {
     OperatorRun r = runOperator(db, c.args);
