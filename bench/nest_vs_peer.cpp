@@ -1,0 +1,374 @@
+// Automatic nesting against libnest2d (its no-fit-polygon placer, Debian's libnest2d-dev) on the same
+// parts, sheet and spacing: the repository's sample sets (tee pieces, plates with holes, concave L and U
+// shapes, many small tabs) and the ESICUP strip-packing instances read from PLYFORGE_ESICUP_DIR (default
+// /work/shared/benchmarks/esicup; skipped when missing). Each run is one iteration; the counters are
+// `util` (sheet utilization, or strip density for ESICUP), `placed`, `parts`, `bad` (overlapping or too
+// close pairs and parts off the sheet, checked independently of both nesters) and the real time.
+#include "geometry/dxf_reader.hpp"
+#include "nesting/nesting_layout.hpp"
+#include "nesting/outline.hpp"
+
+#include "nest_peer/peer.hpp"
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using pf::geo::Entity;
+using pf::geo::Point;
+namespace nest = pf::nest;
+
+Entity polyline(std::vector<Point> pts) {
+  Entity e;
+  e.type = pf::geo::EntityType::Polyline;
+  e.layer = "CUT";
+  e.points = std::move(pts);
+  e.bulges.assign(e.points.size(), 0.0);
+  e.closed = true;
+  return e;
+}
+
+Entity circle(double x, double y, double r) {
+  Entity e;
+  e.type = pf::geo::EntityType::Circle;
+  e.layer = "CUT";
+  e.points = {{x, y}};
+  e.x = x;
+  e.y = y;
+  e.r = r;
+  return e;
+}
+
+std::vector<Entity> rect(double w, double h) {
+  return {polyline({{0, 0}, {w, 0}, {w, h}, {0, h}})};
+}
+
+std::vector<Entity> plate(double w, double h, double r) {
+  auto e = rect(w, h);
+  e.push_back(circle(w / 2, h / 2, r));
+  return e;
+}
+
+std::vector<Entity> lShape(double w, double h, double t) {
+  return {polyline({{0, 0}, {w, 0}, {w, t}, {t, t}, {t, h}, {0, h}})};
+}
+
+std::vector<Entity> uShape(double w, double h, double t) {
+  return {polyline({{0, 0}, {w, 0}, {w, h}, {w - t, h}, {w - t, t}, {t, t}, {t, h}, {0, h}})};
+}
+
+std::vector<Entity> dxfPart(const std::string& name) {
+  std::ifstream in(std::string(NEST_SETS_DIR) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return pf::geo::parseDxfR12(pf::geo::decodeDxfBytes(s.str())).entities;
+}
+
+struct PartSet {
+  std::string name;
+  double width = 0, height = 0, spacing = 0;
+  std::vector<double> rotations{0, 90, 180, 270};
+  std::vector<std::pair<std::vector<Entity>, int>> parts;
+  bool strip = false; // ESICUP: all parts must be placed; quality is the density over the used length
+};
+
+std::vector<PartSet> sampleSets() {
+  std::vector<PartSet> sets;
+  const auto tees = [](double w, double h, int n) {
+    PartSet s{"", w, h, 3, {0, 90, 180, 270}, {}, false};
+    s.parts = {
+        {dxfPart("t1.dxf"), n}, {dxfPart("t2.dxf"), n}, {dxfPart("t3.dxf"), n}, {dxfPart("t1_ecc.dxf"), n}};
+    return s;
+  };
+  sets.push_back(tees(1000, 1000, 6));
+  sets.back().name = "tees (fits)";
+  sets.push_back(tees(1000, 600, 10));
+  sets.back().name = "tees (overfills)";
+  PartSet plates{"plates with holes (fits)", 1250, 1000, 3, {0, 90, 180, 270}, {}, false};
+  plates.parts = {
+      {plate(300, 200, 70), 6}, {plate(200, 200, 80), 4}, {rect(60, 40), 12}, {plate(60, 60, 10), 10}};
+  sets.push_back(plates);
+  plates.name = "plates with holes (overfills)";
+  plates.width = 800;
+  plates.height = 600;
+  sets.push_back(plates);
+  PartSet concave{"concave L and U (fits)", 1000, 700, 3, {0, 90, 180, 270}, {}, false};
+  concave.parts = {{lShape(200, 150, 50), 10}, {uShape(180, 120, 40), 8}};
+  sets.push_back(concave);
+  concave.name = "concave L and U (overfills)";
+  concave.width = 600;
+  concave.height = 500;
+  sets.push_back(concave);
+  PartSet tabs{"small tabs (fits)", 1000, 1000, 2, {0, 90, 180, 270}, {{rect(30, 20), 156}}, false};
+  sets.push_back(tabs);
+  tabs.name = "small tabs (overfills)";
+  tabs.width = 400;
+  tabs.height = 400;
+  tabs.parts = {{rect(30, 20), 300}};
+  sets.push_back(tabs);
+  return sets;
+}
+
+// --- ESICUP instances: strip height becomes the sheet width, the strip length the sheet height. ---
+
+std::string esicupDir() {
+  const char* env = std::getenv("PLYFORGE_ESICUP_DIR");
+  return env ? env : "/work/shared/benchmarks/esicup";
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Points transposed (x ↔ y): the strip's fixed height runs along the sheet width.
+std::vector<Entity> transposed(const std::vector<Point>& pts) {
+  std::vector<Point> t;
+  for (const auto& p : pts)
+    t.push_back(Point{p.y, p.x});
+  return {polyline(t)};
+}
+
+// The larger side of a piece's box: a strip that long per piece surely holds them all.
+double extent(const std::vector<Point>& pts) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& p : pts) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return std::max(maxX - minX, maxY - minY);
+}
+
+std::optional<PartSet> esicupXml(const std::string& file, const std::string& name) {
+  const std::string text = readAll(esicupDir() + "/" + file);
+  if (text.empty()) return std::nullopt;
+  std::map<std::string, std::vector<Point>> polys;
+  const std::regex polyRe(R"re(<polygon id="([^"]+)"[^>]*>([\s\S]*?)</polygon>)re");
+  const std::regex segRe(R"re(<segment[^>]*x0="\s*([-0-9.eE]+)"[^>]*y0="\s*([-0-9.eE]+)")re");
+  const auto polysEnd = text.find("<nfps>");
+  const std::string polysText = text.substr(0, polysEnd);
+  for (std::sregex_iterator it(polysText.begin(), polysText.end(), polyRe), end; it != end; ++it) {
+    std::vector<Point> pts;
+    const std::string body = (*it)[2];
+    for (std::sregex_iterator s(body.begin(), body.end(), segRe); s != end; ++s)
+      pts.push_back(Point{std::stod((*s)[1]), std::stod((*s)[2])});
+    polys[(*it)[1]] = pts;
+  }
+  PartSet set{name, 0, 0, 0, {}, {}, true};
+  const auto& board = polys["polygon0"];
+  double minY = INFINITY, maxY = -INFINITY;
+  for (const auto& p : board) {
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  set.width = maxY - minY;
+  const auto lot = text.substr(text.find("<lot>"), text.find("</lot>") - text.find("<lot>"));
+  const std::regex pieceRe(R"re(<piece id="[^"]+" quantity="(\d+)">([\s\S]*?)</piece>)re");
+  const std::regex angleRe(R"re(angle="([-0-9.]+)")re");
+  const std::regex compRe(R"re(idPolygon="([^"]+)")re");
+  double length = 0;
+  for (std::sregex_iterator it(lot.begin(), lot.end(), pieceRe), end; it != end; ++it) {
+    const std::string body = (*it)[2];
+    std::smatch m;
+    std::regex_search(body, m, compRe);
+    const auto& pts = polys[m[1]];
+    set.parts.push_back({transposed(pts), std::stoi((*it)[1])});
+    if (set.rotations.empty()) {
+      for (std::sregex_iterator a(body.begin(), body.end(), angleRe); a != end; ++a)
+        set.rotations.push_back(std::stod((*a)[1]));
+    }
+    length += std::stoi((*it)[1]) * extent(pts);
+  }
+  set.height = length;
+  return set;
+}
+
+std::optional<PartSet> esicupJson(const std::string& file, const std::string& name, double stripHeight) {
+  const std::string text = readAll(esicupDir() + "/" + file);
+  if (text.empty()) return std::nullopt;
+  const auto j = pf::Json::parse(text);
+  PartSet set{name, stripHeight, 0, 0, {}, {}, true};
+  double length = 0;
+  for (const auto& item : j["items"]) {
+    std::vector<Point> pts;
+    for (const auto& p : item["shape"]["data"])
+      pts.push_back(Point{p[0].get<double>(), p[1].get<double>()});
+    if (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+    set.parts.push_back({transposed(pts), item["demand"].get<int>()});
+    if (set.rotations.empty()) set.rotations = item["allowed_orientations"].get<std::vector<double>>();
+    length += item["demand"].get<int>() * extent(pts);
+  }
+  set.height = length;
+  return set;
+}
+
+std::vector<PartSet> esicupSets() {
+  std::vector<PartSet> sets;
+  if (auto s = esicupXml("shapes0.xml", "ESICUP shapes0")) sets.push_back(*s);
+  if (auto s = esicupXml("fu.xml", "ESICUP fu")) sets.push_back(*s);
+  if (auto s = esicupXml("albano.xml", "ESICUP albano")) sets.push_back(*s);
+  if (auto s = esicupJson("jakobs1.json", "ESICUP jakobs1", 40)) sets.push_back(*s);
+  return sets;
+}
+
+// --- The independent check: outlines shrunk by 1e-4 mm must not intersect, outlines grown by half the
+// spacing less 1e-4 mm must not either, every part within the sheet. ---
+
+ClipperLib::Paths proper(const ClipperLib::Paths& evenOdd) {
+  ClipperLib::Paths out;
+  ClipperLib::SimplifyPolygons(evenOdd, out, ClipperLib::pftEvenOdd);
+  return out;
+}
+
+ClipperLib::Paths offset(const ClipperLib::Paths& p, double delta) {
+  ClipperLib::ClipperOffset off(2, 5);
+  off.AddPaths(p, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths out;
+  off.Execute(out, delta);
+  return out;
+}
+
+int badPairs(const std::vector<ClipperLib::Paths>& placed, double spacing, double width, double height) {
+  int bad = 0;
+  std::vector<ClipperLib::Paths> shrunk, grown;
+  std::vector<ClipperLib::IntRect> boxes;
+  for (const auto& p : placed) {
+    const auto pr = proper(p);
+    shrunk.push_back(offset(pr, -1));
+    grown.push_back(spacing > 0 ? offset(pr, (spacing * 1e4 - 1) / 2) : shrunk.back());
+    ClipperLib::Clipper c;
+    c.AddPaths(grown.back(), ClipperLib::ptSubject, true);
+    boxes.push_back(c.GetBounds());
+    ClipperLib::Clipper raw;
+    raw.AddPaths(pr, ClipperLib::ptSubject, true);
+    const auto b = raw.GetBounds();
+    if (b.left < -1 || b.bottom < -1 || b.right > width * 1e4 + 1 || b.top > height * 1e4 + 1) ++bad;
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      const auto &a = boxes[i], &b = boxes[j];
+      if (a.right < b.left || b.right < a.left || a.top < b.bottom || b.top < a.bottom) continue;
+      ClipperLib::Clipper c;
+      c.AddPaths(grown[i], ClipperLib::ptSubject, true);
+      c.AddPaths(grown[j], ClipperLib::ptClip, true);
+      ClipperLib::Paths x;
+      c.Execute(ClipperLib::ctIntersection, x, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      if (!x.empty()) ++bad;
+    }
+  }
+  return bad;
+}
+
+struct Outcome {
+  int placed = 0, parts = 0, bad = 0;
+  double util = 0, ms = 0;
+};
+
+double totalArea(const std::vector<ClipperLib::Paths>& polys) {
+  double a = 0;
+  for (const auto& p : polys) {
+    for (const auto& r : proper(p))
+      a += ClipperLib::Area(r);
+  }
+  return a / 1e8;
+}
+
+Outcome runOurs(const PartSet& set) {
+  nest::NestingLayout l(nest::Stock{set.width, set.height});
+  for (const auto& [entities, n] : set.parts) {
+    for (int k = 0; k < n; ++k) {
+      nest::PartRecord p;
+      p.id = nest::nextPartId(l);
+      p.entities = entities;
+      l.addPart(std::move(p));
+    }
+  }
+  nest::NestOptions o;
+  o.gap = set.spacing;
+  o.rotations = set.rotations;
+  const auto t0 = std::chrono::steady_clock::now();
+  const nest::NestResult r = l.autoNest(o);
+  Outcome out;
+  out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  out.placed = r.placed;
+  out.parts = static_cast<int>(l.parts().size() + l.tray().size());
+  std::vector<ClipperLib::Paths> placed;
+  for (const auto& item : l.packItems())
+    placed.push_back(nest::transformPolys(item.outline->polys, item.part->transform));
+  out.bad = badPairs(placed, set.spacing, set.width, set.height);
+  out.util = set.strip ? totalArea(placed) / (set.width * r.usedHeight) : r.utilization.ratio;
+  return out;
+}
+
+Outcome runPeer(const PartSet& set) {
+  std::vector<pf::bench::PeerPart> parts;
+  for (const auto& [entities, n] : set.parts) {
+    const nest::Outline o = nest::partOutline(entities);
+    ClipperLib::PolyTree tree;
+    ClipperLib::Clipper c;
+    c.AddPaths(o.polys, ClipperLib::ptSubject, true);
+    c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    const ClipperLib::PolyNode* outer = tree.GetFirst();
+    pf::bench::PeerPart part{outer->Contour, {}};
+    for (const auto* h : outer->Childs)
+      part.holes.push_back(h->Contour);
+    for (int k = 0; k < n; ++k)
+      parts.push_back(part);
+  }
+  const auto r = pf::bench::peerNest(parts, std::llround(set.width * 1e4), std::llround(set.height * 1e4),
+                                     std::llround(set.spacing * 1e4), set.rotations);
+  Outcome out;
+  out.ms = r.ms;
+  out.parts = static_cast<int>(parts.size());
+  out.placed = static_cast<int>(r.placed.size());
+  out.bad = badPairs(r.placed, set.spacing, set.width, set.height);
+  const double area = totalArea(r.placed);
+  out.util = set.strip ? area / (set.width * r.top / 1e4) : area / (set.width * set.height);
+  return out;
+}
+
+void report(benchmark::State& state, const Outcome& o) {
+  state.SetIterationTime(o.ms / 1000);
+  state.counters["util"] = o.util;
+  state.counters["placed"] = o.placed;
+  state.counters["parts"] = o.parts;
+  state.counters["bad"] = o.bad;
+}
+
+const bool registered = [] {
+  auto sets = sampleSets();
+  for (auto& s : esicupSets())
+    sets.push_back(s);
+  for (const auto& set : sets) {
+    benchmark::RegisterBenchmark((set.name + " / ours").c_str(),
+                                 [set](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     report(state, runOurs(set));
+                                 })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((set.name + " / libnest2d").c_str(),
+                                 [set](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     report(state, runPeer(set));
+                                 })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+} // namespace
