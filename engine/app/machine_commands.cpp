@@ -59,6 +59,7 @@ Json infoOf(const App& app) {
     corners.push_back({{"key", c.key}, {"label", c.label}});
   return Json{{"inputs",
                machineInputsFor(s.machine, s.material.empty() ? "galvanized" : s.material, s.cutStartCorner)},
+              {"cornerChosen", !s.cutStartCorner.empty() || (s.machine && s.machine->startCorner)},
               {"postprocessors", posts},
               {"corners", corners}};
 }
