@@ -28,12 +28,13 @@ PeerResult peerNest(const std::vector<PeerPart>& parts, long long width, long lo
   cfg.placer_config.rotations.clear();
   for (const double a : rotationsDeg)
     cfg.placer_config.rotations.push_back(a * Pi / 180);
-  cfg.placer_config.alignment = NfpPlacer::Config::Alignment::DONT_ALIGN;
-  cfg.placer_config.starting_point = NfpPlacer::Config::Alignment::BOTTOM_LEFT;
+  // Its own defaults otherwise (the pile centred on the sheet), as its slicer runs it.
   const Box bin({0, 0}, {width, height});
   const auto t0 = std::chrono::steady_clock::now();
   nest(items, bin, spacing, cfg);
   PeerResult r;
+  double low = 0;
+  bool any = false;
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   for (auto& it : items) {
     if (it.binId() != 0) continue;
@@ -42,8 +43,14 @@ PeerResult peerNest(const std::vector<PeerPart>& parts, long long width, long lo
     for (const auto& h : shape.Holes)
       p.push_back(h);
     r.placed.push_back(p);
-    r.top = std::max(r.top, static_cast<double>(getY(it.boundingBox().maxCorner())));
+    const auto box = it.boundingBox();
+    r.top = any ? std::max(r.top, static_cast<double>(getY(box.maxCorner())))
+                : static_cast<double>(getY(box.maxCorner()));
+    low = any ? std::min(low, static_cast<double>(getY(box.minCorner())))
+              : static_cast<double>(getY(box.minCorner()));
+    any = true;
   }
+  r.top -= low;
   return r;
 }
 

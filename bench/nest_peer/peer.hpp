@@ -13,7 +13,7 @@ struct PeerPart {
 
 struct PeerResult {
   std::vector<ClipperLib::Paths> placed; // outlines of the parts on the first sheet
-  double top = 0;                        // highest placed y, grid units
+  double top = 0;                        // height of the pile of placed parts, grid units
   double ms = 0;
 };
 
