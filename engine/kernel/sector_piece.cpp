@@ -63,24 +63,41 @@ SectorPiece sectorPiece(const SectorInput& in) {
     pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
   }
 
-  // Each column's direction is worked out once, for the cut outline and the net arcs alike.
+  // Each column's direction is worked out once, for the cut outline and the net arcs alike; evenly spaced
+  // samples turn by one fixed rotation each (a few units in the last place off at most).
   const size_t nc = pc.cols.size();
+  const size_t ns = in.phis.size();
+  bool even = ns >= 3;
+  const double step = even ? (in.phis.back() - in.phis.front()) / static_cast<double>(ns - 1) : 0;
+  for (size_t i = 1; even && i < ns; ++i)
+    even =
+        std::fabs(in.phis[i] - (in.phis.front() + step * static_cast<double>(i))) <= 1e-12 * std::max(1.0, A);
+  const double stepC = std::cos(step), stepS = std::sin(step);
   std::vector<P2> pts(2 * nc);
   pc.netOuter.reserve(net.size());
   pc.netInner.reserve(net.size());
+  double sn = 0, cs = 1;
   for (size_t i = 0; i < nc; ++i) {
     const SectorColumn& c = pc.cols[i];
-    const double t = c.phi - A / 2, sn = std::sin(t), cs = std::cos(t);
+    const bool sample = i >= firstSample && i - firstSample < ns;
+    if (even && sample && i > firstSample) {
+      const double s2 = sn * stepC + cs * stepS;
+      cs = cs * stepC - sn * stepS;
+      sn = s2;
+    } else {
+      const double t = c.phi - A / 2;
+      sn = std::sin(t);
+      cs = std::cos(t);
+    }
     pts[i] = {c.hi * sn, -c.hi * cs};
     pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
-    if (i >= firstSample && i - firstSample < net.size()) {
+    if (sample) {
       const SectorRadii& r = net[i - firstSample];
       pc.netOuter.push_back({r.b * sn, -r.b * cs});
       pc.netInner.push_back({r.s * sn, -r.s * cs});
     }
   }
   pc.outline = cutPolyline(pts, true);
-  pc.cutGeo = DrawPrim{"cut", true, pc.outline, {}, {}};
   pc.box = bboxOf(pc.outline);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);
