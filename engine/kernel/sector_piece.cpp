@@ -63,24 +63,25 @@ SectorPiece sectorPiece(const SectorInput& in) {
     pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
   }
 
-  // Each column's direction is worked out once, for the cut outline and the net arcs alike; evenly spaced
-  // samples turn by one fixed rotation each (a few units in the last place off at most).
+  // Each column's direction is worked out once, for the cut outline and the net arcs alike. Along the
+  // samples each direction is the previous one turned by the step, whose rotation is worked out again only
+  // when the step changes by more than rounding (the directions stay within 1e-12 radians).
   const size_t nc = pc.cols.size();
   const size_t ns = in.phis.size();
-  bool even = ns >= 3;
-  const double step = even ? (in.phis.back() - in.phis.front()) / static_cast<double>(ns - 1) : 0;
-  for (size_t i = 1; even && i < ns; ++i)
-    even =
-        std::fabs(in.phis[i] - (in.phis.front() + step * static_cast<double>(i))) <= 1e-12 * std::max(1.0, A);
-  const double stepC = std::cos(step), stepS = std::sin(step);
   std::vector<P2> pts(2 * nc);
-  pc.netOuter.reserve(net.size());
-  pc.netInner.reserve(net.size());
-  double sn = 0, cs = 1;
+  pc.netOuter.reserve(ns);
+  pc.netInner.reserve(ns);
+  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
   for (size_t i = 0; i < nc; ++i) {
     const SectorColumn& c = pc.cols[i];
     const bool sample = i >= firstSample && i - firstSample < ns;
-    if (even && sample && i > firstSample) {
+    if (sample && i > firstSample) {
+      const double d = c.phi - pc.cols[i - 1].phi;
+      if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
+        step = d;
+        stepC = std::cos(d);
+        stepS = std::sin(d);
+      }
       const double s2 = sn * stepC + cs * stepS;
       cs = cs * stepC - sn * stepS;
       sn = s2;
