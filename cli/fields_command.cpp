@@ -21,7 +21,7 @@ struct FieldsOptions {
 Json fieldJson(const Field& f, int unit) {
   Json j{{"id", f.id},
          {"label", f.label},
-         {"hint", f.hint},
+         {"hint", hintText(f)},
          {"default", f.def},
          {"measure", measureKindName(fieldMeasure(f))},
          {"unitHint", measureHint(f, unit)}};

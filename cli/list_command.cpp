@@ -1,5 +1,5 @@
 // `plyforge list [--json]`: the categories and fittings in catalog order.
-#include "catalog/entries.hpp"
+#include "catalog/component_registry.hpp"
 #include "catalog/pages.hpp"
 #include "command_registry.hpp"
 
@@ -24,7 +24,7 @@ Json catalogJson() {
                        {"solid", p.solid},
                        {"nestCutOnly", p.nestCutOnly},
                        {"modes", modes},
-                       {"available", entryOf(p.key) != nullptr}});
+                       {"available", componentType(p.key)->run != nullptr}});
     }
     cats.push_back({{"key", c.key}, {"title", c.title}, {"components", comps}});
   }
@@ -47,7 +47,7 @@ int listCatalog(bool json) {
           std::cout << (i ? ", " : "") << p.modes[i].id;
         std::cout << "]";
       }
-      if (!entryOf(p.key)) std::cout << " (not available yet)";
+      if (!componentType(p.key)->run) std::cout << " (not available yet)";
       std::cout << "\n";
     }
   }

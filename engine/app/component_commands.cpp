@@ -12,10 +12,11 @@
 #include "base/quick_fill.hpp"
 #include "base/units.hpp"
 #include "catalog/component_flow.hpp"
+#include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/done_keys.hpp"
-#include "catalog/entries.hpp"
 #include "catalog/pages.hpp"
+#include "catalog/quick_fill_for.hpp"
 #include "catalog/view_defaults.hpp"
 #include "drawing/hot_spot.hpp"
 #include "drawing/render_figure.hpp"
@@ -103,21 +104,10 @@ std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   return ids;
 }
 
-// Lengths whose value a circumference fills: ids ending in these (the triangle's side v7_C excepted).
-bool quickFillTarget(const Field& f) {
-  static const char* const ENDS[] = {"_C", "_Cm", "_Cb", "_Cs", "_Cp", "_Cf", "_Ci", "_Ch", "_v"};
-  if (f.id == "v7_C" || !isLengthField(f.id) || f.isChoice()) return false;
-  for (const char* e : ENDS) {
-    const std::string_view end(e);
-    if (f.id.size() > end.size() && f.id.compare(f.id.size() - end.size(), end.size(), end) == 0) return true;
-  }
-  return false;
-}
-
 Json quickFillJson(const std::vector<Field>& fields) {
   Json targets = Json::array();
-  for (const auto& f : fields)
-    if (quickFillTarget(f)) targets.push_back(Json{{"id", f.id}, {"label", f.label}});
+  for (const auto& f : quickFillTargets(fields))
+    targets.push_back(Json{{"id", f.id}, {"label", f.label}});
   if (targets.empty()) return nullptr;
   Json nps = Json::array();
   for (const auto& n : NPS_OD_IN)
@@ -190,12 +180,11 @@ void registerComponentCommands(CommandTable& table, App& app) {
       return model;
     }
     const std::string mode = modeOf(key, s.vals).value_or("");
-    if (auto why = CVComponentFlow::mismatch(key, mode, idsOf(*fields))) throw UserError(*why);
     Json modes = Json::array();
     if (!page.modes.empty()) {
       std::set<std::string> hidden;
-      if (const ComponentEntry* e = entryOf(key); e && e->hideModes)
-        for (auto& h : e->hideModes(in))
+      if (const ComponentType* t = componentType(key); t && t->hideModes)
+        for (auto& h : t->hideModes(in))
           hidden.insert(h);
       for (const auto& m : page.modes)
         if (!hidden.count(m.id)) modes.push_back(Json{{"id", m.id}, {"title", m.title}, {"sub", m.subtitle}});
@@ -363,13 +352,11 @@ void registerComponentCommands(CommandTable& table, App& app) {
       throw UserError("Choose an insulation thickness from the list.");
     const CalcInput in = inputOf(s);
     auto fields = fieldsOf(key, in);
-    const bool target = fields && std::any_of(fields->begin(), fields->end(), [&](const Field& f) {
-                          return f.id == id && quickFillTarget(f);
-                        });
-    if (!target) throw UserError("\"" + id + "\" is not a circumference field of this component.");
-    const bool byDiameter = id == "h2_v" && sv(in, "h2_by", "") == "By diameter";
-    QuickFill q = quickFill(id, NPS_OD_IN[static_cast<size_t>(nps)].odIn,
-                            US_INS_THK_IN[static_cast<size_t>(ins)], byDiameter, s.unit);
+    const auto targets = fields ? quickFillTargets(*fields) : std::vector<Field>{};
+    if (std::none_of(targets.begin(), targets.end(), [&](const Field& f) { return f.id == id; }))
+      throw UserError("\"" + id + "\" is not a circumference field of this component.");
+    QuickFill q = quickFillFor(id, NPS_OD_IN[static_cast<size_t>(nps)].odIn,
+                               US_INS_THK_IN[static_cast<size_t>(ins)], in);
     s.vals[id] = q.text;
     return Json{{"id", id}, {"value", q.text}, {"notice", q.notice}};
   });

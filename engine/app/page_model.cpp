@@ -11,10 +11,6 @@ namespace pf::app {
 
 namespace {
 
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 Json messageJson(const std::optional<Message>& m) {
   if (!m) return nullptr;
   return Json{{"title", m->title}, {"message", m->message}};
@@ -47,7 +43,7 @@ Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::str
   const Measure m = fieldMeasure(f);
   Json out{{"id", f.id},
            {"label", f.label},
-           {"hint", f.hint},
+           {"hint", hintText(f)},
            {"def", defaultText(f.def)},
            {"type", f.type},
            {"kind", measureKindName(m)},
@@ -65,12 +61,12 @@ Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::str
       numeric = numeric && std::isfinite(parseDim(std::string_view(o)));
     }
     const bool offered = std::find(opts.begin(), opts.end(), current) != opts.end();
-    const bool oldAlignment = f.id == "v6_align" && current == "One end aligned";
-    if (!offered && current != defaultText(f.def) && (numeric || oldAlignment))
+    const bool kept = std::find(f.keptChoices.begin(), f.keptChoices.end(), current) != f.keptChoices.end();
+    if (!offered && current != defaultText(f.def) && (numeric || kept))
       options.push_back(Json{{"value", current}, {"label", current}});
     out["options"] = std::move(options);
     out["raw"] = current;
-    out["tabs"] = endsWith(f.id, "_seam_mode");
+    out["tabs"] = f.tabs;
   }
   return out;
 }

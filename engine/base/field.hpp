@@ -1,38 +1,46 @@
 #pragma once
-// One input field of a component type and its classification (length, angle, count, choice, text).
+// One input field of a component type as its family declares it: what the value measures (length, count,
+// angle, ratio, text), its default and choices, and the entry aids it takes part in. The family's
+// declaration is the one source of these facts; nothing here infers them from an id.
 #include "base/json.hpp"
 
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace pf {
 
+// What a value is. A field declares one of Length, Count, Angle, Ratio or Text; Choice is the kind a
+// field with choices is shown as, whatever it measures.
+enum class Measure { Choice, Angle, Ratio, Count, Text, Length };
+
 struct Field {
   std::string id;    // globally unique, prefixed with the component key (t1_Cm, e1_12_C)
   std::string label; // shown before the input
-  std::string hint;  // help text; "sel:a,b,c" makes the field a choice of a, b, c
+  std::string hint;  // help text after the label
   Json def;          // default: a number, a choice text, or null for none
-  std::string type;  // "" for numbers, "txt" for free text
+  std::string type;  // "" for numbers, "txt" for a free-text entry box
+  Measure measure = Measure::Length;
+  std::vector<std::string> choices{}; // the options of a choice field, in order
+  bool quickFill = false;             // a circumference the pipe-and-insulation quick fill can write
+  bool checked = true;                // a typed value must read as a number (choices and free text never do)
+  bool lengthList = false;            // a comma list of lengths, each number converted on a unit switch
+  bool defaultInMm = false;           // def is millimetres; the default in the current unit is def ÷ mmScale
+  bool tabs = false;                  // the choice is shown as a row of tabs instead of a select
+  std::vector<std::string> keptChoices{}; // older option texts still shown as they were stored
 
-  bool isChoice() const { return hint.rfind("sel:", 0) == 0; }
-  // The options of a choice field (the comma-separated rest of the hint).
-  std::vector<std::string> options() const;
+  bool isChoice() const { return !choices.empty(); }
+  const std::vector<std::string>& options() const { return choices; }
 };
 
-// The field ids that are not lengths although their id does not say so.
-extern const std::set<std::string, std::less<>> NON_LENGTH_FIELDS;
-
-// Whether a field holds a length (and so is rescaled when the unit changes).
-bool isLengthField(std::string_view id);
-
-enum class Measure { Choice, Angle, Ratio, Count, Text, Length };
-
-// The measure kind of a field: the first of choice, angle, ratio, count, text, length that applies.
+// Whether a field holds a length (and so is rescaled when the unit changes): a declared length that is
+// not a choice.
+bool isLength(const Field& f);
+// The measure kind of a field: Choice for a field with choices, else its declared measure.
 Measure fieldMeasure(const Field& f);
 // The word of a measure kind: "choice", "angle", "ratio", "count", "text", "length".
 const char* measureKindName(Measure m);
+// The hint as the page and the field listing carry it: a choice's options as "sel:a,b,c", else the help text.
+std::string hintText(const Field& f);
 // The unit hint printed after the label: "°" for angles, "int" for counts, the unit text for lengths,
 // nothing for the others.
 std::string measureHint(const Field& f, int unitIndex);

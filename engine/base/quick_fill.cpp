@@ -40,13 +40,7 @@ QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulation
 std::vector<Field> quickFillTargets(const std::vector<Field>& fields) {
   std::vector<Field> out;
   for (const auto& f : fields) {
-    if (f.id == "v7_C" || !isLengthField(f.id) || fieldMeasure(f) != Measure::Length) continue;
-    for (std::string_view tail : {"_C", "_Cm", "_Cb", "_Cs", "_Cp", "_Cf", "_Ci", "_Ch", "_v"}) {
-      if (f.id.size() >= tail.size() && f.id.compare(f.id.size() - tail.size(), tail.size(), tail) == 0) {
-        out.push_back(f);
-        break;
-      }
-    }
+    if (f.quickFill) out.push_back(f);
   }
   return out;
 }

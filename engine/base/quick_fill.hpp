@@ -37,8 +37,8 @@ struct QuickFill {
 QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulationIn, bool byDiameter,
                     int unitIndex);
 
-// The fields a quick fill can target: length fields whose id ends in _C, _Cm, _Cb, _Cs, _Cp, _Cf, _Ci, _Ch
-// or _v (the triangle's side v7_C excepted), in list order. No targets: the panel is not offered.
+// The fields a quick fill can target (those that declare it), in list order. No targets: the panel is not
+// offered.
 std::vector<Field> quickFillTargets(const std::vector<Field>& fields);
 // The option text of a target: label and id in parentheses.
 std::string quickFillTargetLabel(const Field& f);

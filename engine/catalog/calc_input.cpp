@@ -67,6 +67,29 @@ std::string sv(const CalcInput& in, std::string_view id, std::string_view def) {
   return t.empty() ? std::string(def) : t;
 }
 
+Json defaultIn(const Field& f, int unit) {
+  if (f.defaultInMm && f.def.is_number()) return f.def.get<double>() / mmScale(unit);
+  return f.def;
+}
+
+double val(const CalcInput& in, const Field& f) {
+  const Json def = defaultIn(f, in.unit);
+  return val(in, f.id, def.is_number() ? def.get<double>() : std::nan(""));
+}
+
+std::string raw(const CalcInput& in, const Field& f) {
+  return raw(in, f.id, defaultIn(f, in.unit));
+}
+
+long long cnt(const CalcInput& in, const Field& f) {
+  const Json def = defaultIn(f, in.unit);
+  return cnt(in, f.id, def.is_number() ? static_cast<long long>(def.get<double>()) : 0);
+}
+
+std::string sv(const CalcInput& in, const Field& f) {
+  return sv(in, f.id, defaultText(defaultIn(f, in.unit)));
+}
+
 std::string unitOf(const CalcInput& in) {
   return unitText(in.unit);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What a computation reads: the typed values, the display unit and the fabrication mode, passed in (there
 // is no global application state), and the value readers over them.
+#include "base/field.hpp"
 #include "base/json.hpp"
 #include "base/values.hpp"
 
@@ -27,6 +28,14 @@ std::string raw(const CalcInput& in, std::string_view id, const Json& def);
 long long cnt(const CalcInput& in, std::string_view id, long long def);
 // The text of a choice, or def when absent or empty.
 std::string sv(const CalcInput& in, std::string_view id, std::string_view def);
+
+// The same readers over a field's declaration, so that a default is written once, where the field is
+// declared (a physical default given in millimetres is taken in the input's unit).
+Json defaultIn(const Field& f, int unit);
+double val(const CalcInput& in, const Field& f);
+std::string raw(const CalcInput& in, const Field& f);
+long long cnt(const CalcInput& in, const Field& f);
+std::string sv(const CalcInput& in, const Field& f);
 
 // The current unit text and its millimetre scale.
 std::string unitOf(const CalcInput& in);

@@ -1,6 +1,8 @@
 #pragma once
-// Input steps: the fields of every component type and mode are declared once in named groups following
-// the shop's tasks, then packed into one or two input steps balanced by field count.
+// Input steps: each type's descriptor declares the fields of every mode in named groups following the
+// shop's tasks; here they are packed into one or two input steps balanced by field count.
+#include "catalog/component_type.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,13 +10,8 @@
 
 namespace pf::CVComponentFlow {
 
-struct Group {
-  std::string name;
-  std::vector<std::string> fields;
-  friend bool operator==(const Group&, const Group&) = default;
-};
-
-using Step = Group;
+using Group = FieldGroup;
+using Step = FieldGroup;
 
 // The declared groups of a type in a mode, given the ids of its current field list (the gore elbows and
 // heads take their division prefix from them); nothing when the type is not declared or its rule finds

@@ -3,7 +3,7 @@
 #include "base/error.hpp"
 #include "base/js_number.hpp"
 #include "base/parse_dim.hpp"
-#include "catalog/entries.hpp"
+#include "catalog/component_registry.hpp"
 #include "catalog/pages.hpp"
 
 #include <cmath>
@@ -26,9 +26,9 @@ std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
 
 std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::string& mode,
                                                const CalcInput& in) {
-  const ComponentEntry* e = entryOf(key);
-  if (!e || !e->fields) return std::nullopt;
-  return e->fields(mode, in);
+  const ComponentType* t = componentType(key);
+  if (!t || !t->fields) return std::nullopt;
+  return t->fields(mode, in);
 }
 
 std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput& in) {
@@ -37,12 +37,6 @@ std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput
 }
 
 namespace {
-
-bool isTriangleField(std::string_view id) {
-  for (auto t : {"v7_A", "v7_B", "v7_C", "v7_E", "v7_F", "v7_G"})
-    if (id == t) return true;
-  return false;
-}
 
 // The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
 // sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
@@ -89,7 +83,7 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
-    for (const auto& q : p.p)
+    for (const auto& q : p.points)
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;
@@ -104,7 +98,7 @@ Result cantCalculate() {
 } // namespace
 
 std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
-  if (f.isChoice() || f.type == "txt" || isTriangleField(f.id)) return std::nullopt;
+  if (f.isChoice() || f.type == "txt" || !f.checked) return std::nullopt;
   const Json* v = stored(in, f.id);
   if (!v) return std::nullopt;
   std::string text = v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : v->dump();
@@ -171,8 +165,8 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
   if (!page)
     return E("Unknown fitting",
              "There is no fitting with the key \"" + std::string(key) + "\" in the catalog.");
-  const ComponentEntry* entry = entryOf(key);
-  if (!entry || !entry->run)
+  const ComponentType* type = componentType(key);
+  if (!type || !type->run)
     return E("Fitting not available yet",
              "The " + page->name +
                  " cannot be calculated in this version yet; no drawing or file is produced for it.");
@@ -180,7 +174,7 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
     if (auto issue = inputIssue(key, input))
       return E("Parameters are incomplete",
                *issue + "; complete them to generate drawings and deliverable files.");
-    Result r = entry->run(modeOf(key, *input.vals).value_or(""), input);
+    Result r = type->run(modeOf(key, *input.vals).value_or(""), input);
     if (!r.ok()) return r;
     if (auto huge = hugeOut(r)) return *huge;
     // A value that is not a number in the outline would end up in an export or on a cutting table.

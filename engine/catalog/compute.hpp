@@ -26,7 +26,8 @@ std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::
                                                const CalcInput& in);
 
 // The problem of one field's typed text: "<label> requires a valid number (e.g. 12.5 or 12 3/8)", or
-// nothing (choice and text fields, the triangle's fields and fields without a stored value never have one).
+// nothing (choice and text fields, fields that declare no check and fields without a stored value never
+// have one).
 std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in);
 // The first field problem of the component's current field list, in list order.
 std::optional<std::string> inputIssue(std::string_view key, const CalcInput& in);

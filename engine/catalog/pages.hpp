@@ -1,7 +1,9 @@
 #pragma once
-// The catalog: categories and the 22 component types in page order, with their constant data. Fields and
-// computations live with each family and are looked up through entries.hpp.
+// The catalog: categories and the page entries of the component types in page order. Each entry is part of
+// its type's descriptor (component_type.hpp) and comes from the registry.
 #include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +32,40 @@ struct PageInfo {
   std::vector<ModeInfo> modes;
 };
 
-// Every component type in catalog (page) order.
-extern const std::vector<PageInfo> PAGES;
+// Every component type's page entry in catalog (page) order, read from the registry.
+class PageList {
+public:
+  class Iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PageInfo;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PageInfo*;
+    using reference = const PageInfo&;
+    explicit Iterator(size_t i) : i_(i) {}
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++i_;
+      return old;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+  private:
+    size_t i_;
+  };
+  Iterator begin() const { return Iterator(0); }
+  Iterator end() const { return Iterator(size()); }
+  size_t size() const;
+  const PageInfo& operator[](size_t i) const;
+  const PageInfo& front() const { return (*this)[0]; }
+};
+inline constexpr PageList PAGES{};
 
 // The record of a component key, or nullptr for an unknown key.
 const PageInfo* pageOf(std::string_view key);

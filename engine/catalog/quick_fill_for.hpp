@@ -4,11 +4,12 @@
 #include "catalog/calc_input.hpp"
 
 #include <string>
+#include <vector>
 
 namespace pf {
 
-// The circle's value field h2_v receives the total OD itself while its method h2_by is "By diameter";
-// every other target the jacketing circumference.
+// The value for a target field: the jacketing circumference, or the total OD itself where the field's type
+// says so for the current values (a circle computed by its diameter).
 QuickFill quickFillFor(const std::string& fieldId, double pipeOdIn, double insulationIn, const CalcInput& in);
 
 } // namespace pf

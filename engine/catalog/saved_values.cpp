@@ -1,5 +1,6 @@
 #include "catalog/saved_values.hpp"
 
+#include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/pages.hpp"
 
@@ -8,9 +9,8 @@
 namespace pf {
 
 std::vector<std::string> valuePrefixes(std::string_view key) {
-  std::vector<std::string> p{std::string(key) + "_"};
-  if (key == "t1") p.push_back("t1e_");
-  return p;
+  if (const ComponentType* t = componentType(key)) return t->valuePrefixes;
+  return {std::string(key) + "_"};
 }
 
 namespace {

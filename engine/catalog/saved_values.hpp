@@ -9,7 +9,7 @@
 
 namespace pf {
 
-// The id prefixes that belong to a component: "<key>_" (the 90° tee also owns "t1e_").
+// The id prefixes that belong to a component, as its type declares them ("<key>_" unless it says more).
 std::vector<std::string> valuePrefixes(std::string_view key);
 
 // The stored <key>_mode and every stored value whose id is in the field list of any of the type's modes

@@ -6,6 +6,7 @@
 #include "base/parse_dim.hpp"
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
+#include "catalog/field_lookup.hpp"
 #include "catalog/pages.hpp"
 
 #include <cctype>
@@ -81,7 +82,7 @@ UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string
   }
   for (auto& [id, v] : r.vals) {
     if (!isLengthField(id) || emptyValue(v)) continue;
-    if (id == "r5_cs") {
+    if (isLengthList(id)) {
       if (v.is_string()) v = convertList(v.get<std::string>(), factor);
       continue;
     }

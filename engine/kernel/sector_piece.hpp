@@ -55,7 +55,7 @@ struct SectorPiece {
   // Polar (rho from the apex, phi from the first seam) to drawing coordinates, bisector pointing up.
   P2 P(double rho, double phi) const;
   // The outline as the closed cut primitive.
-  DrawPrim cutGeo() const { return DrawPrim{"cut", true, outline, {}, {}}; }
+  DrawPrim cutGeo() const { return DrawPrim{LayerKey::Cut, true, outline, {}, {}}; }
 };
 
 SectorPiece sectorPiece(const SectorInput& in);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "base/error.hpp"
+#include "machine/program.hpp"
 
 namespace pf {
 
@@ -87,7 +88,7 @@ MachineConfig::MachineConfig(const Json& o) {
                  .value_or("galvanized");
   thickness = numberOr(o, "thickness", 1, false, "Plate thickness must be greater than zero");
   kerf = numberOr(o, "kerf", 0, true, "Kerf must be non-negative");
-  speed = numberOr(o, "speed", 1200, false, "Speed must be greater than zero");
+  speed = numberOr(o, "speed", 1200, false, CUTTING_SPEED_RULE);
   programUnit = choice(o, "programUnit", {"mm", "in"}, "CNC program unit must be mm or in");
   dxfUnit = choice(o, "dxfUnit", {"mm", "in"}, "DXF unit must be mm or in");
   startCorner = choice(o, "startCorner", {"bottom-left", "bottom-right", "top-left", "top-right"},

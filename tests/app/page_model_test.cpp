@@ -32,7 +32,9 @@ TEST(PageModel, ChoiceFieldsKeepAnOldStoredNumberAndMarkSeamTabs) {
   Values vals{
       {"e1_n", "20"}, {"e1_12_seam_mode", "outer"}, {"v6_align", "One end aligned"}, {"t3_view", "zzz"}};
   CalcInput in{&vals, 0, "MANUAL"};
-  Field divisions{"e1_n", "Divisions", "sel:12,16,24,48", 12, ""};
+  Field divisions{"e1_n", "Divisions", "", 12, ""};
+  divisions.measure = Measure::Count;
+  divisions.choices = {"12", "16", "24", "48"};
   Json f = fieldJson(divisions, in, std::nullopt);
   ASSERT_EQ(f["options"].size(), 5u);
   EXPECT_EQ(f["options"][4]["value"], "20");
@@ -40,15 +42,20 @@ TEST(PageModel, ChoiceFieldsKeepAnOldStoredNumberAndMarkSeamTabs) {
   EXPECT_EQ(f["kind"], "choice");
   EXPECT_FALSE(f["tabs"].get<bool>());
 
-  Field seam{"e1_12_seam_mode", "Seam", "sel:side,outer,inner", "side", ""};
+  Field seam{"e1_12_seam_mode", "Seam", "", "side", ""};
+  seam.choices = {"side", "outer", "inner"};
+  seam.tabs = true;
   Json s = fieldJson(seam, in, std::nullopt);
   EXPECT_TRUE(s["tabs"].get<bool>());
   EXPECT_EQ(s["options"].size(), 3u);
 
-  Field align{"v6_align", "Alignment", "sel:Centered,Flush end", "Centered", ""};
+  Field align{"v6_align", "Alignment", "", "Centered", ""};
+  align.choices = {"Centered", "Flush end"};
+  align.keptChoices = {"One end aligned"};
   EXPECT_EQ(fieldJson(align, in, std::nullopt)["options"].size(), 3u);
   // A text choice that is no longer offered is not invented as an option.
-  Field view{"t3_view", "View", "sel:Pipe,Plane", "Pipe", ""};
+  Field view{"t3_view", "View", "", "Pipe", ""};
+  view.choices = {"Pipe", "Plane"};
   EXPECT_EQ(fieldJson(view, in, std::nullopt)["options"].size(), 2u);
 }
 
@@ -65,6 +72,7 @@ TEST(PageModel, LengthFieldCarriesUnitHintRawTextAndProblem) {
   EXPECT_EQ(f["def"], "44.88");
   EXPECT_EQ(f["problem"], "Header circumference requires a valid number (e.g. 12.5 or 12 3/8)");
   Field count{"t1_n", "Divisions", "", 16, ""};
+  count.measure = Measure::Count;
   EXPECT_EQ(fieldJson(count, in, std::nullopt)["unitHint"], "int");
   EXPECT_FALSE(fieldJson(count, in, std::nullopt)["stored"].get<bool>());
 }

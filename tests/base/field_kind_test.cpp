@@ -1,4 +1,4 @@
-// Which fields are lengths, angles, counts, choices or texts, and the unit hint after their label.
+// A field's shown kind, its unit hint and entry box follow what it declares it measures.
 #include "base/field.hpp"
 
 #include <gtest/gtest.h>
@@ -9,62 +9,59 @@
 namespace pf {
 namespace {
 
-TEST(IsLengthField, ClassifiesIdsByTheirNames) {
-  struct Case {
-    std::string id;
-    bool length;
-  };
-  const std::vector<Case> cases{
-      {"t1_Cm", true},         {"t1_L", true},      {"v1_B", true},      {"v1_fB", true},
-      {"v4_B", true},          {"v7_A", true},      {"v7_C", true},      {"r5_cs", true},
-      {"v1_meas", true},       {"h2_by", true},     {"e1_12_C", true},   {"e1_12_a", true},
-      {"t1_n", false},         {"t1e_n", false},    {"r1_parts", false}, {"e2_80_Ps", false},
-      {"v7_E", false},         {"v5_a1", false},    {"t1_mode", false},  {"t3_view", false},
-      {"x_out", false},        {"v5_ends", false},  {"e1_12_P", false},  {"e1_48_f", false},
-      {"e1_16_hearts", false}, {"e1_24_cd", false}, {"e2_12_P", false},  {"e2_80_P", false},
-      {"e2_16_P", true},       {"e1_80_P", true},   {"h1_10_N", false},  {"h1_20_sf", false},
-      {"h1_11_N", true},       {"h1_15_h", true},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(isLengthField(c.id), c.length) << c.id;
+Field declared(std::string id, std::string label, std::string hint, Json def, Measure m,
+               std::vector<std::string> choices = {}, std::string type = "") {
+  Field f{std::move(id), std::move(label), std::move(hint), std::move(def), std::move(type)};
+  f.measure = m;
+  f.choices = std::move(choices);
+  return f;
 }
 
-TEST(FieldMeasure, FirstMatchingKindWinsAndGivesTheHint) {
+TEST(FieldMeasure, ChoicesShowAsChoicesOtherwiseTheDeclaredMeasureGivesTheHint) {
   struct Case {
     Field f;
     Measure kind;
     std::string hintMm;
+    bool length;
   };
   const std::vector<Case> cases{
-      {{"t1_n", "Divisions", "sel:12,16,24", 12, ""}, Measure::Choice, ""},
-      {{"v5_a1", "End 1 V-Notch Angle", "Degrees", 90, ""}, Measure::Angle, "°"},
-      {{"s1_ma", "Angle of marks", "", 10, ""}, Measure::Angle, "°"},
-      {{"e1_12_f", "Anti-bulge factor", "", 1, ""}, Measure::Ratio, ""},
-      {{"r1_parts", "Segments", "", 1, ""}, Measure::Count, "int"},
-      {{"v6_align", "Align", "", "Centered", "txt"}, Measure::Text, ""},
-      {{"r5_cs", "Course lengths", "", "", "txt"}, Measure::Length, "mm"},
-      {{"v1_meas", "Measured strip", "", "", "txt"}, Measure::Length, "mm"},
-      {{"t1_Cm", "Header Circumference", "Over insulation", 450, ""}, Measure::Length, "mm"},
+      {declared("t1_n", "Divisions", "", 12, Measure::Count, {"12", "16", "24"}), Measure::Choice, "", false},
+      {declared("h2_by", "Method", "", "By diameter", Measure::Length, {"By diameter", "By circumference"}),
+       Measure::Choice, "", false},
+      {declared("v5_a1", "End 1 V-Notch Angle", "Degrees", 90, Measure::Angle), Measure::Angle, "°", false},
+      {declared("e1_12_f", "Anti-bulge factor", "", 1, Measure::Ratio), Measure::Ratio, "", false},
+      {declared("r1_parts", "Segments", "", 1, Measure::Count), Measure::Count, "int", false},
+      {declared("v6_align", "Align", "", "Centered", Measure::Text, {}, "txt"), Measure::Text, "", false},
+      {declared("r5_cs", "Course lengths", "", "", Measure::Length, {}, "txt"), Measure::Length, "mm", true},
+      {declared("t1_Cm", "Header Circumference", "Over insulation", 450, Measure::Length), Measure::Length,
+       "mm", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fieldMeasure(c.f), c.kind) << c.f.id;
     EXPECT_EQ(measureHint(c.f, 1), c.hintMm) << c.f.id;
+    EXPECT_EQ(isLength(c.f), c.length) << c.f.id;
   }
   Field cm{"t1_Cm", "Header Circumference", "", 450, ""};
-  EXPECT_EQ(measureHint(cm, 0), "in");
+  EXPECT_EQ(measureHint(cm, 0), "in"); // a field measures a length unless it says otherwise
   EXPECT_EQ(measureHint(cm, 2), "cm");
+  EXPECT_STREQ(measureKindName(fieldMeasure(cases[0].f)), "choice");
+  EXPECT_STREQ(measureKindName(Measure::Ratio), "ratio");
 }
 
-TEST(Field, ChoiceOptionsAndDefaultText) {
-  Field f{"t1_n", "Divisions", "sel:12,16,24", 12, ""};
+TEST(Field, ChoiceOptionsHintTextEntryBoxAndDefaultText) {
+  Field f = declared("t1_n", "Divisions", "", 12, Measure::Count, {"12", "16", "24"});
   EXPECT_EQ(f.options(), (std::vector<std::string>{"12", "16", "24"}));
-  Field v{"t3_view", "Output", "sel:Pipe miter flat pattern,Plane ellipse hole", "Pipe miter flat pattern",
-          ""};
-  EXPECT_EQ(v.options(), (std::vector<std::string>{"Pipe miter flat pattern", "Plane ellipse hole"}));
-  EXPECT_TRUE((Field{"a", "b", "Over insulation", 1, ""}.options().empty()));
+  EXPECT_EQ(hintText(f), "sel:12,16,24"); // the form the page and the field listing carry
+  Field v = declared("t3_view", "Output", "", "Pipe miter flat pattern", Measure::Text,
+                     {"Pipe miter flat pattern", "Plane ellipse hole"});
+  EXPECT_EQ(hintText(v), "sel:Pipe miter flat pattern,Plane ellipse hole");
+  Field plain{"a", "b", "Over insulation", 1, ""};
+  EXPECT_TRUE(plain.options().empty());
+  EXPECT_FALSE(plain.isChoice());
+  EXPECT_EQ(hintText(plain), "Over insulation");
   Field len{"t1_Cm", "Header Circumference", "", 450, ""};
-  Field count{"r1_parts", "Segments", "", 1, ""};
-  Field list{"r5_cs", "Course lengths", "", "", "txt"};
+  Field count = declared("r1_parts", "Segments", "", 1, Measure::Count);
+  Field list = declared("r5_cs", "Course lengths", "", "", Measure::Length, {}, "txt");
   EXPECT_TRUE(entryAcceptsText(len, 0)); // inches take fractions
   EXPECT_FALSE(entryAcceptsText(len, 1));
   EXPECT_FALSE(entryAcceptsText(count, 0));

@@ -149,9 +149,16 @@ TEST(QuickFillTargets, CircumferenceFieldsOfTheOpenComponent) {
   };
   EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t1", in))), (std::vector<std::string>{"t1_Cm", "t1_Cb"}));
   EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t3", in))), (std::vector<std::string>{"t3_C"}));
-  std::vector<Field> tri{
+  EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t2", in))), (std::vector<std::string>{"t2_Cm", "t2_Cb"}));
+  // The targets are the fields that declare it, whatever their ids end in.
+  std::vector<Field> mixed{
       {"v7_C", "Side C", "", "", ""}, {"h2_v", "Value", "", 100, ""}, {"x_Ch", "Count", "", 1, ""}};
-  EXPECT_EQ(ids(quickFillTargets(tri)), (std::vector<std::string>{"h2_v", "x_Ch"}));
+  mixed[1].quickFill = true;
+  mixed[2].quickFill = true;
+  EXPECT_EQ(ids(quickFillTargets(mixed)), (std::vector<std::string>{"h2_v", "x_Ch"}));
+  Values e{{"t1_mode", "ecc"}};
+  CalcInput ein{&e, 0, "MANUAL"};
+  EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t1", ein))), (std::vector<std::string>{"t1e_Cm", "t1e_Cb"}));
   EXPECT_EQ(quickFillTargetLabel((*fieldsOf("t1", in))[0]), "Header Circumference (t1_Cm)");
   EXPECT_EQ(quickFillSubtitle(1), "Calculate jacketing circumference in mm");
 }

@@ -47,8 +47,9 @@ TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
   std::vector<Field> fields = {{"t1_Cm", "Header circumference", "", Json(120), ""},
                                {"t1_n", "Divisions", "", Json(12), ""},
                                {"t1_Cb", "Branch circumference", "", Json(80.25), ""},
-                               {"t1_mode", "Seam", "sel:side,top", Json("side"), ""},
+                               {"t1_mode", "Seam", "", Json("side"), ""},
                                {"t1_tag", "Tag", "", Json("A"), "txt"}};
+  fields[3].choices = {"side", "top"};
   WorkOrderRequest req{"90\u00b0 Tee", "Equal", "CV-261230-004", "Bay 2", fields, {2026, 12, 30, 9, 5}};
   WorkOrderInput w = workOrderInputOf(r, in, req, {{1, "Cut width 1207.6"}}, anyDrawing());
   EXPECT_EQ(w.unit, "mm");

@@ -60,7 +60,7 @@ std::vector<std::string> calloutNames(const Drawing& d) {
 std::map<std::string, int> layers(const Drawing& d) {
   std::map<std::string, int> n;
   for (const auto& p : d.prims)
-    ++n[p.l];
+    ++n[std::string(layerKeyName(p.layer))];
   return n;
 }
 const HotSpot* hotNamed(const Drawing& d, const std::string& title) {
@@ -136,18 +136,18 @@ TEST(SectorFigures, SplitLinesAreNeverExported) {
   const std::vector<Case> cases{
       {"reducer", reducer(reducerFig(16, 1), F, FLAT), reducer(reducerFig(16, 4), F, FLAT),
        reducerFig(16, 4).spc.outline, 3},
-      {"tri", tri(triFig(1), F, FLAT), tri(triFig(3), F, FLAT), triFig(3).flat.outline.p, 2},
+      {"tri", tri(triFig(1), F, FLAT), tri(triFig(3), F, FLAT), triFig(3).flat.outline.points, 2},
       {"cone", cone(coneFig(1), F, FLAT), cone(coneFig(3), F, FLAT), coneFig(3).spc.outline, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(layers(c.split), layers(c.whole));
     EXPECT_EQ(layers(c.split)["cut"], 1);
-    const auto cut =
-        std::find_if(c.split.prims.begin(), c.split.prims.end(), [](auto& p) { return p.l == "cut"; });
+    const auto cut = std::find_if(c.split.prims.begin(), c.split.prims.end(),
+                                  [](auto& p) { return p.layer == LayerKey::Cut; });
     ASSERT_NE(cut, c.split.prims.end());
-    EXPECT_TRUE(cut->c);
-    EXPECT_EQ(cut->p, c.cut);
+    EXPECT_TRUE(cut->closed);
+    EXPECT_EQ(cut->points, c.cut);
     int seams = 0;
     for (const auto& h : c.split.hots)
       seams += h.title.rfind("Band ", 0) == 0 ? 1 : 0;
@@ -216,7 +216,8 @@ TEST(ConeFigure, ApexExportsACentreCross) {
   const Drawing d = cone(fig, F, FLAT);
   std::vector<double> lengths;
   for (const auto& p : d.prims)
-    if (p.l == "ctr" && p.p.size() == 2) lengths.push_back(v2::len(v2::sub(p.p[1], p.p[0])));
+    if (p.layer == LayerKey::Center && p.points.size() == 2)
+      lengths.push_back(v2::len(v2::sub(p.points[1], p.points[0])));
   ASSERT_EQ(lengths.size(), 4u); // two centre lines to the large arc, then the cross
   const double sp = std::max(1.15 * fig.c.rb, std::max(fig.spc.box.w, fig.spc.box.h));
   EXPECT_NEAR(lengths[2], 2 * sp / 110, 1e-9);

@@ -1,6 +1,6 @@
 // The page modules in a real browser: file names, notices, coalescing, the step view, figure inspection,
 // the full-screen zoom rules, the export registry and file delivery, and how outside text is handled.
-import { test, before, after } from "node:test";
+import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { launch, modulePage } from "./harness.mjs";
 
@@ -8,13 +8,19 @@ let browser;
 let page;
 let context;
 
+// Every test gets a page of its own: a fake clock, an open panel or a module's state never reaches the next.
 before(async () => {
   browser = await launch();
-  ({ page, context } = await modulePage(browser));
 });
 after(async () => {
-  await context?.close();
   await browser?.close();
+});
+beforeEach(async () => {
+  ({ page, context } = await modulePage(browser));
+});
+afterEach(async () => {
+  await context?.close();
+  context = null;
 });
 
 

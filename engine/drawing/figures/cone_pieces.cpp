@@ -64,23 +64,24 @@ Drawing coneFlat(const ConeFigure& fig, const NumText& f, const DrawingFrame& fr
   for (int k = 1; k < fig.parts; ++k) {
     const double phi = A * k / fig.parts;
     const P2 a = spc.P(c.rs, phi), b = spc.P(c.rb, phi);
-    d.line(a.x, a.y, b.x, b.y, st.seam, "none");
+    d.line(a.x, a.y, b.x, b.y, drawnOnly(st.seam));
     d.hot({{a.x, a.y, b.x, b.y}}, "Band " + num(k + 1) + " seam · flat angle " + fmt(phi / RAD, 1) + "°",
           {{"Large r arc length", f(A * c.rb / fig.parts)}, {"Small r arc length", f(A * c.rs / fig.parts)}});
   }
 
   int no = 0;
   // The two chords lie close together on a short fan: each text goes on the side away from the other.
-  dimOn(d, b0, b1, "Large chord " + f(c.chordB), {.side = -1.1, .n = ++no});
-  dimOn(d, s0, s1, "Small chord " + f(c.chordS), {.side = 1.2, .n = ++no});
+  dimOn(d, b0, b1, "Large chord " + f(c.chordB), {.side = -1.1, .callout = ++no});
+  dimOn(d, s0, s1, "Small chord " + f(c.chordS), {.side = 1.2, .callout = ++no});
   const double xR = box.x1 + 2.5 * tk;
-  d.dim(xR, box.y0, xR, box.y1, "Total stock height " + f(box.h), {.side = -1.3, .rot = true, .n = ++no});
+  d.dim(xR, box.y0, xR, box.y1, "Total stock height " + f(box.h),
+        {.side = -1.3, .rotate = true, .callout = ++no});
   const P2 at = v2::mul(s0, 0.55);
   d.txt(at.x, at.y, "Large r " + f(c.rb) + " · small r " + f(c.rs),
-        {.s2 = 0.7, .dy = -0.9, .rot = upright(o, s0), .n = ++no});
-  d.txt(0, 2.2 * tk, "Flat angle " + fmt(c.angDeg, 1) + "°", {.s2 = 0.74, .n = ++no});
+        {.size = 0.7, .dy = -0.9, .rot = upright(o, s0), .callout = ++no});
+  d.txt(0, 2.2 * tk, "Flat angle " + fmt(c.angDeg, 1) + "°", {.size = 0.74, .callout = ++no});
   const double yB = box.y1 + 2.6 * tk;
-  d.dim(box.x0, yB, box.x1, yB, "Stock width " + f(box.w), {.side = 1.3, .n = ++no});
+  d.dim(box.x0, yB, box.x1, yB, "Stock width " + f(box.w), {.side = 1.3, .callout = ++no});
   return d.out(0.05);
 }
 
@@ -92,7 +93,7 @@ Drawing bandsFlat(const BandsFigure& fig, const NumText& f, const DrawingFrame& 
   const double sp = std::max(3.2 * b.c, 1.15 * std::max(box.w, box.h)), tk = sp / 60;
   Dwg d(frame);
   d.poly({{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}},
-         Style{"none", "ink-3", sp / 500, "", 0.55, 1, "none"}, true, "none");
+         Style{"none", "ink-3", sp / 500, "", 0.55, 1, std::nullopt}, true);
   const std::string m = num(b.m);
   sectorDraw(d, sp, spc, "Band " + m + " - single piece (incl. allowances, laps)", fig.rows);
   d.hot(segsOf(spc.netOuter), "Band " + m + " · lower arc (large end)",
@@ -112,14 +113,15 @@ Drawing bandsFlat(const BandsFigure& fig, const NumText& f, const DrawingFrame& 
   int no = 0;
   const double xR = box.x1 + 2.2 * tk;
   d.dim(xR, box.y0, xR, box.y1, "Stock per band, top to bottom " + f(box.h),
-        {.side = -1.3, .rot = true, .n = ++no});
+        {.side = -1.3, .rotate = true, .callout = ++no});
   const P2 top = spc.P(b.rout, A / 2), low = spc.P(b.rin, A / 2), mid = spc.P((b.rin + b.rout) / 2, A / 2);
   d.txt(top.x, top.y, "Bottom arc per piece " + f(b.arcLo),
-        {.c = "accent", .s2 = 0.74, .dy = -1.3, .n = ++no});
-  d.txt(low.x, low.y, "Top arc per piece " + f(b.arcHi), {.c = "accent", .s2 = 0.74, .dy = 1.4, .n = ++no});
+        {.colour = "accent", .size = 0.74, .dy = -1.3, .callout = ++no});
+  d.txt(low.x, low.y, "Top arc per piece " + f(b.arcHi),
+        {.colour = "accent", .size = 0.74, .dy = 1.4, .callout = ++no});
   const double yB = box.y1 + 2.4 * tk;
-  d.dim(box.x0, yB, box.x1, yB, "Stock width per piece " + f(box.w), {.side = 1.3, .n = ++no});
-  d.txt(mid.x, mid.y, "Slant length " + f(b.c), {.c = "ink-3", .s2 = 0.66});
+  d.dim(box.x0, yB, box.x1, yB, "Stock width per piece " + f(box.w), {.side = 1.3, .callout = ++no});
+  d.txt(mid.x, mid.y, "Slant length " + f(b.c), {.colour = "ink-3", .size = 0.66});
   return d.out(0.05);
 }
 
@@ -141,16 +143,19 @@ Drawing capFlat(const CapFigure& fig, const NumText& f, const DrawingFrame& fram
           {{"Gore width (arc length)", f(r.sw)}, {"Chord", f(r.chordS)}, {"Unfolded radius", f(r.rin)}});
 
   int no = 0;
-  dimOn(d, spc.P(r.rout, 0), spc.P(r.rout, A), "Large end chord " + f(r.chordB), {.side = 1.1, .n = ++no});
+  dimOn(d, spc.P(r.rout, 0), spc.P(r.rout, A), "Large end chord " + f(r.chordB),
+        {.side = 1.1, .callout = ++no});
   if (!r.pole)
-    dimOn(d, spc.P(r.rin, 0), spc.P(r.rin, A), "Small end chord " + f(r.chordS), {.side = -1.2, .n = ++no});
+    dimOn(d, spc.P(r.rin, 0), spc.P(r.rin, A), "Small end chord " + f(r.chordS),
+          {.side = -1.2, .callout = ++no});
   const P2 a = spc.P(r.rin, A), b = spc.P(r.rout, A);
   const double s = awayS(a, b, {0, -(r.rin + r.rout) / 2});
-  dimOn(d, a, b, "Arc length per gore " + f(r.ds), {.side = 1.3 * s, .off = 2 * s, .rot = true, .n = ++no});
+  dimOn(d, a, b, "Arc length per gore " + f(r.ds),
+        {.side = 1.3 * s, .offset = 2 * s, .rotate = true, .callout = ++no});
   const double yB = box.y1 + 3 * tk, xR = box.x1 + 3 * tk;
-  d.dim(box.x0, yB, box.x1, yB, "Single gore stock width " + f(box.w), {.side = 1.3, .n = ++no});
+  d.dim(box.x0, yB, box.x1, yB, "Single gore stock width " + f(box.w), {.side = 1.3, .callout = ++no});
   d.dim(xR, box.y0, xR, box.y1, "Single gore stock height " + f(box.h),
-        {.side = -1.3, .rot = true, .n = ++no});
+        {.side = -1.3, .rotate = true, .callout = ++no});
   return d.out(0.05);
 }
 

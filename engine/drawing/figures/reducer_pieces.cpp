@@ -29,8 +29,8 @@ P2 outward(P2 p, double k) {
   return l > 0 ? v2::mul(p, (l + k) / l) : p;
 }
 
-void seg(Dwg& d, P2 a, P2 b, const Style& st, std::string_view layer = {}) {
-  d.line(a.x, a.y, b.x, b.y, st, layer);
+void seg(Dwg& d, P2 a, P2 b, const Style& st) {
+  d.line(a.x, a.y, b.x, b.y, st);
 }
 
 Drawing reducerFlat(const ReducerFigure& fig, const NumText& f, const DrawingFrame& frame) {
@@ -48,7 +48,7 @@ Drawing reducerFlat(const ReducerFigure& fig, const NumText& f, const DrawingFra
     const auto ii = static_cast<size_t>(i);
     const P2 a = sh.inn[ii], b = sh.out[ii];
     if (i == 0 || i == n)
-      seg(d, a, b, st.seam, "none");
+      seg(d, a, b, drawnOnly(st.seam));
     else
       seg(d, a, b, st.thin);
     const auto& s = m.st[ii];
@@ -66,7 +66,7 @@ Drawing reducerFlat(const ReducerFigure& fig, const NumText& f, const DrawingFra
     const double t = 2 * PI * k / fig.parts;
     const DevPoint p = reducerDevAt(m, t);
     const P2 a = spc.P(p.Ls, p.phi), b = spc.P(p.Lb, p.phi);
-    seg(d, a, b, st.seam, "none");
+    seg(d, a, b, drawnOnly(st.seam));
     d.hot({{a.x, a.y, b.x, b.y}}, "Band " + num(k + 1) + " seam · " + fmt(t / RAD, 1) + "°",
           {{"Large-end length", f(p.Lb)}, {"Small-end length", f(p.Ls)}});
   }
@@ -74,24 +74,24 @@ Drawing reducerFlat(const ReducerFigure& fig, const NumText& f, const DrawingFra
   const int step = n > 16 ? static_cast<int>(std::lround(n / 8.0)) : n > 8 ? 2 : 1;
   for (int i = 0; i < n; i += step) {
     const P2 p = outward(sh.out[static_cast<size_t>(i)], 1.3 * tk);
-    d.txt(p.x, p.y, num(i + 1), {.c = "ink-3", .s2 = 0.6});
+    d.txt(p.x, p.y, num(i + 1), {.colour = "ink-3", .size = 0.6});
   }
   const auto mid = static_cast<size_t>(std::lround(n / 2.0));
   d.txt((sh.inn[mid].x + sh.out[mid].x) / 2, (sh.inn[mid].y + sh.out[mid].y) / 2,
-        "Element line " + num(static_cast<int>(mid) + 1), {.c = "accent", .s2 = 0.62});
+        "Element line " + num(static_cast<int>(mid) + 1), {.colour = "accent", .size = 0.62});
 
   int no = 0;
   const BBox& nb = sh.box;
   const double yB = std::max(pb.y1, nb.y1) + 2.2 * tk, xR = std::max(pb.x1, nb.x1) + 2.2 * tk;
-  d.dim(nb.x0, yB, nb.x1, yB, "Overall width " + f(nb.w), {.side = 1.3, .n = ++no});
-  d.dim(xR, nb.y0, xR, nb.y1, "Overall height " + f(nb.h), {.side = -1.3, .rot = true, .n = ++no});
+  d.dim(nb.x0, yB, nb.x1, yB, "Overall width " + f(nb.w), {.side = 1.3, .callout = ++no});
+  d.dim(xR, nb.y0, xR, nb.y1, "Overall height " + f(nb.h), {.side = -1.3, .rotate = true, .callout = ++no});
   if (n >= 1) {
     const double sb = awayS(sh.out[0], sh.out[1], {0, 0});
     d.dim(sh.out[0].x, sh.out[0].y, sh.out[1].x, sh.out[1].y, LARGE_STEP + " " + f(m.stepB),
-          {.side = 1.3 * sb, .off = 1.6 * sb, .rot = true, .n = ++no});
+          {.side = 1.3 * sb, .offset = 1.6 * sb, .rotate = true, .callout = ++no});
     const double ss = -awayS(sh.inn[0], sh.inn[1], {0, 0});
     d.dim(sh.inn[0].x, sh.inn[0].y, sh.inn[1].x, sh.inn[1].y, SMALL_STEP + " " + f(m.stepS),
-          {.side = 1.3 * ss, .off = 1.6 * ss, .rot = true, .n = ++no});
+          {.side = 1.3 * ss, .offset = 1.6 * ss, .rotate = true, .callout = ++no});
   }
   return d.out(0.05);
 }
@@ -104,13 +104,13 @@ Drawing triFlat(const TriFigure& fig, const NumText& f, const DrawingFrame& fram
   const Styles st = STY(sp);
   const Style ref = REF(sp);
   Dwg d(frame);
-  d.poly(L.outline.p, st.net, true);
+  d.poly(L.outline.points, st.net, true);
   if (al.ab != 0 || al.as != 0 || al.lap != 0) {
     std::vector<P2> net = L.B;
     net.insert(net.end(), L.S.rbegin(), L.S.rend());
-    d.poly(net, ref, true, "none");
+    d.poly(net, ref, true);
   }
-  d.hot(segsOf(L.outline.p, true), "Outline after allowances (cut line)",
+  d.hot(segsOf(L.outline.points, true), "Outline after allowances (cut line)",
         {{"Large-end allowance", f(al.ab)},
          {"Small-end allowance", f(al.as)},
          {"Circumferential seam lap (each side)", f(al.lap)}});
@@ -121,12 +121,12 @@ Drawing triFlat(const TriFigure& fig, const NumText& f, const DrawingFrame& fram
     const int station = i <= 12 ? 13 - i : 37 - i;
     const int sym = station <= 13 ? station : 26 - station;
     const P2 a = L.B[static_cast<size_t>(i)], b = L.S[static_cast<size_t>(i)];
-    seg(d, a, b, st.seam, "none");
+    seg(d, a, b, drawnOnly(st.seam));
     d.hot({{a.x, a.y, b.x, b.y}}, "Band " + num(k + 1) + " gore seam · Station " + num(station),
           {{"Length", f(m.lines[static_cast<size_t>(sym) - 1])}, {"Angle", angle(station)}});
   }
 
-  seg(d, L.B[0], L.S[0], st.seam, "none");
+  seg(d, L.B[0], L.S[0], drawnOnly(st.seam));
   const auto z = static_cast<size_t>(L.Lz);
   for (size_t i = 1; i <= 12; ++i) {
     const int stn = 13 - static_cast<int>(i);
@@ -158,16 +158,16 @@ Drawing triFlat(const TriFigure& fig, const NumText& f, const DrawingFrame& fram
   const P2 o{0, 0};
   const double sb = awayS(L.B[11], L.B[12], o);
   d.dim(L.B[11].x, L.B[11].y, L.B[12].x, L.B[12].y, "Large end 24 divisions " + f(m.arcB),
-        {.side = 1.3 * sb, .off = 1.6 * sb, .rot = true, .n = ++no});
+        {.side = 1.3 * sb, .offset = 1.6 * sb, .rotate = true, .callout = ++no});
   const double ss = -awayS(L.S[11], L.S[12], o);
   d.dim(L.S[11].x, L.S[11].y, L.S[12].x, L.S[12].y, "Small end 24 divisions " + f(m.arcS),
-        {.side = 1.3 * ss, .off = 1.6 * ss, .rot = true, .n = ++no});
+        {.side = 1.3 * ss, .offset = 1.6 * ss, .rotate = true, .callout = ++no});
   d.dim(L.B[0].x, L.B[0].y, L.S[0].x, L.S[0].y, "Centerline (true-length line 13) " + f(m.lines[12]),
-        {.side = -1.3, .rot = true, .n = ++no});
+        {.side = -1.3, .rotate = true, .callout = ++no});
   const P2 u1 = v2::unit(v2::sub(L.B[12], L.S[12]));
   const P2 t1 = v2::add(L.B[12], v2::mul(u1, 1.6 * tk));
-  d.txt(t1.x, t1.y, "Station 1 (slanted side)", {.c = "accent", .s2 = 0.62});
-  d.txt(L.B[0].x, L.B[0].y - 1.6 * tk, "Station 13 (vertical side)", {.c = "accent", .s2 = 0.62});
+  d.txt(t1.x, t1.y, "Station 1 (slanted side)", {.colour = "accent", .size = 0.62});
+  d.txt(L.B[0].x, L.B[0].y - 1.6 * tk, "Station 13 (vertical side)", {.colour = "accent", .size = 0.62});
   return d.out(0.05);
 }
 

@@ -22,10 +22,10 @@ void sectorDraw(Dwg& d, double sp, const SectorPiece& spc, const std::string& ti
   const Styles st = STY(sp);
   const Style ref = REF(sp);
   d.poly(spc.outline, st.net, true);
-  d.poly(spc.netOuter, ref, false, "none");
-  d.poly(spc.netInner, ref, false, "none");
-  d.line(spc.seam0[0].x, spc.seam0[0].y, spc.seam0[1].x, spc.seam0[1].y, ref, "none");
-  d.line(spc.seam1[0].x, spc.seam1[0].y, spc.seam1[1].x, spc.seam1[1].y, ref, "none");
+  d.poly(spc.netOuter, ref, false);
+  d.poly(spc.netInner, ref, false);
+  d.line(spc.seam0[0].x, spc.seam0[0].y, spc.seam0[1].x, spc.seam0[1].y, drawnOnly(ref));
+  d.line(spc.seam1[0].x, spc.seam1[0].y, spc.seam1[1].x, spc.seam1[1].y, drawnOnly(ref));
   d.hot(segsOf(spc.outline, true), title, rows);
 }
 

@@ -4,6 +4,7 @@
 #include "catalog/figure_hook.hpp"
 #include "drawing/drawing_frame.hpp"
 #include "drawing/dwg.hpp"
+#include "drawing/style.hpp"
 #include "kernel/sector_piece.hpp"
 
 #include <functional>
@@ -15,6 +16,12 @@ namespace pf::drawing {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 using NumText = std::function<std::string(double)>;
+
+// The style drawn on screen but never exported (a line along an edge already cut, or one for people).
+inline Style drawnOnly(Style st) {
+  st.exportLayer = std::nullopt;
+  return st;
+}
 
 // The cut outline in `net`, the net arcs and seams as reference lines (never exported) and a hot spot on
 // the cut outline with its title and rows.

@@ -1,8 +1,9 @@
-// Catalog entries of the tee family: t1 (90° tee, concentric or eccentric), t2 (universal angle lateral)
-// and t3 (pipe mitered to a flat plane): fields, checks in order, and the result rows.
+// The tee family: t1 (90° tee, concentric or eccentric), t2 (universal angle lateral) and t3 (pipe mitered
+// to a flat plane): page entries, fields and input steps, checks in order, and the result rows.
 #include "base/error.hpp"
 #include "base/number_format.hpp"
-#include "catalog/entries.hpp"
+#include "catalog/component_registry.hpp"
+#include "catalog/field_builders.hpp"
 #include "catalog/output_builders.hpp"
 #include "catalog/tee_figure.hpp"
 #include "kernel/geometry_helpers.hpp"
@@ -17,9 +18,39 @@ std::string num(int v) {
   return std::to_string(v);
 }
 
+const std::vector<std::string> DIVISIONS{"12", "16", "24"};
+
+// ---- fields ----
+
+const Field T1_CM = circumferenceField("t1_Cm", "Header Circumference", "Over insulation", 450);
+const Field T1_CB = circumferenceField("t1_Cb", "Branch Circumference", "Same as header for equal tee", 200);
+const Field T1_N = choiceField("t1_n", "Divisions", DIVISIONS, 12, Measure::Count);
+const Field T1E_CM = circumferenceField("t1e_Cm", "Header Circumference", "Over insulation", 1509.5);
+const Field T1E_CB = circumferenceField("t1e_Cb", "Branch Circumference", "", 87);
+const Field T1E_E = lengthField("t1e_e", "Outer Offset", "Header outer wall to branch outer wall", 97);
+const Field T1E_N = choiceField("t1e_n", "Divisions", DIVISIONS, 16, Measure::Count);
+const Field T1_L = lengthField("t1_L", "Branch Rise Length", "Measured from lowest crotch point", 50);
+const Field T1_LAP = lengthField("t1_lap", "Seam Lap Allowance", "Added to both ends of wrapper", 2.5);
+
+const Field T2_CM = circumferenceField("t2_Cm", "Header Insulated Circumference", "", 450);
+const Field T2_CB = circumferenceField("t2_Cb", "Branch Insulated Circumference", "", 200);
+const Field T2_SP = lengthField("t2_sp", "Heel / Spine Height", "Enter pipe OD for 45° lateral", 65.66);
+const Field T2_CR = lengthField("t2_cr", "Crotch Height", "Enter 0 when using angle ratio", 0);
+const Field T2_D = lengthField("t2_d", "Reference Pipe OD", "Diameter used to measure rise", 50);
+const Field T2_L = lengthField("t2_L", "Branch Rise Length", "Measured from crotch", 50);
+const Field T2_LAP = lengthField("t2_lap", "Seam Lap Allowance", "Added to both ends", 2.5);
+
+inline const char* const T3_PIPE_VIEW = "Pipe miter flat pattern";
+inline const char* const T3_PLANE_VIEW = "Plane ellipse hole";
+const Field T3_VIEW = choiceField("t3_view", "Output", {T3_PIPE_VIEW, T3_PLANE_VIEW}, T3_PIPE_VIEW);
+const Field T3_C = circumferenceField("t3_C", "Pipe Circumference", "", 80);
+const Field T3_H = lengthField("t3_H", "Max Miter Drop", "Longest minus shortest element", 19);
+const Field T3_L = lengthField("t3_L", "Base Pipe Length", "Added to all miter ordinates", 50);
+const Field T3_MARGIN = lengthField("t3_margin", "Plate Edge Margin", "Margin around elliptical opening", 20);
+
 // Divisions of a tee: one of the offered counts, or an older stored count that still divides evenly.
-int teeDivisions(const CalcInput& in, const char* id, int def) {
-  const long long n = cnt(in, id, def);
+int teeDivisions(const CalcInput& in, const Field& divisions) {
+  const long long n = cnt(in, divisions);
   if (n < 4 || n > 360 || n % 4 != 0) throw UserError("The number of divisions must be a multiple of 4.");
   return static_cast<int>(n);
 }
@@ -75,30 +106,13 @@ std::string cutoffTip(const CalcInput& in, double lap, bool lateral) {
 
 // ---- t1 ----
 
-std::vector<Field> t1Fields(const std::string& mode, const CalcInput&) {
-  std::vector<Field> f;
-  if (mode == "ecc") {
-    f = {{"t1e_Cm", "Header Circumference", "Over insulation", 1509.5, ""},
-         {"t1e_Cb", "Branch Circumference", "", 87, ""},
-         {"t1e_e", "Outer Offset", "Header outer wall to branch outer wall", 97, ""},
-         {"t1e_n", "Divisions", "sel:12,16,24", 16, ""}};
-  } else {
-    f = {{"t1_Cm", "Header Circumference", "Over insulation", 450, ""},
-         {"t1_Cb", "Branch Circumference", "Same as header for equal tee", 200, ""},
-         {"t1_n", "Divisions", "sel:12,16,24", 12, ""}};
-  }
-  f.push_back({"t1_L", "Branch Rise Length", "Measured from lowest crotch point", 50, ""});
-  f.push_back({"t1_lap", "Seam Lap Allowance", "Added to both ends of wrapper", 2.5, ""});
-  return f;
-}
-
 Result t1Run(const std::string& mode, const CalcInput& in) {
   const bool ecc = mode == "ecc";
-  const double Cm = ecc ? val(in, "t1e_Cm", 1509.5) : val(in, "t1_Cm", 450);
-  const double Cb = ecc ? val(in, "t1e_Cb", 87) : val(in, "t1_Cb", 200);
-  const double e = ecc ? val(in, "t1e_e", 97) : 0;
-  const double L = val(in, "t1_L", 50);
-  const double lap = val(in, "t1_lap", 2.5);
+  const double Cm = val(in, ecc ? T1E_CM : T1_CM);
+  const double Cb = val(in, ecc ? T1E_CB : T1_CB);
+  const double e = ecc ? val(in, T1E_E) : 0;
+  const double L = val(in, T1_L);
+  const double lap = val(in, T1_LAP);
   if (!(Cm > 0) || !(Cb > 0))
     return E("Dimensions don't match", "Main and branch circumferences must both be positive.");
   if (Cb > Cm) return E("Branch larger than main", "Branch circumference cannot exceed main circumference.");
@@ -112,7 +126,7 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
                  "values no "
                  "longer form a tee; check that the main circumference and offset are entered correctly.");
   }
-  const int n = ecc ? teeDivisions(in, "t1e_n", 16) : teeDivisions(in, "t1_n", 12);
+  const int n = teeDivisions(in, ecc ? T1E_N : T1_N);
   TeeInput ti{Cm, Cb, n, std::nullopt};
   if (ecc) ti.e = e;
   const StationModel m = calcTee(ti);
@@ -163,20 +177,10 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
 
 // ---- t2 ----
 
-std::vector<Field> t2Fields(const std::string&, const CalcInput&) {
-  return {{"t2_Cm", "Header Insulated Circumference", "", 450, ""},
-          {"t2_Cb", "Branch Insulated Circumference", "", 200, ""},
-          {"t2_sp", "Heel / Spine Height", "Enter pipe OD for 45° lateral", 65.66, ""},
-          {"t2_cr", "Crotch Height", "Enter 0 when using angle ratio", 0, ""},
-          {"t2_d", "Reference Pipe OD", "Diameter used to measure rise", 50, ""},
-          {"t2_L", "Branch Rise Length", "Measured from crotch", 50, ""},
-          {"t2_lap", "Seam Lap Allowance", "Added to both ends", 2.5, ""}};
-}
-
 Result t2Run(const std::string&, const CalcInput& in) {
-  const double Cm = val(in, "t2_Cm", 450), Cb = val(in, "t2_Cb", 200);
-  const double sp = val(in, "t2_sp", 65.66), cr = val(in, "t2_cr", 0), d = val(in, "t2_d", 50);
-  const double L = val(in, "t2_L", 50), lap = val(in, "t2_lap", 2.5);
+  const double Cm = val(in, T2_CM), Cb = val(in, T2_CB);
+  const double sp = val(in, T2_SP), cr = val(in, T2_CR), d = val(in, T2_D);
+  const double L = val(in, T2_L), lap = val(in, T2_LAP);
   if (!(Cm > 0) || !(Cb > 0) || !(d > 0))
     return E("Dimensions don't match", "Circumference and steel pipe diameter must be positive numbers.");
   if (Cb > Cm)
@@ -244,20 +248,10 @@ Result t2Run(const std::string&, const CalcInput& in) {
 
 // ---- t3 ----
 
-inline const char* const T3_PIPE_VIEW = "Pipe miter flat pattern";
-
-std::vector<Field> t3Fields(const std::string&, const CalcInput&) {
-  return {{"t3_view", "Output", "sel:Pipe miter flat pattern,Plane ellipse hole", T3_PIPE_VIEW, ""},
-          {"t3_C", "Pipe Circumference", "", 80, ""},
-          {"t3_H", "Max Miter Drop", "Longest minus shortest element", 19, ""},
-          {"t3_L", "Base Pipe Length", "Added to all miter ordinates", 50, ""},
-          {"t3_margin", "Plate Edge Margin", "Margin around elliptical opening", 20, ""}};
-}
-
 Result t3Run(const std::string&, const CalcInput& in) {
-  const bool plane = sv(in, "t3_view", T3_PIPE_VIEW) == "Plane ellipse hole";
-  const double C = val(in, "t3_C", 80), H = val(in, "t3_H", 19), L = val(in, "t3_L", 50);
-  const double margin = val(in, "t3_margin", 20);
+  const bool plane = sv(in, T3_VIEW) == T3_PLANE_VIEW;
+  const double C = val(in, T3_C), H = val(in, T3_H), L = val(in, T3_L);
+  const double margin = val(in, T3_MARGIN);
   if (!(C > 0)) return E("Dimensions don't match", "Circumference must be a positive number.");
   if (!(H > 0))
     return E("Invalid max miter drop", "Max miter drop is the longest element minus the shortest element and "
@@ -283,7 +277,7 @@ Result t3Run(const std::string&, const CalcInput& in) {
   } else {
     res.solid = true;
     teeGeometry(res, pc, 12, "pipe", "Pipe miter flat pattern");
-      res.figName = "Pipe miter cutting";
+    res.figName = "Pipe miter cutting";
     res.figData = TeeFigure{pc,
                             teeSurf("miter", m, pc),
                             m.seq,
@@ -327,12 +321,77 @@ Result t3Run(const std::string&, const CalcInput& in) {
   return res;
 }
 
-} // namespace
+// ---- descriptors ----
 
-ComponentEntry teeEntry(std::string_view key) {
-  if (key == "t1") return {t1Fields, t1Run, {}};
-  if (key == "t2") return {t2Fields, t2Run, {}};
-  return {t3Fields, t3Run, {}};
+ComponentType teeType(PageInfo page, int position, RunFn run, std::vector<ModeFields> modes,
+                      std::vector<std::string> figureKinds, std::vector<ReferenceCase> cases) {
+  ComponentType t;
+  t.page = std::move(page);
+  t.position = position;
+  t.run = std::move(run);
+  t.figureKinds = std::move(figureKinds);
+  t.referenceCases = std::move(cases);
+  return withModeFields(std::move(t), std::move(modes));
 }
+
+const RegisterComponentType T1_TYPE{[] {
+  ComponentType t = teeType(
+      {"t1",
+       "tee",
+       "90° Tee (Concentric / Eccentric)",
+       "Equal / Reducing / Offset Branch",
+       "tee",
+       true,
+       true,
+       {{"con", "Concentric", "Branch centered on header"},
+        {"ecc", "Eccentric", "Branch offset to one side"}}},
+      1, t1Run,
+      {{"con",
+        {T1_CM, T1_CB, T1_N, T1_L, T1_LAP},
+        {group("Header & Branch Circumference", {&T1_CM, &T1_CB}),
+         group("Divisions & Seam Allowances", {&T1_N, &T1_L, &T1_LAP})}},
+       {"ecc",
+        {T1E_CM, T1E_CB, T1E_E, T1E_N, T1_L, T1_LAP},
+        {group("Header, Branch & Offset", {&T1E_CM, &T1E_CB, &T1E_E}),
+         group("Divisions & Seam Allowances", {&T1E_N, &T1_L, &T1_LAP})}}},
+      {std::string(TeeFigure::KIND)},
+      {{"equal tee in inches", "con", 0, {{T1_CM.id, "18 3/4"}, {T1_CB.id, "18 3/4"}, {T1_N.id, "24"}}},
+       {"eccentric tee in mm", "ecc", 1, {}},
+       {"eccentric tee, branch flush with the header's side", "ecc", 0, {{T1E_E.id, "0"}}}});
+  t.valuePrefixes = {"t1_", "t1e_"};
+  return t;
+}()};
+
+const RegisterComponentType T2_TYPE{
+    teeType({"t2", "tee", "Universal Angle Lateral Tee", "Lateral Branch · Any Angle", "tee", true, true, {}},
+            2, t2Run,
+            {{"",
+              {T2_CM, T2_CB, T2_SP, T2_CR, T2_D, T2_L, T2_LAP},
+              {group("Header & Branch Circumference", {&T2_CM, &T2_CB}),
+               group("Measured Pipe Dimensions", {&T2_SP, &T2_CR, &T2_D}),
+               group("Branch Length & Lap", {&T2_L, &T2_LAP})}}},
+            {std::string(TeeFigure::KIND)},
+            {{"60° lateral in mm", "", 1, {{T2_SP.id, "28.87"}}},
+             {"measured crown and crotch in cm", "", 2, {{T2_SP.id, "9.5"}, {T2_CR.id, "2.25"}}}})};
+
+const RegisterComponentType T3_TYPE{
+    teeType({"t3",
+             "tee",
+             "Pipe Mitered to Flat Plane",
+             "Mitered Pipe End & Elliptical Hole",
+             "miter",
+             true,
+             true,
+             {}},
+            3, t3Run,
+            {{"",
+              {T3_VIEW, T3_C, T3_H, T3_L, T3_MARGIN},
+              {group("Pattern View & Pipe Circumference", {&T3_VIEW, &T3_C}),
+               group("Miter Drop, Length & Margin", {&T3_H, &T3_L, &T3_MARGIN})}}},
+            {std::string(TeeFigure::KIND), std::string(MiterPlaneFigure::KIND)},
+            {{"plate with the elliptical hole", "", 0, {{T3_VIEW.id, T3_PLANE_VIEW}}},
+             {"pipe miter in mm", "", 1, {{T3_C.id, "1200"}, {T3_H.id, "300"}, {T3_L.id, "100"}}}})};
+
+} // namespace
 
 } // namespace pf
