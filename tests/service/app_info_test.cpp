@@ -1,6 +1,9 @@
 #include "service_harness.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
 
 using pf::Json;
 using namespace pf::test;
@@ -122,4 +125,35 @@ TEST(ServiceAppInfo, HealthAndRunOptions) {
     EXPECT_EQ(r.status, 2) << c.what << ": " << r.output;
     EXPECT_NE(r.output.find(c.err), std::string::npos) << c.what << ": " << r.output;
   }
+}
+
+TEST(ServiceAppInfo, ServesHttpsWithACertificateAndTrustsTheProxysAddress) {
+  TestDatabase db;
+  const auto cert = db.folder() / "cert.pem", key = db.folder() / "key.pem";
+  const std::string make =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj "
+      "/CN=127.0.0.1 -keyout '" +
+      key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  {
+    ServiceProcess s(db, {"--tls-cert", cert.string(), "--tls-key", key.string()});
+    httplib::SSLClient tls("127.0.0.1", s.port());
+    tls.enable_server_certificate_verification(false);
+    auto h = tls.Get("/health");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->status, 200);
+    EXPECT_EQ(s.get("/health").status, 0) << "no plain http on the https port";
+  }
+  // Behind a proxy the limits count the address the proxy saw (the last X-Forwarded-For entry).
+  ServiceProcess s(db, {"--behind-proxy", "--attempts-per-address", "2"});
+  auto sms = [&](const std::string& forwarded) {
+    httplib::Client c("127.0.0.1", s.port());
+    auto r = c.Post("/api/auth/sms", {{"X-Forwarded-For", forwarded}}, R"({"email": "p@shop.example"})",
+                    "application/json");
+    return r ? r->status : 0;
+  };
+  EXPECT_EQ(sms("203.0.113.9, 198.51.100.1"), 200);
+  EXPECT_EQ(sms("203.0.113.10, 198.51.100.1"), 200);
+  EXPECT_EQ(sms("198.51.100.1"), 429) << "a made-up first entry does not escape the limit";
+  EXPECT_EQ(sms("198.51.100.2"), 200);
 }
