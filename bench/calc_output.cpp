@@ -29,4 +29,20 @@ PF_TEE_BENCH(t2_lateral, "t2", pf::Values{}, 0);
 PF_TEE_BENCH(t3_pipe, "t3", pf::Values{}, 0);
 PF_TEE_BENCH(t3_plane, "t3", pf::Values{{"t3_view", "Plane ellipse hole"}}, 0);
 
+// Square-to-round transitions: the defaults, and the CNC layout with its V marks.
+void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit) {
+  pf::CalcInput in{&vals, unit, "AUTO"};
+  for (auto _ : state) {
+    pf::Result r = pf::calcOutput(key, in);
+    benchmark::DoNotOptimize(r);
+    if (r.err) state.SkipWithError(r.err->title.c_str());
+  }
+}
+PF_TEE_BENCH(s1_defaults, "s1", pf::Values{}, 0);
+PF_TEE_BENCH(s2_defaults, "s2", pf::Values{}, 0);
+BENCHMARK_CAPTURE(calcCnc, s1_cnc_8_pieces, "s1", pf::Values{{"s1_parts", "8"}}, 1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

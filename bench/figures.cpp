@@ -38,7 +38,7 @@ void figure(benchmark::State& state, Case c, double tau) {
   state.counters["svg_bytes"] = static_cast<double>(bytes);
 }
 
-const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""};
+const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""}, S1{"s1", ""}, S2{"s2", ""};
 
 } // namespace
 
@@ -50,3 +50,5 @@ PF_FIGURE_BENCH(t1_concentric, T1_CON)
 PF_FIGURE_BENCH(t1_eccentric, T1_ECC)
 PF_FIGURE_BENCH(t2_lateral, T2)
 PF_FIGURE_BENCH(t3_pipe_miter, T3)
+PF_FIGURE_BENCH(s1_concentric_square_to_round, S1)
+PF_FIGURE_BENCH(s2_eccentric_square_to_round, S2)

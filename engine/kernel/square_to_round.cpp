@@ -64,9 +64,8 @@ double sqSeamX(double x0, double x1) {
 }
 
 P2 SqPiece::flat(int v) const {
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (ids[i] == v) return fp[i];
-  return {};
+  if (v < 0 || static_cast<size_t>(v) >= slot.size() || slot[static_cast<size_t>(v)] < 0) return {};
+  return fp[static_cast<size_t>(slot[static_cast<size_t>(v)])];
 }
 
 namespace {
@@ -247,19 +246,15 @@ std::vector<std::vector<Tri>> groupPieces(const Built& b, int parts) {
   return groups;
 }
 
-int indexIn(const std::vector<int>& ids, int v) {
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (ids[i] == v) return static_cast<int>(i);
-  return -1;
-}
-
 // Lays the piece's triangles out flat, one after the other, each with its true edge lengths.
 void develop(SqPiece& pc, const std::vector<SqVertex>& V, int s0, int s1, const P3& cen) {
   std::vector<int>& ids = pc.ids;
   std::vector<P2>& fp = pc.fp;
-  const auto at = [&](int v) { return fp[static_cast<size_t>(indexIn(ids, v))]; };
-  const auto placed = [&](int v) { return indexIn(ids, v) >= 0; };
+  pc.slot.assign(V.size(), -1);
+  const auto at = [&](int v) { return pc.flat(v); };
+  const auto placed = [&](int v) { return pc.slot[static_cast<size_t>(v)] >= 0; };
   const auto put = [&](int v, P2 p) {
+    pc.slot[static_cast<size_t>(v)] = static_cast<int>(ids.size());
     ids.push_back(v);
     fp.push_back(p);
   };
@@ -302,10 +297,13 @@ void rotateAll(SqPiece& pc, double t) {
 // its round end instead, which spans a quarter of the round end and so never has zero length.
 void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   // First occurrence along the triangle walk, which is the order along the piece's edges.
-  std::set<int> seen;
+  std::vector<char> seen(V.size(), 0);
   for (const Tri& tri : pc.tl)
     for (int v : tri)
-      if (seen.insert(v).second) (isSquareEnd(V[static_cast<size_t>(v)]) ? pc.sq : pc.ci).push_back(v);
+      if (!seen[static_cast<size_t>(v)]) {
+        seen[static_cast<size_t>(v)] = 1;
+        (isSquareEnd(V[static_cast<size_t>(v)]) ? pc.sq : pc.ci).push_back(v);
+      }
   const BBox ext = bboxOf(pc.fp);
   const double scale = std::max({1.0, ext.w, ext.h});
   P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
@@ -321,21 +319,31 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
 }
 
-int ownerTri(const SqPiece& pc, int a, int b) {
-  for (size_t t = 0; t < pc.tl.size(); ++t) {
-    const Tri& tri = pc.tl[t];
-    if (std::find(tri.begin(), tri.end(), a) != tri.end() &&
-        std::find(tri.begin(), tri.end(), b) != tri.end())
-      return static_cast<int>(t);
+// The piece's triangle of each of its edges, for looking edges up by their two vertices.
+struct EdgeOwners {
+  std::vector<std::pair<long long, int>> byKey;
+  long long n = 0;
+  EdgeOwners(const SqPiece& pc, size_t vertices) : n(static_cast<long long>(vertices)) {
+    for (size_t t = 0; t < pc.tl.size(); ++t)
+      for (int k = 0; k < 3; ++k)
+        byKey.push_back({key(pc.tl[t][static_cast<size_t>(k)], pc.tl[t][static_cast<size_t>((k + 1) % 3)]),
+                         static_cast<int>(t)});
+    std::sort(byKey.begin(), byKey.end());
   }
-  return 0;
-}
+  long long key(int a, int b) const { return std::min(a, b) * n + std::max(a, b); }
+  int of(int a, int b) const {
+    const long long k = key(a, b);
+    const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<long long, int>{k, -1});
+    return it != byKey.end() && it->first == k ? it->second : 0;
+  }
+};
 
 double orientationOf(const std::vector<P2>& pts) {
   return polyArea(pts) >= 0 ? 1.0 : -1.0;
 }
 
-void netAndEdges(SqPiece& pc, const SqPiecesInput& in) {
+void netAndEdges(SqPiece& pc, const SqPiecesInput& in, size_t vertices) {
+  const EdgeOwners owners(pc, vertices);
   pc.net = pc.sq;
   pc.net.insert(pc.net.end(), pc.ci.rbegin(), pc.ci.rend());
   for (int v : pc.net)
@@ -351,7 +359,7 @@ void netAndEdges(SqPiece& pc, const SqPiecesInput& in) {
     e.off = e.type == 's' ? in.aSq : e.type == 'r' ? in.aRd : in.lap;
     const P2 t = v2::unit(v2::sub(pc.netPts[static_cast<size_t>(e.b)], pc.netPts[static_cast<size_t>(e.a)]));
     e.normal = o > 0 ? P2{t.y, -t.x} : P2{-t.y, t.x};
-    e.tri = ownerTri(pc, pc.net[static_cast<size_t>(e.a)], pc.net[static_cast<size_t>(e.b)]);
+    e.tri = owners.of(pc.net[static_cast<size_t>(e.a)], pc.net[static_cast<size_t>(e.b)]);
     pc.E.push_back(e);
   }
 }
@@ -557,7 +565,7 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
     }
     develop(pc, b.V, s0, s1, cen);
     orient(pc, b.V);
-    netAndEdges(pc, in);
+    netAndEdges(pc, in, b.V.size());
     allowanceCorners(pc, static_cast<int>(g), b.V, set.cornerNotch);
     vMarks(pc, b.id, b.V, in);
     pc.outline = dedupeOutline(pc.outline);
@@ -596,10 +604,10 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
                  -row * (f.mh + 1.8 * f.g) - pc.box.y1};
     f.off.push_back(off);
     DrawPrim prim;
-    prim.l = "cut";
-    prim.c = true;
+    prim.layer = LayerKey::Cut;
+    prim.closed = true;
     for (const auto& p : pc.outline)
-      prim.p.push_back({p.p.x + off.x, -(p.p.y + off.y)});
+      prim.points.push_back({p.p.x + off.x, -(p.p.y + off.y)});
     f.cutGeo.push_back(std::move(prim));
   }
   return f;

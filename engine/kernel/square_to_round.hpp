@@ -108,6 +108,8 @@ struct SqPiece {
   BBox box;
   std::vector<SqLine> lines;
 
+  std::vector<int> slot; // per set vertex: its index in ids, or -1
+
   // The flat point of a set vertex (it must be one of ids).
   P2 flat(int v) const;
 };

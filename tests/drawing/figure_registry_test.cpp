@@ -63,7 +63,9 @@ std::vector<Job> jobs() {
                               {"t1_ecc", "t1", {{"t1_mode", "ecc"}}},
                               {"t2", "t2", {}},
                               {"t3_pipe", "t3", {}},
-                              {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}}};
+                              {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}},
+                              {"s1", "s1", {}},
+                              {"s2_8", "s2", {{"s2_parts", "8"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {

@@ -499,13 +499,14 @@ TEST(SqPieceFlatGeometry, GridOfPiecesThatNeverOverlap) {
     ASSERT_EQ(f.cutGeo.size(), static_cast<size_t>(parts));
     std::vector<BBox> boxes;
     for (size_t i = 0; i < f.cutGeo.size(); ++i) {
-      EXPECT_TRUE(f.cutGeo[i].c);
-      EXPECT_EQ(f.cutGeo[i].l, "cut");
-      const BBox b = bboxOf(f.cutGeo[i].p);
+      EXPECT_TRUE(f.cutGeo[i].closed);
+      EXPECT_EQ(f.cutGeo[i].layer, LayerKey::Cut);
+      const BBox b = bboxOf(f.cutGeo[i].points);
       // Laid out, the piece keeps its size (y flipped only).
       EXPECT_NEAR(b.w, set.pieces[i].box.w, 1e-9);
       EXPECT_NEAR(b.h, set.pieces[i].box.h, 1e-9);
-      EXPECT_NEAR(std::fabs(polyArea(f.cutGeo[i].p)), std::fabs(polyArea(outlinePts(set.pieces[i]))), 1e-6);
+      EXPECT_NEAR(std::fabs(polyArea(f.cutGeo[i].points)), std::fabs(polyArea(outlinePts(set.pieces[i]))),
+                  1e-6);
       for (const BBox& o : boxes)
         EXPECT_TRUE(b.x0 >= o.x1 || o.x0 >= b.x1 || b.y0 >= o.y1 || o.y0 >= b.y1);
       boxes.push_back(b);
