@@ -46,3 +46,25 @@ BENCHMARK_CAPTURE(calcCnc, s1_cnc_8_pieces, "s1", pf::Values{{"s1_parts", "8"}},
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// The result's JSON form, which the page's result view is derived from on every refresh.
+// The whole form, and the form without the geometry that the page's result view reads.
+void resultJson(benchmark::State& state, const char* key, pf::Values vals, bool geometry) {
+  const pf::Result r = pf::calcOutput(key, pf::CalcInput{&vals, 0, "MANUAL"});
+  for (auto _ : state) {
+    pf::Json j = pf::toJson(r, {.geometry = geometry});
+    benchmark::DoNotOptimize(j);
+  }
+}
+BENCHMARK_CAPTURE(resultJson, t1_con_12, "t1", pf::Values{}, true)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(resultJson, t1_con_12_view, "t1", pf::Values{}, false)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
