@@ -1,4 +1,4 @@
-// calcOutput per tee type and mode, from validation to the finished result object (rows, tables, cut
+// calcOutput per component type and mode, from validation to the finished result object (rows, tables, cut
 // outline). Run with the default repetitions; the median is the figure to compare (aim: under 20 µs).
 #include "catalog/compute.hpp"
 
@@ -29,6 +29,21 @@ PF_TEE_BENCH(t2_lateral, "t2", pf::Values{}, 0);
 PF_TEE_BENCH(t3_pipe, "t3", pf::Values{}, 0);
 PF_TEE_BENCH(t3_plane, "t3", pf::Values{{"t3_view", "Plane ellipse hole"}}, 0);
 
+// The reducers and cones: the same driver, its own name in the report.
+#define PF_SECTOR_BENCH(name, ...)                                                                           \
+  BENCHMARK_CAPTURE(calcTee, name, __VA_ARGS__)                                                              \
+      ->Name("calcSector/" #name)                                                                            \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_SECTOR_BENCH(r1_ecc_16, "r1", pf::Values{}, 0);
+PF_SECTOR_BENCH(r1_con_12_in_4, "r1", pf::Values{{"r1_mode", "con"}, {"r1_n", "12"}, {"r1_parts", "4"}}, 0);
+PF_SECTOR_BENCH(r2_tri, "r2", pf::Values{}, 0);
+PF_SECTOR_BENCH(r3_cone, "r3", pf::Values{}, 0);
+PF_SECTOR_BENCH(r5_courses, "r5", pf::Values{}, 0);
+PF_SECTOR_BENCH(r7_dome, "r7", pf::Values{}, 0);
+
 // Square-to-round transitions: the defaults, and the CNC layout with its V marks.
 void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit) {
   pf::CalcInput in{&vals, unit, "AUTO"};
@@ -38,12 +53,16 @@ void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit
     if (r.err) state.SkipWithError(r.err->title.c_str());
   }
 }
-PF_TEE_BENCH(s1_defaults, "s1", pf::Values{}, 0);
-PF_TEE_BENCH(s2_defaults, "s2", pf::Values{}, 0);
-BENCHMARK_CAPTURE(calcCnc, s1_cnc_8_pieces, "s1", pf::Values{{"s1_parts", "8"}}, 1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+#define PF_SQUARE_BENCH(fn, name, ...)                                                                       \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)                                                                   \
+      ->Name("calcSquareToRound/" #name)                                                                     \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_SQUARE_BENCH(calcTee, s1_defaults, "s1", pf::Values{}, 0);
+PF_SQUARE_BENCH(calcTee, s2_defaults, "s2", pf::Values{}, 0);
+PF_SQUARE_BENCH(calcCnc, s1_cnc_36_8_pieces, "s1", pf::Values{{"s1_n", "36"}, {"s1_parts", "8"}}, 1);
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Drawing speed of the tee figures: the flat blueprint (redrawn on every input change) and one 3D frame
-// (redrawn on every drag event), SVG text included.
+// Drawing speed of the figures of each type: the flat blueprint (redrawn on every input change) and one 3D
+// frame (redrawn on every drag event), SVG text included.
 #include "base/units.hpp"
 #include "base/values.hpp"
 #include "catalog/calc_input.hpp"
@@ -38,7 +38,9 @@ void figure(benchmark::State& state, Case c, double tau) {
   state.counters["svg_bytes"] = static_cast<double>(bytes);
 }
 
-const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""}, S1{"s1", ""}, S2{"s2", ""};
+const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""};
+const Case R1{"r1", "ecc"}, R2{"r2", ""}, R3{"r3", ""}, R5{"r5", ""}, R7{"r7", ""};
+const Case S1{"s1", ""}, S2{"s2", ""};
 
 } // namespace
 
@@ -50,5 +52,10 @@ PF_FIGURE_BENCH(t1_concentric, T1_CON)
 PF_FIGURE_BENCH(t1_eccentric, T1_ECC)
 PF_FIGURE_BENCH(t2_lateral, T2)
 PF_FIGURE_BENCH(t3_pipe_miter, T3)
+PF_FIGURE_BENCH(r1_reducer, R1)
+PF_FIGURE_BENCH(r2_triangulation, R2)
+PF_FIGURE_BENCH(r3_cone, R3)
+PF_FIGURE_BENCH(r5_course, R5)
+PF_FIGURE_BENCH(r7_dome_gore, R7)
 PF_FIGURE_BENCH(s1_concentric_square_to_round, S1)
 PF_FIGURE_BENCH(s2_eccentric_square_to_round, S2)
