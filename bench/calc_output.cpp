@@ -7,7 +7,7 @@
 namespace {
 
 void calcTee(benchmark::State& state, const char* key, pf::Values vals, int unit) {
-  pf::CalcInput in{&vals, unit, "MANUAL"};
+  pf::CalcInput in{vals, pf::unitAt(unit), pf::FabMode::Manual};
   for (auto _ : state) {
     pf::Result r = pf::calcOutput(key, in);
     benchmark::DoNotOptimize(r);

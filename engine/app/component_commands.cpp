@@ -39,7 +39,7 @@ const PageInfo& pageFor(const std::string& key) {
 }
 
 CalcInput inputOf(const AppState& s) {
-  return CalcInput{&s.vals, s.unit, s.manufacturingMode};
+  return calcInputOf(s);
 }
 
 double tauOf(const AppState& s, const std::string& key) {

@@ -80,7 +80,7 @@ Json liveItems(const Result& r, int unitIndex) {
       if (picked.size() < 2) picked.push_back(&k);
   Json out = Json::array();
   for (const KeyRow* k : picked) {
-    const std::string unit = keyRowUnit(*k, unitIndex);
+    const std::string unit = keyRowUnit(*k, unitAt(unitIndex));
     std::string value = k->value;
     if (!unit.empty()) value += unit == DEG ? unit : " " + unit;
     out.push_back(Json{{"name", k->name}, {"value", value}});
@@ -124,7 +124,7 @@ Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done) {
               {"list", std::move(list)},
               {"tables", std::move(tables)},
               {"tip", r.tip},
-              {"live", liveItems(r, in.unit)},
+              {"live", liveItems(r, unitIndex(in.unit))},
               {"manufacturingError", r.manufacturingError ? Json(*r.manufacturingError) : Json(nullptr)}};
 }
 
