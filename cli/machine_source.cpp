@@ -4,7 +4,7 @@
 #include "base/units.hpp"
 #include "catalog/compute.hpp"
 #include "cli_common.hpp"
-#include "drawing/sheet_drawing_adapter.hpp"
+#include "documents/sheet_export.hpp"
 #include "geometry/dxf_reader.hpp"
 
 #include <algorithm>
@@ -50,9 +50,7 @@ std::optional<geo::SheetGeometry> machineInputGeometry(const MachineInput& m) {
   if (!applyModeAndSets(*page, m.mode, m.sets, in, vals)) return std::nullopt;
   const Result r = calcOutput(page->key, in);
   if (r.err) throw UserError(r.err->title + ": " + r.err->message);
-  auto g = drawing::adapter::autoSourceGeometry(r, mmScale(unit), page->nestCutOnly);
-  if (!g) throw UserError("This drawing can't be exported. Fix the parameters as prompted first.");
-  return g;
+  return documents::exportSource(r, unit, true, page->nestCutOnly).sheet;
 }
 
 } // namespace pf::cli

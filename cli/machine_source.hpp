@@ -1,7 +1,7 @@
 #pragma once
 // Where a machine job's cut geometry comes from on the command line: a fitting computed in CNC mode, or a
 // DXF file's CUT and BEND layers. This is the one place the machine commands touch the catalog and the
-// drawing adapter.
+// export service.
 #include "geometry/sheet_geometry.hpp"
 
 #include <optional>

@@ -60,13 +60,15 @@ void Service::limitAttempts(const Caller& who, const std::string& accountBucket,
   // the turn of a slot never wipes the count.
   auto hit = [&](const std::string& bucket, long long window) {
     const std::int64_t slot = now / window;
-    auto rows = c->query("INSERT INTO rate_limits (bucket, slot, hits) VALUES ($1, $2, 1) ON CONFLICT (bucket, slot) "
-                         "DO UPDATE SET hits = rate_limits.hits + 1 RETURNING hits",
-                         {bucket, slot});
+    auto rows =
+        c->query("INSERT INTO rate_limits (bucket, slot, hits) VALUES ($1, $2, 1) ON CONFLICT (bucket, slot) "
+                 "DO UPDATE SET hits = rate_limits.hits + 1 RETURNING hits",
+                 {bucket, slot});
     if (rows.at(0).integer(0) == 1)
       c->execute("DELETE FROM rate_limits WHERE bucket = $1 AND slot < $2", {bucket, std::int64_t{slot - 1}});
-    return c->query("SELECT SUM(hits) FROM rate_limits WHERE bucket = $1 AND slot >= $2",
-                    {bucket, std::int64_t{slot - 1}})
+    return c
+        ->query("SELECT SUM(hits) FROM rate_limits WHERE bucket = $1 AND slot >= $2",
+                {bucket, std::int64_t{slot - 1}})
         .at(0)
         .integer(0);
   };

@@ -34,6 +34,12 @@ std::unique_ptr<Connection> openConnection(const std::string& dbUrl) {
   throw UserError("The --db option must be sqlite:PATH or a postgresql:// address.");
 }
 
+struct ConnectionPool::WriteJob {
+  const std::function<void(Connection&)>* work;
+  std::exception_ptr failure;
+  bool done = false;
+};
+
 ConnectionPool::ConnectionPool(std::string dbUrl, std::size_t size)
     : dbUrl_(std::move(dbUrl)), size_(size == 0 ? 1 : size) {
   // The first connection is opened at once so that a wrong address fails at start-up, not on a request.
@@ -41,6 +47,75 @@ ConnectionPool::ConnectionPool(std::string dbUrl, std::size_t size)
   dialect_ = first->dialect();
   idle_.push_back(std::move(first));
   open_ = 1;
+  if (dialect_ == Dialect::sqlite) {
+    writer_ = openConnection(dbUrl_);
+    writerThread_ = std::thread([this] { writerLoop(); });
+  }
+}
+
+ConnectionPool::~ConnectionPool() {
+  if (writerThread_.joinable()) {
+    {
+      std::lock_guard lock(writeMutex_);
+      stopping_ = true;
+    }
+    writeWaiting_.notify_all();
+    writerThread_.join();
+  }
+}
+
+void ConnectionPool::write(const std::function<void(Connection&)>& work) {
+  if (!writer_) {
+    auto c = lease();
+    Transaction t(*c, true);
+    work(*c);
+    t.commit();
+    return;
+  }
+  WriteJob job{&work, nullptr, false};
+  std::unique_lock lock(writeMutex_);
+  writeQueue_.push_back(&job);
+  writeWaiting_.notify_all();
+  writeWaiting_.wait(lock, [&] { return job.done; });
+  if (job.failure) std::rethrow_exception(job.failure);
+}
+
+void ConnectionPool::writerLoop() {
+  for (;;) {
+    std::vector<WriteJob*> batch;
+    {
+      std::unique_lock lock(writeMutex_);
+      writeWaiting_.wait(lock, [&] { return stopping_ || !writeQueue_.empty(); });
+      if (writeQueue_.empty()) return;
+      batch.swap(writeQueue_);
+    }
+    Connection& c = *writer_;
+    try {
+      Transaction t(c, true);
+      for (WriteJob* job : batch) {
+        c.execute("SAVEPOINT job", {});
+        try {
+          (*job->work)(c);
+          c.execute("RELEASE job", {});
+        } catch (...) {
+          job->failure = std::current_exception();
+          c.execute("ROLLBACK TO job", {});
+          c.execute("RELEASE job", {});
+        }
+      }
+      t.commit();
+    } catch (...) {
+      // Nothing of the batch was committed: every job fails, its own failure first.
+      for (WriteJob* job : batch)
+        if (!job->failure) job->failure = std::current_exception();
+    }
+    {
+      std::lock_guard lock(writeMutex_);
+      for (WriteJob* job : batch)
+        job->done = true;
+    }
+    writeWaiting_.notify_all();
+  }
 }
 
 ConnectionPool::Lease ConnectionPool::lease() {

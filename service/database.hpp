@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -98,8 +99,21 @@ public:
   Lease lease();
   Dialect dialect() const { return dialect_; }
 
+  // Runs `work` in a write transaction and returns once it is committed; an exception from `work` undoes
+  // its changes only and is thrown here. On SQLite, where commits are one at a time and each waits for the
+  // disk, the writes of all requests waiting at that moment share one transaction and one flush (each in a
+  // savepoint of its own); on PostgreSQL each runs in its own transaction on a pooled connection.
+  void write(const std::function<void(Connection&)>& work);
+
+  ~ConnectionPool();
+  ConnectionPool(const ConnectionPool&) = delete;
+  ConnectionPool& operator=(const ConnectionPool&) = delete;
+
 private:
   void giveBack(std::unique_ptr<Connection> c);
+  void writerLoop();
+
+  struct WriteJob;
 
   std::string dbUrl_;
   std::size_t size_;
@@ -108,6 +122,14 @@ private:
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::size_t open_ = 0;
+
+  // The SQLite writer: its own connection and thread, and the jobs waiting for the next transaction.
+  std::unique_ptr<Connection> writer_;
+  std::mutex writeMutex_;
+  std::condition_variable writeWaiting_;
+  std::vector<WriteJob*> writeQueue_;
+  bool stopping_ = false;
+  std::thread writerThread_;
 };
 
 } // namespace pf::service

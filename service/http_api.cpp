@@ -50,9 +50,10 @@ HttpApi::HttpApi(Service& service, ServiceLog& log, ListenOptions options)
   http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which would let a second process take half of this port's
   // connections; only a restart despite TIME_WAIT is wanted.
-  http_->set_socket_options([](int sock) {
+  http_->set_socket_options([this](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
   });
   http_->set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
@@ -152,6 +153,9 @@ int HttpApi::bind() {
   if (port <= 0)
     throw UserError("The service could not listen on " + options_.host + ":" + std::to_string(options_.port) +
                     " (the address is in use or not this machine's).");
+  // The library listens with a backlog of 5; many app instances connecting at once would then have
+  // their connection attempts dropped and retried a second later. Listening again only raises it.
+  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
   return port;
 }
 

@@ -39,6 +39,7 @@ private:
   ServiceLog& log_;
   ListenOptions options_;
   std::unique_ptr<httplib::Server> http_;
+  int listenSocket_ = -1;
 };
 
 } // namespace pf::service

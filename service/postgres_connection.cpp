@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace pf::service {
@@ -83,8 +84,27 @@ private:
       }
     }
     std::string text(sql);
-    Result r(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                          nullptr, nullptr, 0));
+    Result r(nullptr);
+    // Statements that run again and again are parsed and planned once per connection.
+    const bool preparable = text.rfind("SELECT", 0) == 0 || text.rfind("INSERT", 0) == 0 ||
+                            text.rfind("UPDATE", 0) == 0 || text.rfind("DELETE", 0) == 0;
+    if (preparable) {
+      auto it = prepared_.find(text);
+      if (it == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        Result made(
+            PQprepare(conn_.get(), name.c_str(), text.c_str(), static_cast<int>(params.size()), nullptr));
+        if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+          throw std::runtime_error("PostgreSQL could not prepare (" + firstLine(PQerrorMessage(conn_.get())) +
+                                   ") in: " + text.substr(0, 80));
+        it = prepared_.emplace(text, name).first;
+      }
+      r.reset(PQexecPrepared(conn_.get(), it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                             nullptr, nullptr, 0));
+    } else {
+      r.reset(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                           nullptr, nullptr, 0));
+    }
     ExecStatusType st = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
       throw std::runtime_error("PostgreSQL failed (" + firstLine(PQerrorMessage(conn_.get())) +
@@ -93,6 +113,7 @@ private:
   }
 
   std::unique_ptr<PGconn, ConnCloser> conn_;
+  std::map<std::string, std::string, std::less<>> prepared_; // statement text -> prepared name
 };
 
 } // namespace

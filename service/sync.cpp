@@ -3,6 +3,7 @@
 #include "service.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace pf::service {
 namespace {
@@ -21,74 +22,128 @@ Json answer(std::int64_t rev, bool conflict, const std::string& storedId) {
 
 } // namespace
 
+namespace {
+
+// "$from, $from+1, …" for a list of n parameters.
+std::string placeholders(std::size_t from, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i)
+    out += (i ? ", $" : "$") + std::to_string(from + i);
+  return out;
+}
+
+} // namespace
+
 Json Service::push(const Json& body, const Caller& who) {
   const PushRequest req = readPush(body);
-  auto c = pool_.lease();
-  const Account a = authenticate(*c, who);
-  Transaction t(*c, true);
-  // Taking the account row first puts pushes of one account in a line (PostgreSQL row lock; SQLite has
-  // one writer anyway), so change positions become visible in the order they are handed out.
-  c->execute("UPDATE accounts SET seq = seq WHERE id = $1", {a.id});
-  std::int64_t seq = c->query("SELECT seq FROM accounts WHERE id = $1", {a.id}).at(0).integer(0);
-  const std::int64_t seqBefore = seq;
+  const Account a = [&] {
+    auto reader = pool_.lease();
+    return authenticate(*reader, who);
+  }();
   Json results = Json::array();
-  for (const SyncChange& ch : req.changes) {
-    const std::string fp = fingerprintOf(ch);
-    auto before = c->query(
-        "SELECT rev, conflict, stored_id FROM push_answers WHERE account_id = $1 AND fingerprint = $2",
-        {a.id, fp});
-    if (!before.empty()) {
-      results.push_back(answer(before[0].integer(0), before[0].integer(1) != 0,
-                               before[0].isNull(2) ? std::string() : before[0].text(2)));
-      continue;
+  if (req.changes.empty()) return {{"results", std::move(results)}};
+  pool_.write([&](Connection& conn) {
+    Connection* c = &conn;
+    results = Json::array();
+    // Taking the account row first puts pushes of one account in a line (PostgreSQL row lock; SQLite has
+    // one writer anyway), so change positions become visible in the order they are handed out.
+    auto seqRow = c->query("UPDATE accounts SET seq = seq WHERE id = $1 RETURNING seq", {a.id});
+    if (seqRow.empty()) throw ApiError(401, "Your session has expired; please sign in again.");
+    std::int64_t seq = seqRow[0].integer(0);
+    const std::int64_t seqBefore = seq;
+
+    // What the batch needs from the database is read in two queries, then kept up to date in memory.
+    struct Stored {
+      std::int64_t rev;
+      bool deleted;
+    };
+    std::vector<std::string> fingerprints;
+    std::vector<SqlValue> params = {a.id};
+    for (const SyncChange& ch : req.changes) {
+      fingerprints.push_back(fingerprintOf(ch));
+      params.emplace_back(fingerprints.back());
     }
-    auto stored = c->query("SELECT rev, deleted FROM records WHERE account_id = $1 AND kind = $2 AND id = $3",
-                           {a.id, ch.kind, ch.id});
-    const std::int64_t storedRev = stored.empty() ? 0 : stored[0].integer(0);
-    const bool storedDeleted = !stored.empty() && stored[0].integer(1) != 0;
-    std::int64_t rev = 0;
-    bool conflict = false;
-    std::string storedId;
-    if (!stored.empty() && ch.baseRev < storedRev) {
-      if (ch.deleted) {
-        // A deletion that meets a newer version deletes nothing; the newer version reaches the client by
-        // pull.
-        rev = storedRev;
-        conflict = !storedDeleted;
-      } else {
-        // The stored version stays; the pushed one is kept beside it under a new id.
-        conflict = true;
-        rev = 1;
-        storedId = ch.id + ":conflict:" + std::to_string(seq + 1);
-        while (!c->query("SELECT 1 FROM records WHERE account_id = $1 AND kind = $2 AND id = $3",
-                         {a.id, ch.kind, storedId})
-                    .empty())
-          storedId += "." + randomToken(3);
-        ++seq;
-        c->execute("INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, "
-                   "$2, $3, 1, "
-                   "$4, 0, $5)",
-                   {a.id, ch.kind, storedId, seq, ch.payload});
+    std::map<std::string, Json> answered; // fingerprint -> result
+    for (const auto& r : c->query("SELECT fingerprint, rev, conflict, stored_id FROM push_answers WHERE "
+                                  "account_id = $1 AND fingerprint "
+                                  "IN (" +
+                                      placeholders(2, fingerprints.size()) + ")",
+                                  params))
+      answered[r.text(0)] = answer(r.integer(1), r.integer(2) != 0, r.isNull(3) ? std::string() : r.text(3));
+    params.resize(1);
+    for (const SyncChange& ch : req.changes)
+      params.emplace_back(ch.id);
+    std::map<std::string, Stored> stored; // kind + "\n" + id
+    for (const auto& r :
+         c->query("SELECT kind, id, rev, deleted FROM records WHERE account_id = $1 AND id IN (" +
+                      placeholders(2, req.changes.size()) + ")",
+                  params))
+      stored[r.text(0) + "\n" + r.text(1)] = {r.integer(2), r.integer(3) != 0};
+
+    std::string newAnswers;
+    std::vector<SqlValue> answerParams = {a.id};
+    for (std::size_t i = 0; i < req.changes.size(); ++i) {
+      const SyncChange& ch = req.changes[i];
+      const std::string& fp = fingerprints[i];
+      if (auto it = answered.find(fp); it != answered.end()) {
+        results.push_back(it->second);
+        continue;
       }
-    } else {
-      rev = std::max(storedRev, ch.baseRev) + 1;
-      ++seq;
-      c->execute(
-          "INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, $2, $3, $4, "
-          "$5, $6, $7) ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
-          "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
-          {a.id, ch.kind, ch.id, rev, seq, std::int64_t{ch.deleted ? 1 : 0},
-           ch.deleted ? SqlValue(nullptr) : SqlValue(ch.payload)});
+      auto found = stored.find(ch.kind + "\n" + ch.id);
+      const std::int64_t storedRev = found == stored.end() ? 0 : found->second.rev;
+      const bool storedDeleted = found != stored.end() && found->second.deleted;
+      std::int64_t rev = 0;
+      bool conflict = false;
+      std::string storedId;
+      if (found != stored.end() && ch.baseRev < storedRev) {
+        if (ch.deleted) {
+          // A deletion that meets a newer version deletes nothing; the newer version reaches the client by
+          // pull.
+          rev = storedRev;
+          conflict = !storedDeleted;
+        } else {
+          // The stored version stays; the pushed one is kept beside it under a new id.
+          conflict = true;
+          rev = 1;
+          storedId = ch.id + ":conflict:" + std::to_string(seq + 1);
+          while (stored.count(ch.kind + "\n" + storedId) ||
+                 !c->query("SELECT 1 FROM records WHERE account_id = $1 AND kind = $2 AND id = $3",
+                           {a.id, ch.kind, storedId})
+                      .empty())
+            storedId += "." + randomToken(3);
+          ++seq;
+          c->execute(
+              "INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, $2, $3, "
+              "1, $4, 0, $5)",
+              {a.id, ch.kind, storedId, seq, ch.payload});
+          stored[ch.kind + "\n" + storedId] = {1, false};
+        }
+      } else {
+        rev = std::max(storedRev, ch.baseRev) + 1;
+        ++seq;
+        c->execute(
+            "INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, $2, $3, "
+            "$4, "
+            "$5, $6, $7) ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
+            "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
+            {a.id, ch.kind, ch.id, rev, seq, std::int64_t{ch.deleted ? 1 : 0},
+             ch.deleted ? SqlValue(nullptr) : SqlValue(ch.payload)});
+        stored[ch.kind + "\n" + ch.id] = {rev, ch.deleted};
+      }
+      Json result = answer(rev, conflict, storedId);
+      answered[fp] = result;
+      results.push_back(std::move(result));
+      const std::size_t n = answerParams.size();
+      newAnswers += std::string(newAnswers.empty() ? "" : ", ") + "($1, " + placeholders(n + 1, 4) + ")";
+      answerParams.insert(answerParams.end(), {fp, rev, std::int64_t{conflict ? 1 : 0},
+                                               storedId.empty() ? SqlValue(nullptr) : SqlValue(storedId)});
     }
-    c->execute("INSERT INTO push_answers (account_id, fingerprint, rev, conflict, stored_id) VALUES ($1, $2, "
-               "$3, $4, "
-               "$5) ON CONFLICT (account_id, fingerprint) DO NOTHING",
-               {a.id, fp, rev, std::int64_t{conflict ? 1 : 0},
-                storedId.empty() ? SqlValue(nullptr) : SqlValue(storedId)});
-    results.push_back(answer(rev, conflict, storedId));
-  }
-  if (seq != seqBefore) c->execute("UPDATE accounts SET seq = $2 WHERE id = $1", {a.id, seq});
-  t.commit();
+    if (!newAnswers.empty())
+      c->execute("INSERT INTO push_answers (account_id, fingerprint, rev, conflict, stored_id) VALUES " +
+                     newAnswers + " ON CONFLICT (account_id, fingerprint) DO NOTHING",
+                 answerParams);
+    if (seq != seqBefore) c->execute("UPDATE accounts SET seq = $2 WHERE id = $1", {a.id, seq});
+  });
   return {{"results", std::move(results)}};
 }
 

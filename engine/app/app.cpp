@@ -276,7 +276,8 @@ Outcome App::deleteMachineTemplate(const std::string& id) {
           nullptr};
 }
 
-Outcome App::rememberStartCorner(const std::string& corner, bool clearedManualOrder) {
+Outcome App::rememberStartCorner(const std::string& corner, bool clearedManualOrder,
+                                 const std::optional<Json>& machine) {
   static const std::pair<const char*, const char*> NAMES[] = {{"bottom-left", "Bottom left"},
                                                               {"bottom-right", "Bottom right"},
                                                               {"top-left", "Top left"},
@@ -285,12 +286,23 @@ Outcome App::rememberStartCorner(const std::string& corner, bool clearedManualOr
   for (const auto& [key, text] : NAMES)
     if (corner == key) name = text;
   if (!name) throw UserError("Cut start must be one of bottom-left, bottom-right, top-left, top-right");
+  // Validate first: a refused configuration must not be reported as a remembered corner.
+  std::optional<MachineConfig> next;
+  if (machine || state_.machine) {
+    Json m = machine ? *machine : state_.machine->toJson();
+    if (!m.is_object()) return {false, {Notice::failure("Machine config must be an object")}, nullptr};
+    m["startCorner"] = corner;
+    try {
+      next = MachineConfig(m);
+    } catch (const UserError& e) {
+      return {false, {Notice::failure(e.what())}, nullptr};
+    }
+  }
   AppState before = state_;
   state_.cutStartCorner = corner;
-  if (state_.machine) {
-    Json m = state_.machine->toJson();
-    m["startCorner"] = corner;
-    setMachine(state_, MachineConfig(m));
+  if (next) {
+    state_.material = next->material;
+    setMachine(state_, next);
   }
   if (!save()) {
     state_ = std::move(before);

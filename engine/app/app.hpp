@@ -77,9 +77,12 @@ public:
   Outcome loadMachineTemplate(const std::string& id);
   Outcome deleteMachineTemplate(const std::string& id);
   Outcome setCurrentMachine(const Json& machine);
-  // Remembers the cut start corner (and sets it on the current machine). clearedManualOrder: the nesting
-  // layout's manual cut order was cleared because of the new corner (said in the message).
-  Outcome rememberStartCorner(const std::string& corner, bool clearedManualOrder);
+  // Remembers the cut start corner and sets it on the configuration: `machine` (the configuration rebuilt
+  // from the machine inputs) or else the current machine. The configuration is validated before anything is
+  // stored or said; a refusal changes nothing. clearedManualOrder: the layout's manual cut order gives way to
+  // the corner (said in the message); the caller clears it only once this succeeds.
+  Outcome rememberStartCorner(const std::string& corner, bool clearedManualOrder,
+                              const std::optional<Json>& machine = std::nullopt);
   // A gauge preset's thickness (mm as text) sets the project's machine thickness, creating one if needed.
   Outcome applyGaugePreset(const std::string& value);
 

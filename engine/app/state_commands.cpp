@@ -104,8 +104,10 @@ void registerStateCommands(CommandTable& t, App& app) {
   t.add("settings.machine",
         [&app](const Json& a) { return outcome(app.setCurrentMachine(argObject(a, "machine"))); });
   t.add("settings.startCorner", [&app](const Json& a) {
-    return outcome(
-        app.rememberStartCorner(argText(a, "corner"), optBool(a, "clearedManualOrder").value_or(false)));
+    std::optional<Json> machine;
+    if (a.contains("machine")) machine = argObject(a, "machine");
+    return outcome(app.rememberStartCorner(argText(a, "corner"),
+                                           optBool(a, "clearedManualOrder").value_or(false), machine));
   });
   t.add("settings.machineTemplates.save", [&app](const Json& a) {
     return outcome(app.saveMachineTemplate(argText(a, "name"), argObject(a, "machine")));

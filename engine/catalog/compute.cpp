@@ -82,7 +82,7 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
-    for (const auto& q : p.p)
+    for (const auto& q : p.points)
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;

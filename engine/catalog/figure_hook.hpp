@@ -2,7 +2,6 @@
 // Figure hooks: a result's figures are C++ callables of the roll parameter (0 = flat pattern, 1 = formed),
 // attached by the drawing layer. The catalog only declares them and never calls them. A hook returns the
 // whole drawing as a value, so two figures can be drawn at once on two threads.
-#include "geometry/types.hpp"
 #include "kernel/draw_prim.hpp"
 
 #include <array>
@@ -37,6 +36,16 @@ struct Callout {
   std::string label;
 };
 
+// A text of a drawing, in the drawing's frame (display units, y down, the angle in degrees in that frame);
+// exports place it through the drawing adapter like the primitives. `anchor` "start", "middle" or "end".
+struct FigureText {
+  P2 at;
+  double height = 0;
+  std::string text;
+  double angle = 0;
+  std::string anchor = "start";
+};
+
 // Everything one drawing of a figure yields. Coordinates are display units, y down; the primitives and
 // texts are true size (a stretched figure's screen scale is taken out).
 struct Drawing {
@@ -44,7 +53,7 @@ struct Drawing {
   std::string svg{}; // empty when nothing was drawn
   std::vector<HotSpot> hots{};
   std::vector<DrawPrim> prims{}; // by layer; what exports are composed from
-  std::vector<geo::Annotation> annotations{};
+  std::vector<FigureText> annotations{};
   std::vector<Callout> callouts{};
   std::string scaledNote{}; // "Height scaled up 4x shown" when the figure is drawn stretched
 };

@@ -29,9 +29,9 @@ Json primsJson(const std::vector<DrawPrim>& prims) {
 } // namespace
 
 Json toJson(const DrawPrim& p) {
-  Json j{{"l", p.l}, {"c", p.c}};
+  Json j{{"l", layerKeyName(p.layer)}, {"c", p.closed}};
   Json pts = Json::array();
-  for (const auto& q : p.p)
+  for (const auto& q : p.points)
     pts.push_back(Json::array({q.x, q.y}));
   j["p"] = std::move(pts);
   if (p.circ) j["circ"] = Json{{"cx", p.circ->cx}, {"cy", p.circ->cy}, {"r", p.circ->r}};

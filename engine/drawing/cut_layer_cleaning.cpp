@@ -14,7 +14,7 @@ bool finite(P2 p) {
 }
 
 bool isContour(const DrawPrim& g) {
-  return g.l == "cut" && g.c && g.p.size() >= 3;
+  return g.layer == LayerKey::Cut && g.closed && g.points.size() >= 3;
 }
 
 double distToSegment(P2 p, P2 a, P2 b) {
@@ -27,7 +27,7 @@ double distToSegment(P2 p, P2 a, P2 b) {
 
 // The edges of a closed contour: (p[i], p[i+1 mod n]).
 template <class F> void forEachEdge(const DrawPrim& contour, F&& f) {
-  const auto& p = contour.p;
+  const auto& p = contour.points;
   for (std::size_t i = 0; i < p.size(); ++i)
     f(p[i], p[(i + 1) % p.size()]);
 }
@@ -125,7 +125,7 @@ std::vector<DrawPrim> clean(const std::vector<DrawPrim>& geo) {
   for (const auto& g : geo) {
     if (!isContour(g)) continue;
     contours.push_back(&g);
-    for (P2 q : g.p) {
+    for (P2 q : g.points) {
       if (!finite(q)) continue;
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
@@ -137,12 +137,12 @@ std::vector<DrawPrim> clean(const std::vector<DrawPrim>& geo) {
   std::vector<DrawPrim> out;
   out.reserve(geo.size());
   for (const auto& g : geo) {
-    if (g.l != "cut" || g.c || g.circ) {
+    if (g.layer != LayerKey::Cut || g.closed || g.circ) {
       out.push_back(g);
       continue;
     }
     std::vector<P2> pts;
-    std::copy_if(g.p.begin(), g.p.end(), std::back_inserter(pts), finite);
+    std::copy_if(g.points.begin(), g.points.end(), std::back_inserter(pts), finite);
     if (pts.size() < 2) continue;
     if (keepOpenCut(pts, contours, tol)) out.push_back(g);
   }

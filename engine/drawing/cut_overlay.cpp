@@ -1,5 +1,6 @@
 #include "drawing/cut_overlay.hpp"
 
+#include "drawing/sheet_drawing_adapter.hpp"
 #include "geometry/primitives.hpp"
 
 #include <cmath>
@@ -10,7 +11,7 @@ std::optional<CutOverlay> cutOverlayOf(const geo::SheetGeometry& g, double scale
   if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
   std::vector<geo::Entity> cut;
   for (const auto& e : g.entities())
-    if (e.layer == "CUT") cut.push_back(e);
+    if (e.layer == adapter::layerOf(LayerKey::Cut).dxf) cut.push_back(e);
   if (cut.empty()) return std::nullopt;
   CutOverlay ov;
   ov.scale = scale;

@@ -53,19 +53,15 @@ double Dwg::span() const {
   return std::max(b_[2] - b_[0], b_[3] - b_[1]);
 }
 
-std::string Dwg::layerOf(const Style& st, std::string_view layer) const {
-  return layer.empty() ? st.layer() : std::string(layer);
-}
-
-void Dwg::record(const std::vector<P2>& pts, bool closed, const std::string& layer,
+void Dwg::record(const std::vector<P2>& pts, bool closed, std::optional<LayerKey> layer,
                  const std::vector<ArcSpan>* arcs) {
-  if (layer == "none" || pts.size() < 2) return;
+  if (!layer || pts.size() < 2) return;
   DrawPrim pr;
-  pr.l = layer;
-  pr.c = closed;
-  pr.p.reserve(pts.size());
+  pr.layer = *layer;
+  pr.closed = closed;
+  pr.points.reserve(pts.size());
   for (const auto& p : pts)
-    pr.p.push_back({p.x / sx_, p.y / sy_});
+    pr.points.push_back({p.x / sx_, p.y / sy_});
   if (arcs)
     for (auto a : *arcs) {
       a.c = {a.c.x / sx_, a.c.y / sy_};
@@ -74,27 +70,27 @@ void Dwg::record(const std::vector<P2>& pts, bool closed, const std::string& lay
   prims_.push_back(std::move(pr));
 }
 
-void Dwg::poly(const std::vector<P2>& pts, const Style& st, bool closed, std::string_view layer) {
-  contour(pts, {}, st, closed, layer);
+void Dwg::poly(const std::vector<P2>& pts, const Style& st, bool closed) {
+  contour(pts, {}, st, closed);
 }
 
-void Dwg::line(double x1, double y1, double x2, double y2, const Style& st, std::string_view layer) {
-  contour({{x1, y1}, {x2, y2}}, {}, st, false, layer);
+void Dwg::line(double x1, double y1, double x2, double y2, const Style& st) {
+  contour({{x1, y1}, {x2, y2}}, {}, st, false);
 }
 
-void Dwg::contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, const Style& st, bool closed,
-                  std::string_view layer) {
+void Dwg::contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, const Style& st,
+                  bool closed) {
   for (const auto& p : pts)
     grow(p.x, p.y);
   Elem e;
   appendPath(e.geom, pts, closed);
   e.st = st;
-  e.layer = layerOf(st, layer);
+  e.layer = st.exportLayer;
   record(pts, closed, e.layer, arcs.empty() ? nullptr : &arcs);
   elems_.push_back(std::move(e));
 }
 
-void Dwg::circle(double cx, double cy, double r, const Style& st, std::string_view layer) {
+void Dwg::circle(double cx, double cy, double r, const Style& st) {
   double rx = r * sx_, ry = r * sy_;
   grow(cx - rx, cy - ry);
   grow(cx + rx, cy + ry);
@@ -105,16 +101,16 @@ void Dwg::circle(double cx, double cy, double r, const Style& st, std::string_vi
   attr(e.geom, "rx", rx);
   attr(e.geom, "ry", ry);
   e.st = st;
-  e.layer = layerOf(st, layer);
-  if (e.layer != "none") {
+  e.layer = st.exportLayer;
+  if (e.layer) {
     DrawPrim pr;
-    pr.l = e.layer;
-    pr.c = true;
+    pr.layer = *e.layer;
+    pr.closed = true;
     double ccx = cx / sx_, ccy = cy / sy_;
     pr.circ = Circ{ccx, ccy, r};
     // The points stand for the circle wherever the cleaning of the cut layer tests against outlines.
     for (int i = 0; i <= 24; ++i)
-      pr.p.push_back({ccx + r * std::cos(i * 15 * DEG), ccy + r * std::sin(i * 15 * DEG)});
+      pr.points.push_back({ccx + r * std::cos(i * 15 * DEG), ccy + r * std::sin(i * 15 * DEG)});
     prims_.push_back(std::move(pr));
   }
   elems_.push_back(std::move(e));
@@ -128,16 +124,16 @@ void Dwg::dot(double x, double y, double r, const std::string& fill) {
   attr(e.geom, "cx", x);
   attr(e.geom, "cy", y);
   attr(e.geom, "r", r);
-  e.st = Style{fill, "none", 0, "", 1, 1, "ctr"};
-  e.layer = "ctr";
+  e.st = Style{fill, "none", 0, "", 1, 1, LayerKey::Center};
+  e.layer = LayerKey::Center;
   // A compass point is set out from a cross, not from a filled disc.
-  record({{x - r, y}, {x + r, y}}, false, "ctr");
-  record({{x, y - r}, {x, y + r}}, false, "ctr");
+  record({{x - r, y}, {x + r, y}}, false, LayerKey::Center);
+  record({{x, y - r}, {x, y + r}}, false, LayerKey::Center);
   elems_.push_back(std::move(e));
 }
 
 void Dwg::txt(double x, double y, std::string s, TxtOpt o) {
-  if (o.n > 0) callouts_.push_back({o.n, o.tableLabel.empty() ? s : o.tableLabel});
+  if (o.callout > 0) callouts_.push_back({o.callout, o.tableLabel.empty() ? s : o.tableLabel});
   texts_.push_back({x, y, std::move(s), std::move(o)});
 }
 
@@ -148,28 +144,28 @@ void Dwg::dim(double x1, double y1, double x2, double y2, const std::string& lab
   double L = std::hypot(dx, dy);
   if (L == 0 || !std::isfinite(L)) L = 1;
   double ux = -dy / L, uy = dx / L;
-  if (o.off != 0) {
-    x1 += o.off * tk * ux;
-    y1 += o.off * tk * uy;
-    x2 += o.off * tk * ux;
-    y2 += o.off * tk * uy;
+  if (o.offset != 0) {
+    x1 += o.offset * tk * ux;
+    y1 += o.offset * tk * uy;
+    x2 += o.offset * tk * ux;
+    y2 += o.offset * tk * uy;
   }
-  Style st{"none", "mark", sp / 170.0, "", 1, 1, "mark"};
-  line(x1, y1, x2, y2, st, "mark");
-  line(x1 - ux * tk / 2, y1 - uy * tk / 2, x1 + ux * tk / 2, y1 + uy * tk / 2, st, "mark");
-  line(x2 - ux * tk / 2, y2 - uy * tk / 2, x2 + ux * tk / 2, y2 + uy * tk / 2, st, "mark");
+  Style st{"none", "mark", sp / 170.0, "", 1, 1, LayerKey::Mark};
+  line(x1, y1, x2, y2, st);
+  line(x1 - ux * tk / 2, y1 - uy * tk / 2, x1 + ux * tk / 2, y1 + uy * tk / 2, st);
+  line(x2 - ux * tk / 2, y2 - uy * tk / 2, x2 + ux * tk / 2, y2 + uy * tk / 2, st);
   double rot = 0;
-  if (o.rot) {
+  if (o.rotate) {
     rot = std::atan2(dy, dx) / DEG;
     if (rot > 90) rot -= 180;
     if (rot <= -90) rot += 180;
   }
   double tx = (x1 + x2) / 2 + o.side * tk * ux, ty = (y1 + y2) / 2 + o.side * tk * uy;
   TxtOpt t;
-  t.c = "mark";
-  t.s2 = o.s2;
-  t.w = 700;
-  t.n = o.n;
+  t.colour = "mark";
+  t.size = o.size;
+  t.weight = 700;
+  t.callout = o.callout;
   t.rot = rot;
   t.tableLabel = label;
   txt(tx, ty, o.print ? *o.print : label, t);
@@ -196,7 +192,7 @@ void Dwg::recScale(double sx, double sy) {
 void Dwg::raw(std::string svg) {
   Elem e;
   e.geom = std::move(svg);
-  e.layer = "none";
+  e.layer = std::nullopt;
   e.raw = true;
   elems_.push_back(std::move(e));
 }
@@ -216,12 +212,11 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
   d.annotations.reserve(texts_.size());
   for (const auto& t : texts_) {
     double a = t.o.rot * DEG;
-    geo::Annotation an;
-    an.x = t.x / sx_;
-    an.y = (t.y + t.o.dy * fs) / sy_;
-    an.height = fs * t.o.s2 / std::max(sx_, sy_);
-    an.text = t.o.n > 0 ? "[" + std::to_string(t.o.n) + "] " + t.s : t.s;
-    an.anchor = t.o.a;
+    FigureText an;
+    an.at = {t.x / sx_, (t.y + t.o.dy * fs) / sy_};
+    an.height = fs * t.o.size / std::max(sx_, sy_);
+    an.text = t.o.callout > 0 ? "[" + std::to_string(t.o.callout) + "] " + t.s : t.s;
+    an.anchor = t.o.anchor;
     an.angle = std::atan2(std::sin(a) / sy_, std::cos(a) / sx_) / DEG;
     d.annotations.push_back(std::move(an));
   }
@@ -230,8 +225,8 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
   std::vector<double> widths(texts_.size());
   for (size_t i = 0; i < texts_.size(); ++i) {
     const auto& t = texts_[i];
-    double F = fs * t.o.s2;
-    widths[i] = F * textEm(t.s) + (t.o.n > 0 ? 1.75 * F : 0);
+    double F = fs * t.o.size;
+    widths[i] = F * textEm(t.s) + (t.o.callout > 0 ? 1.75 * F : 0);
     if (box) continue;
     double y = t.y + t.o.dy * fs;
     if (t.o.rot != 0) {
@@ -239,7 +234,7 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
       grow(t.x - h, y - h);
       grow(t.x + h, y + h);
     } else {
-      double left = t.o.a == "start" ? t.x : t.o.a == "end" ? t.x - widths[i] : t.x - widths[i] / 2;
+      double left = t.o.anchor == "start" ? t.x : t.o.anchor == "end" ? t.x - widths[i] : t.x - widths[i] / 2;
       grow(left, y - 0.75 * F);
       grow(left + widths[i], y + 0.75 * F);
     }
@@ -301,7 +296,7 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
       continue;
     }
     s += e.geom;
-    bool legacy = overlay && e.layer == "cut";
+    bool legacy = overlay && e.layer == LayerKey::Cut;
     e.st.appendAttrs(s, legacy);
     if (legacy) s += " data-legacy-cut=\"1\"";
     s += "/>";
@@ -332,7 +327,7 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
          "style=\"font-variant-numeric:tabular-nums\">";
     for (size_t i = 0; i < texts_.size(); ++i) {
       const auto& t = texts_[i];
-      double F = fs * t.o.s2;
+      double F = fs * t.o.size;
       double y = t.y + t.o.dy * fs;
       bool rotated = t.o.rot != 0;
       if (rotated) {
@@ -345,8 +340,8 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
         s += ")\">";
       }
       double x = t.x;
-      std::string anchor = t.o.a;
-      if (t.o.n > 0) {
+      std::string anchor = t.o.anchor;
+      if (t.o.callout > 0) {
         double left = anchor == "start" ? x : anchor == "end" ? x - widths[i] : x - widths[i] / 2;
         double cx = left + 0.62 * F;
         s += "<circle";
@@ -360,7 +355,7 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
         attr(s, "y", y);
         attr(s, "font-size", 0.86 * F);
         s += " font-weight=\"700\" fill=\"white\" text-anchor=\"middle\" dominant-baseline=\"central\">";
-        s += std::to_string(t.o.n);
+        s += std::to_string(t.o.callout);
         s += "</text>";
         x = cx + 0.62 * F + 0.35 * F;
         anchor = "start";
@@ -369,9 +364,9 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
       attr(s, "x", x);
       attr(s, "y", y);
       attr(s, "font-size", F);
-      attr(s, "font-weight", std::to_string(t.o.w));
+      attr(s, "font-weight", std::to_string(t.o.weight));
       s += " fill=\"";
-      s += paint(t.o.c);
+      s += paint(t.o.colour);
       s += "\" text-anchor=\"";
       appendEscaped(s, anchor);
       // dominant-baseline is not inherited everywhere, so each text carries it.

@@ -17,23 +17,23 @@
 namespace pf::drawing {
 
 struct TxtOpt {
-  std::string c = "ink-2"; // colour token
-  double s2 = 1;           // size factor
-  int w = 600;             // font weight
-  std::string a = "middle";
-  double dy = 0;  // offset in base font sizes
-  double rot = 0; // degrees
-  int n = 0;      // callout number, 0 = none
-  std::string tableLabel{};
+  std::string colour = "ink-2"; // colour token
+  double size = 1;              // factor of the base font size (span / 27)
+  int weight = 600;             // font weight
+  std::string anchor = "middle";
+  double dy = 0;            // offset in base font sizes
+  double rot = 0;           // degrees
+  int callout = 0;          // callout number (drawn in a disc), 0 = none
+  std::string tableLabel{}; // the callout table's text, when it differs from the shown one
 };
 
 struct DimOpt {
-  double side = 1;
-  double off = 0;
-  bool rot = false;
-  int n = 0;
-  double s2 = 0.95;
-  std::optional<std::string> print{};
+  double side = 1;     // where the text stands, in ticks (span / 60) along the line's normal
+  double offset = 0;   // the whole dimension moved along the normal, in ticks
+  bool rotate = false; // the text runs along the line
+  int callout = 0;
+  double size = 0.95;
+  std::optional<std::string> print{}; // shown instead of the label (the table keeps the label)
 };
 
 struct Box {
@@ -46,12 +46,11 @@ public:
 
   const std::string& id() const { return frame_.id; }
 
-  // An empty `layer` takes the style's layer. "none" draws without recording.
-  void poly(const std::vector<P2>& pts, const Style& st, bool closed = false, std::string_view layer = {});
-  void line(double x1, double y1, double x2, double y2, const Style& st, std::string_view layer = {});
-  void contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, const Style& st, bool closed,
-               std::string_view layer = {});
-  void circle(double cx, double cy, double r, const Style& st, std::string_view layer = {});
+  // Each element is recorded on its style's export layer; a style without one is drawn only.
+  void poly(const std::vector<P2>& pts, const Style& st, bool closed = false);
+  void line(double x1, double y1, double x2, double y2, const Style& st);
+  void contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, const Style& st, bool closed);
+  void circle(double cx, double cy, double r, const Style& st);
   void dot(double x, double y, double r, const std::string& fill = "fig");
   void txt(double x, double y, std::string s, TxtOpt o = {});
   void dim(double x1, double y1, double x2, double y2, const std::string& label, DimOpt o = {});
@@ -75,7 +74,7 @@ private:
   struct Elem {
     std::string geom; // the element up to its style attributes, e.g. `<path d="…"`
     Style st;
-    std::string layer;
+    std::optional<LayerKey> layer;
     bool raw = false;
   };
   struct Text {
@@ -85,9 +84,8 @@ private:
   };
 
   void grow(double x, double y);
-  void record(const std::vector<P2>& pts, bool closed, const std::string& layer,
+  void record(const std::vector<P2>& pts, bool closed, std::optional<LayerKey> layer,
               const std::vector<ArcSpan>* arcs = nullptr);
-  std::string layerOf(const Style& st, std::string_view layer) const;
 
   DrawingFrame frame_;
   std::vector<Elem> elems_;

@@ -1,6 +1,6 @@
 #pragma once
 // Figure kind → renderer. Each family's figure file registers the renderers of its figure records
-// (`FigureRenderer<Record>` at namespace scope, beside `PF_FIGURE_FILE(stem)`), so a new family adds its
+// (`FigureRenderer<Record>` at namespace scope), so a new family adds its
 // figure files and touches nothing here. The table is filled before main and only read afterwards.
 #include "catalog/figure_data.hpp"
 #include "catalog/figure_hook.hpp"
@@ -38,9 +38,3 @@ public:
 };
 
 } // namespace pf::drawing
-
-// Marks a file of figures/ as one the linker must keep although nothing calls it by name: the build asks
-// every program for `pf_figure_file_<stem>` of each figures/*_figures.cpp.
-#define PF_FIGURE_FILE(stem)                                                                                 \
-  extern "C" void pf_figure_file_##stem();                                                                   \
-  extern "C" void pf_figure_file_##stem() {}

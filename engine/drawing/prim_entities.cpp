@@ -32,7 +32,7 @@ void keepPoints(const std::vector<P2>& p, std::vector<P2>& kept, std::vector<std
 
 // A closed contour given with its first point repeated at the end loses the repeat.
 bool dropsClosingPoint(const DrawPrim& g, const std::vector<P2>& kept) {
-  return g.c && kept.size() > 3 && v2::len(v2::sub(kept.back(), kept.front())) <= CLOSING_POINT;
+  return g.closed && kept.size() > 3 && v2::len(v2::sub(kept.back(), kept.front())) <= CLOSING_POINT;
 }
 
 geo::Point scaled(P2 p, double scale) {
@@ -93,7 +93,7 @@ std::vector<double> arcBulges(const DrawPrim& g, const std::vector<P2>& kept,
                               const std::vector<std::size_t>& keptFrom) {
   std::vector<double> bulges(kept.size(), 0.0);
   for (const auto& arc : g.arcs)
-    applyArc(arc, g.p.size(), kept, keptFrom, bulges);
+    applyArc(arc, g.points.size(), kept, keptFrom, bulges);
   return bulges;
 }
 
@@ -115,7 +115,7 @@ std::optional<geo::Entity> primEntity(const DrawPrim& g, const std::string& laye
 
   std::vector<P2> kept;
   std::vector<std::size_t> keptFrom;
-  keepPoints(g.p, kept, keptFrom);
+  keepPoints(g.points, kept, keptFrom);
   const bool withArcs = !g.arcs.empty();
   if (kept.size() < (withArcs ? 3u : 2u)) return std::nullopt;
 
@@ -125,7 +125,7 @@ std::optional<geo::Entity> primEntity(const DrawPrim& g, const std::string& laye
     kept.pop_back();
     if (withArcs) bulges.pop_back(); // the zero-length closing edge; the edge into the repeat now closes
   }
-  e.closed = g.c && kept.size() > 2;
+  e.closed = g.closed && kept.size() > 2;
   for (P2 p : kept)
     e.points.push_back(scaled(p, scale));
   if (!withArcs && !e.closed && kept.size() == 2) {

@@ -23,7 +23,7 @@ bool beyond(double v, double limit) {
 
 bool exceeds(const std::vector<DrawPrim>& geo, double limit) {
   for (const auto& g : geo) {
-    for (P2 p : g.p) {
+    for (P2 p : g.points) {
       if (beyond(p.x, limit) || beyond(p.y, limit)) return true;
     }
     if (g.circ) {
@@ -35,19 +35,26 @@ bool exceeds(const std::vector<DrawPrim>& geo, double limit) {
   return false;
 }
 
-std::vector<DrawPrim> primsOf(const std::vector<std::vector<P2>>& lists, const char* layer, bool closed) {
+std::vector<DrawPrim> primsOf(const std::vector<std::vector<P2>>& lists, LayerKey layer, bool closed) {
   std::vector<DrawPrim> out;
   for (const auto& p : lists) {
     DrawPrim g;
-    g.l = layer;
-    g.c = closed;
-    g.p = p;
+    g.layer = layer;
+    g.closed = closed;
+    g.points = p;
     out.push_back(std::move(g));
   }
   return out;
 }
 
 } // namespace
+
+const DrawingLayer& layerOf(LayerKey layer) {
+  for (const auto& l : LAYERS) {
+    if (l.layer == layer) return l;
+  }
+  return LAYERS[0]; // every key has its row in the table
+}
 
 const DrawingLayer* layerOf(std::string_view key) {
   for (const auto& l : LAYERS) {
@@ -57,31 +64,31 @@ const DrawingLayer* layerOf(std::string_view key) {
 }
 
 geo::SheetGeometry toSheet(const std::vector<DrawPrim>& geo, double scale,
-                           const std::vector<geo::Annotation>& texts) {
+                           const std::vector<FigureText>& texts) {
   checkScale(scale);
   const geo::Transform flip{.mirrorY = true};
   geo::SheetGeometryInit init;
   for (const auto& g : clean(geo)) {
-    const DrawingLayer* layer = layerOf(g.l);
-    if (!layer) continue;
-    if (auto e = primEntity(g, std::string(layer->dxf), scale))
+    if (auto e = primEntity(g, std::string(layerOf(g.layer).dxf), scale))
       init.entities.push_back(geo::transformEntity(*e, flip));
   }
   for (const auto& t : texts) {
-    geo::Annotation a = t;
-    a.x = t.x * scale;
-    a.y = -t.y * scale;
+    geo::Annotation a;
+    a.x = t.at.x * scale;
+    a.y = -t.at.y * scale;
     a.angle = -t.angle;
     a.height = t.height * scale;
+    a.text = t.text;
+    a.anchor = t.anchor;
     init.annotations.push_back(std::move(a));
   }
   return geo::SheetGeometry(std::move(init));
 }
 
 geo::SheetGeometry fromProfileFlat(const FlatStrip& flat, double scale, bool includeBends) {
-  std::vector<DrawPrim> geo = primsOf(flat.cuts, "cut", true);
+  std::vector<DrawPrim> geo = primsOf(flat.cuts, LayerKey::Cut, true);
   if (includeBends) {
-    for (auto& g : primsOf(flat.bends, "bend", false))
+    for (auto& g : primsOf(flat.bends, LayerKey::Bend, false))
       geo.push_back(std::move(g));
   }
   return toSheet(geo, scale);
@@ -135,17 +142,18 @@ std::optional<geo::SheetGeometry> autoSourceGeometry(const Result& out, double s
 }
 
 geo::SheetGeometry mergeCutGeometry(const geo::SheetGeometry& drawing, const geo::SheetGeometry& direct) {
+  const std::string_view CUT = layerOf(LayerKey::Cut).dxf;
   const auto& exact = direct.entities();
   std::size_t cuts = 0;
   for (const auto& e : drawing.entities())
-    cuts += e.layer == "CUT" ? 1 : 0;
+    cuts += e.layer == CUT ? 1 : 0;
 
   geo::SheetGeometryInit init;
   if (cuts == 0) init.entities = exact;
   std::size_t nextExact = 0;
   bool inserted = cuts == 0;
   for (const auto& e : drawing.entities()) {
-    if (e.layer != "CUT") {
+    if (e.layer != CUT) {
       init.entities.push_back(e);
     } else if (cuts == exact.size()) {
       init.entities.push_back(exact[nextExact++]);
@@ -164,7 +172,7 @@ double figureCoordinateLimit(double scale) {
 }
 
 std::optional<geo::SheetGeometry> composeFigure(const std::vector<DrawPrim>& geo,
-                                                const std::vector<geo::Annotation>& texts, double scale,
+                                                const std::vector<FigureText>& texts, double scale,
                                                 const geo::SheetGeometry* direct,
                                                 std::optional<double> maxCoordinate) {
   const double limit = maxCoordinate.value_or(figureCoordinateLimit(scale));

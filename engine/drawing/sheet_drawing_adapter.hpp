@@ -17,28 +17,31 @@
 namespace pf::drawing::adapter {
 
 struct DrawingLayer {
-  std::string_view key;         // layer key of the primitives
+  LayerKey layer;
+  std::string_view key;         // the key's name (layerKeyName)
   std::string_view dxf;         // layer name in exports (ASCII: R12 layer names accept nothing else)
   std::string_view description; // shown in the export panel
   std::string_view colour;      // legend colour; empty: the theme's muted ink colour
 };
 
 inline constexpr std::array<DrawingLayer, 5> LAYERS{{
-    {"cut", "CUT", "Cut outline", "#0B2E66"},
-    {"bend", "BEND", "Bend / forming lines", "#C62828"},
-    {"roll", "ROLL", "Rolling element lines / station lines", "#12805C"},
-    {"ctr", "CENTER", "Centerline", "#8CA0B3"},
-    {"mark", "MARK", "Dimension marks / leaders", ""},
+    {LayerKey::Cut, "cut", "CUT", "Cut outline", "#0B2E66"},
+    {LayerKey::Bend, "bend", "BEND", "Bend / forming lines", "#C62828"},
+    {LayerKey::Roll, "roll", "ROLL", "Rolling element lines / station lines", "#12805C"},
+    {LayerKey::Center, "ctr", "CENTER", "Centerline", "#8CA0B3"},
+    {LayerKey::Mark, "mark", "MARK", "Dimension marks / leaders", ""},
 }};
 
-// The layer of a primitive key, or nullptr for a key the exports do not carry.
+// The export layer of a primitive's layer key.
+const DrawingLayer& layerOf(LayerKey layer);
+// The export layer named by a key ("ctr"), or nullptr for a name no layer has.
 const DrawingLayer* layerOf(std::string_view key);
 
 // Primitives as a millimetre sheet: cleaned, converted, scaled by `scale` (millimetres per display unit) and
 // mirrored in y. `texts` are the drawing's annotations in display units, y down. Throws pf::UserError
 // "Drawing scale must be a positive number", and the geometry's errors (a coordinate beyond the limit).
 geo::SheetGeometry toSheet(const std::vector<DrawPrim>& geo, double scale,
-                           const std::vector<geo::Annotation>& texts = {});
+                           const std::vector<FigureText>& texts = {});
 
 // The kernel's flat strip pattern: closed cut outlines and open bend lines, display units, y down.
 struct FlatStrip {
@@ -79,7 +82,7 @@ double figureCoordinateLimit(double scale);
 // when a primitive coordinate is beyond `maxCoordinate` (default: figureCoordinateLimit(scale)) or when the
 // conversion fails.
 std::optional<geo::SheetGeometry> composeFigure(const std::vector<DrawPrim>& geo,
-                                                const std::vector<geo::Annotation>& texts, double scale,
+                                                const std::vector<FigureText>& texts, double scale,
                                                 const geo::SheetGeometry* direct,
                                                 std::optional<double> maxCoordinate = std::nullopt);
 

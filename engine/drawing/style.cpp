@@ -11,11 +11,6 @@ std::string paint(const std::string& token) {
   return "var(--" + token + ")";
 }
 
-const std::string& Style::layer() const {
-  static const std::string CUT = "cut";
-  return lyr.empty() ? CUT : lyr;
-}
-
 void Style::appendAttrs(std::string& s, bool noStroke) const {
   s += " fill=\"";
   s += paint(fill);
@@ -59,16 +54,16 @@ std::string dashes(std::initializer_list<double> v) {
 Styles STY(double sp) {
   double w = sp / 280.0;
   Styles st;
-  st.net = Style{"fill", "fig", 2.35 * w, "", 1, 1, "cut"};
-  st.thin = Style{"none", "fig", 0.9 * w, "", 0.38, 1, "roll"};
-  st.bend = Style{"none", "fig", 1.15 * w, dashes({5 * w, 3 * w}), 0.72, 1, "bend"};
-  st.axis = Style{"none", "ink-3", 0.95 * w, dashes({9 * w, 4 * w, 2 * w, 4 * w}), 1, 1, "ctr"};
-  st.seam = Style{"none", "mark", 2.6 * w, "", 1, 1, "cut"};
+  st.net = Style{"fill", "fig", 2.35 * w, "", 1, 1, LayerKey::Cut};
+  st.thin = Style{"none", "fig", 0.9 * w, "", 0.38, 1, LayerKey::Roll};
+  st.bend = Style{"none", "fig", 1.15 * w, dashes({5 * w, 3 * w}), 0.72, 1, LayerKey::Bend};
+  st.axis = Style{"none", "ink-3", 0.95 * w, dashes({9 * w, 4 * w, 2 * w, 4 * w}), 1, 1, LayerKey::Center};
+  st.seam = Style{"none", "mark", 2.6 * w, "", 1, 1, LayerKey::Cut};
   return st;
 }
 
 Style REF(double sp) {
-  return Style{"none", "ink-3", sp / 520.0, dashes({sp / 90.0, sp / 160.0}), 1, 1, "none"};
+  return Style{"none", "ink-3", sp / 520.0, dashes({sp / 90.0, sp / 160.0}), 1, 1, std::nullopt};
 }
 
 } // namespace pf::drawing

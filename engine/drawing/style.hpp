@@ -1,6 +1,9 @@
 #pragma once
 // Line styles of the blueprints. Colours are theme tokens, written as CSS custom properties
 // (`var(--fig)`), so the page's theme applies and a print renderer can substitute fixed colours.
+#include "kernel/draw_prim.hpp"
+
+#include <optional>
 #include <string>
 
 namespace pf::drawing {
@@ -12,11 +15,11 @@ struct Style {
   std::string dash; // stroke-dasharray numbers, already formatted; empty = solid
   double opacity = 1;
   double fillOpacity = 1;
-  std::string lyr; // export layer key; empty means `cut`
+  // The layer the element is exported on; none for a line that is drawn but never exported.
+  std::optional<LayerKey> exportLayer = LayerKey::Cut;
 
   // The SVG presentation attributes, with a leading blank. `noStroke` writes stroke="none".
   void appendAttrs(std::string& s, bool noStroke = false) const;
-  const std::string& layer() const;
 };
 
 struct Styles {

@@ -5,16 +5,38 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
+
+// The layer of a primitive. The flat patterns carry cut outlines and bend lines; the drawings also roll
+// (station) lines, centre lines and dimension marks.
+enum class LayerKey { Cut, Bend, Roll, Center, Mark };
+
+// The key's name in the result's JSON form and on the page: "cut", "bend", "roll", "ctr", "mark".
+constexpr std::string_view layerKeyName(LayerKey k) {
+  switch (k) {
+  case LayerKey::Cut:
+    return "cut";
+  case LayerKey::Bend:
+    return "bend";
+  case LayerKey::Roll:
+    return "roll";
+  case LayerKey::Center:
+    return "ctr";
+  case LayerKey::Mark:
+    return "mark";
+  }
+  return "cut";
+}
 
 struct Circ {
   double cx = 0, cy = 0, r = 0;
   friend bool operator==(const Circ&, const Circ&) = default;
 };
 
-// A run of points p[i0..i1] that lies on a true circular arc (angles in radians).
+// A run of points points[i0..i1] that lies on a true circular arc (angles in radians).
 struct ArcSpan {
   P2 c;
   double r = 0, a0 = 0, a1 = 0;
@@ -23,11 +45,11 @@ struct ArcSpan {
 };
 
 struct DrawPrim {
-  std::string l;  // layer key: "cut" or "bend" (the adapter also knows "roll", "ctr", "mark")
-  bool c = false; // closed; a closed polyline never repeats its first point
-  std::vector<P2> p;
-  std::optional<Circ> circ;  // a true circle; p then holds a polygon for drawing
-  std::vector<ArcSpan> arcs; // runs of p that are true arcs
+  LayerKey layer = LayerKey::Cut;
+  bool closed = false; // a closed polyline never repeats its first point
+  std::vector<P2> points;
+  std::optional<Circ> circ;  // a true circle; `points` then holds a polygon for drawing
+  std::vector<ArcSpan> arcs; // runs of `points` that are true arcs
   friend bool operator==(const DrawPrim&, const DrawPrim&) = default;
 };
 

@@ -251,7 +251,7 @@ DrawPrim triOutline(const TriLayout& L, size_t i0, size_t i1) {
   }
   for (size_t i = i1 + 1; i-- > i0;)
     pts.push_back(L.Se[i]);
-  return DrawPrim{"cut", true, cutPolyline(pts, true), {}, {}};
+  return DrawPrim{LayerKey::Cut, true, cutPolyline(pts, true), {}, {}};
 }
 } // namespace
 

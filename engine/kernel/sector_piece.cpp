@@ -80,7 +80,7 @@ SectorPiece sectorPiece(const SectorInput& in) {
     }
   }
   pc.outline = cutPolyline(pts, true);
-  pc.cutGeo = DrawPrim{"cut", true, pc.outline, {}, {}};
+  pc.cutGeo = DrawPrim{LayerKey::Cut, true, pc.outline, {}, {}};
   pc.box = bboxOf(pc.outline);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);

@@ -105,13 +105,14 @@ MiterPlate miterPlane(double C, double H, double margin) {
 }
 
 std::vector<DrawPrim> miterPlaneFlatGeometry(const MiterPlate& plate) {
-  DrawPrim rect{"cut", true, {{0, 0}, {plate.W, 0}, {plate.W, -plate.height}, {0, -plate.height}}, {}, {}};
-  DrawPrim hole{"cut", true, {}, {}, {}};
+  DrawPrim rect{
+      LayerKey::Cut, true, {{0, 0}, {plate.W, 0}, {plate.W, -plate.height}, {0, -plate.height}}, {}, {}};
+  DrawPrim hole{LayerKey::Cut, true, {}, {}, {}};
   const double cx = plate.W / 2, cy = -plate.height / 2;
   // 48 distinct points: a closed outline never repeats its first point.
   for (int i = 0; i < 48; ++i) {
     const double a = 2 * PI * i / 48;
-    hole.p.push_back({cx + plate.major / 2 * std::cos(a), cy + plate.minor / 2 * std::sin(a)});
+    hole.points.push_back({cx + plate.major / 2 * std::cos(a), cy + plate.minor / 2 * std::sin(a)});
   }
   return {rect, hole};
 }
@@ -183,7 +184,7 @@ DrawPrim teePieceFlatGeometry(const TeePiece& piece, int n) {
   for (auto it = xs.rbegin(); it != xs.rend(); ++it)
     pts.push_back({*it, -piece.ht(*it)});
   // A pipe with no straight length ends its cut curve on the bottom corners; drop the repeated points.
-  return DrawPrim{"cut", true, cutPolyline(pts, true), {}, {}};
+  return DrawPrim{LayerKey::Cut, true, cutPolyline(pts, true), {}, {}};
 }
 
 P3 TeeSurf::at(double psi, double y) const {

@@ -1,5 +1,6 @@
 #include "machine/program_number.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -32,6 +33,15 @@ std::string fixedNumber(double v, int decimals) {
   const double half = 0.5 * std::pow(10.0, -decimals);
   if (!(std::fabs(v) >= half)) v = 0;
   char buf[512];
+  // Far from a tie the correctly rounded short form is the answer; only values whose scaled fraction lies
+  // near one half take the long look below.
+  const double scaled = std::fabs(v) * std::pow(10.0, decimals);
+  if (std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-4 && scaled < 1e15) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string out(buf, r.ptr);
+    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    return out;
+  }
   // printf rounds the exact value correctly except on an exact tie, where it prefers the even digit; a tie
   // shows as a single 5 followed only by zeros in a longer expansion, and is then rounded away from zero.
   std::snprintf(buf, sizeof buf, "%.*f", decimals + 40, v);

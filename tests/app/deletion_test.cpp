@@ -190,3 +190,20 @@ TEST_F(DeletionTest, TheStartCornerIsRememberedOnTheStateAndTheMachine) {
   App reopened(pf::test::optionsAt(dir));
   EXPECT_EQ(reopened.state().cutStartCorner, "bottom-left");
 }
+
+TEST_F(DeletionTest, ARefusedConfigurationRemembersNoCornerAndSaysSo) {
+  ASSERT_TRUE(app.setCurrentMachine(Json::object()).ok);
+  const Json refused = {{"postprocessor", "plasma-fangling-f2100"}, {"arcCenterMode", "absolute"}};
+  const auto o = app.rememberStartCorner("top-right", true, refused);
+  EXPECT_FALSE(o.ok);
+  ASSERT_EQ(o.notices.size(), 1u);
+  EXPECT_EQ(o.notices[0].text, "I/J for Fangling F2100B must be relative to the arc center");
+  EXPECT_EQ(app.state().cutStartCorner, "");
+  EXPECT_FALSE(app.state().machine->startCorner);
+  // The rebuilt configuration, once valid, is what is stored with the corner.
+  const auto ok = app.rememberStartCorner("top-right", false, Json{{"postprocessor", "plasma-cam-std"}});
+  ASSERT_TRUE(ok.ok);
+  EXPECT_EQ(app.state().machine->postprocessor, "plasma-cam-std");
+  EXPECT_EQ(app.state().machine->startCorner, "top-right");
+  EXPECT_EQ(app.state().cutStartCorner, "top-right");
+}

@@ -36,7 +36,7 @@ Values withMode(const ComponentType& t, const std::string& mode, Values v = {}) 
 
 bool finite(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims)
-    for (const auto& q : p.p)
+    for (const auto& q : p.points)
       if (!std::isfinite(q.x) || !std::isfinite(q.y) || std::fabs(q.x) > HUGE_V || std::fabs(q.y) > HUGE_V)
         return false;
   return true;

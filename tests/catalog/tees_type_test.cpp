@@ -267,8 +267,8 @@ TEST(TeeEntries, MiterBothViews) {
   EXPECT_EQ(plane.cutPieces[0].id, "plane");
   EXPECT_EQ(plane.cutPieces[0].label, "Flat plate with elliptical hole");
   ASSERT_EQ(plane.cutGeo.size(), 2u);
-  EXPECT_EQ(plane.cutGeo[1].p.size(), 48u); // closed, first point not repeated
-  EXPECT_NE(plane.cutGeo[1].p.front(), plane.cutGeo[1].p.back());
+  EXPECT_EQ(plane.cutGeo[1].points.size(), 48u); // closed, first point not repeated
+  EXPECT_NE(plane.cutGeo[1].points.front(), plane.cutGeo[1].points.back());
 }
 
 TEST(ResultJson, OneFormWithFlagsForFigures) {

@@ -14,7 +14,7 @@ using pf::drawing::adapter::clean;
 
 // A 100 x 50 plate in drawing coordinates (y down).
 DrawPrim plate() {
-  return drawPrim("cut", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+  return drawPrim(pf::LayerKey::Cut, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
 }
 
 struct CleanCase {
@@ -43,36 +43,38 @@ TEST_P(CutLayerCleaning, KeepsOnlyCutLinesTheMachineMustCut) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, CutLayerCleaning,
     ::testing::Values(
-        CleanCase{"repeatsTopEdge", drawPrim("cut", {{0, 0}, {100, 0}}), false},
-        CleanCase{"repeatsPartOfTwoEdges", drawPrim("cut", {{50, 0}, {100, 0}, {100, 25}}), false},
-        CleanCase{"insideThePlate", drawPrim("cut", {{10, 10}, {90, 40}}), true},
-        CleanCase{"endsOutsideButCrossesThePlate", drawPrim("cut", {{-20, 25}, {120, 25}}), true},
-        CleanCase{"whollyOutside", drawPrim("cut", {{-30, -30}, {-10, -30}, {-10, 80}}), false},
-        CleanCase{"outsideButTouchingTheOutline", drawPrim("cut", {{100, 25}, {140, 25}}), true},
-        CleanCase{"startsOnTheEdgeAndRunsInside", drawPrim("cut", {{0, 25}, {40, 25}}), true},
-        CleanCase{"outsideOnTheBendLayer", drawPrim("bend", {{-30, -30}, {-10, -30}}), true},
-        CleanCase{"onTheOutlineOnTheMarkLayer", drawPrim("mark", {{0, 0}, {100, 0}}), true},
-        CleanCase{"onlyNonFinitePoints", drawPrim("cut", {{NAN, 0}, {1, INFINITY}}), false}),
+        CleanCase{"repeatsTopEdge", drawPrim(pf::LayerKey::Cut, {{0, 0}, {100, 0}}), false},
+        CleanCase{"repeatsPartOfTwoEdges", drawPrim(pf::LayerKey::Cut, {{50, 0}, {100, 0}, {100, 25}}),
+                  false},
+        CleanCase{"insideThePlate", drawPrim(pf::LayerKey::Cut, {{10, 10}, {90, 40}}), true},
+        CleanCase{"endsOutsideButCrossesThePlate", drawPrim(pf::LayerKey::Cut, {{-20, 25}, {120, 25}}), true},
+        CleanCase{"whollyOutside", drawPrim(pf::LayerKey::Cut, {{-30, -30}, {-10, -30}, {-10, 80}}), false},
+        CleanCase{"outsideButTouchingTheOutline", drawPrim(pf::LayerKey::Cut, {{100, 25}, {140, 25}}), true},
+        CleanCase{"startsOnTheEdgeAndRunsInside", drawPrim(pf::LayerKey::Cut, {{0, 25}, {40, 25}}), true},
+        CleanCase{"outsideOnTheBendLayer", drawPrim(pf::LayerKey::Bend, {{-30, -30}, {-10, -30}}), true},
+        CleanCase{"onTheOutlineOnTheMarkLayer", drawPrim(pf::LayerKey::Mark, {{0, 0}, {100, 0}}), true},
+        CleanCase{"onlyNonFinitePoints", drawPrim(pf::LayerKey::Cut, {{NAN, 0}, {1, INFINITY}}), false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CutLayerCleaning, WithoutAClosedContourNothingIsDropped) {
-  const std::vector<DrawPrim> geo{drawPrim("cut", {{0, 0}, {100, 0}}),
-                                  drawPrim("cut", {{0, 0}, {5, 5}}, true),
-                                  drawPrim("bend", {{0, 0}, {9, 9}, {9, 0}}, true)};
+  const std::vector<DrawPrim> geo{drawPrim(pf::LayerKey::Cut, {{0, 0}, {100, 0}}),
+                                  drawPrim(pf::LayerKey::Cut, {{0, 0}, {5, 5}}, true),
+                                  drawPrim(pf::LayerKey::Bend, {{0, 0}, {9, 9}, {9, 0}}, true)};
   EXPECT_EQ(clean(geo), geo);
 }
 
 TEST(CutLayerCleaning, ALineInsideAHoleIsOutsideThePiece) {
   // A square hole 40..60 x 20..30 inside the plate: a line wholly inside the hole cuts air.
-  const std::vector<DrawPrim> geo{plate(), drawPrim("cut", {{40, 20}, {60, 20}, {60, 30}, {40, 30}}, true),
-                                  drawPrim("cut", {{45, 24}, {55, 26}})};
+  const std::vector<DrawPrim> geo{plate(),
+                                  drawPrim(pf::LayerKey::Cut, {{40, 20}, {60, 20}, {60, 30}, {40, 30}}, true),
+                                  drawPrim(pf::LayerKey::Cut, {{45, 24}, {55, 26}})};
   EXPECT_EQ(clean(geo).size(), 2u);
 }
 
 TEST(CutLayerCleaning, ClosedContoursAndCirclesAreNeverDropped) {
-  DrawPrim circle = drawPrim("cut", {{-50, -50}, {-49, -50}, {-49, -49}}, true);
+  DrawPrim circle = drawPrim(pf::LayerKey::Cut, {{-50, -50}, {-49, -50}, {-49, -49}}, true);
   circle.circ = pf::Circ{-49.5, -49.5, 0.5};
-  DrawPrim outsideSquare = drawPrim("cut", {{200, 0}, {210, 0}, {210, 10}}, true);
+  DrawPrim outsideSquare = drawPrim(pf::LayerKey::Cut, {{200, 0}, {210, 0}, {210, 10}}, true);
   const std::vector<DrawPrim> geo{plate(), circle, outsideSquare};
   EXPECT_EQ(clean(geo), geo);
 }

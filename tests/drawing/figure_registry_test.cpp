@@ -24,7 +24,7 @@ std::string fingerprint(const Drawing& d) {
     prims.push_back(toJson(p));
   Json texts = Json::array();
   for (const auto& a : d.annotations)
-    texts.push_back({a.x, a.y, a.height, a.text, a.angle, a.anchor});
+    texts.push_back({a.at.x, a.at.y, a.height, a.text, a.angle, a.anchor});
   Json callouts = Json::array();
   for (const auto& c : d.callouts)
     callouts.push_back({c.number, c.label});

@@ -19,9 +19,9 @@ constexpr double PI = std::numbers::pi;
 
 DrawPrim prim(std::vector<P2> p, bool closed = false) {
   DrawPrim g;
-  g.l = "cut";
-  g.p = std::move(p);
-  g.c = closed;
+  g.layer = pf::LayerKey::Cut;
+  g.points = std::move(p);
+  g.closed = closed;
   return g;
 }
 

@@ -22,8 +22,8 @@ pf::Drawing sampleFigure(DrawingFrame frame = {}) {
   Styles st = STY(100);
   d.poly({{0, 0}, {100, 0}, {100, -40}, {0, -40}}, st.net, true);
   d.line(50, 0, 50, -40, st.thin);
-  d.dim(0, 10, 100, 10, "Overall width 100", {.side = 1.3, .n = 1, .print = "100"});
-  d.txt(50, -20, "Inside <A&B>", {.s2 = 0.6});
+  d.dim(0, 10, 100, 10, "Overall width 100", {.side = 1.3, .callout = 1, .print = "100"});
+  d.txt(50, -20, "Inside <A&B>", {.size = 0.6});
   return d.out();
 }
 
@@ -65,20 +65,20 @@ TEST(Styles, WidthsAndLayersFollowTheSpan) {
   struct Case {
     const Style* s;
     double width;
-    const char* layer;
-  } cases[] = {{&st.net, 2.35, "cut"},
-               {&st.thin, 0.9, "roll"},
-               {&st.bend, 1.15, "bend"},
-               {&st.axis, 0.95, "ctr"},
-               {&st.seam, 2.6, "cut"}};
+    pf::LayerKey layer;
+  } cases[] = {{&st.net, 2.35, pf::LayerKey::Cut},
+               {&st.thin, 0.9, pf::LayerKey::Roll},
+               {&st.bend, 1.15, pf::LayerKey::Bend},
+               {&st.axis, 0.95, pf::LayerKey::Center},
+               {&st.seam, 2.6, pf::LayerKey::Cut}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(c.s->width, c.width);
-    EXPECT_EQ(c.s->layer(), c.layer);
+    EXPECT_EQ(c.s->exportLayer, c.layer);
   }
   EXPECT_EQ(st.bend.dash, "5 3");
-  EXPECT_EQ(REF(520).layer(), "none");
+  EXPECT_EQ(REF(520).exportLayer, std::nullopt);
   EXPECT_DOUBLE_EQ(REF(520).width, 1);
-  EXPECT_EQ(Style{}.layer(), "cut");
+  EXPECT_EQ(Style{}.exportLayer, pf::LayerKey::Cut);
 }
 
 TEST(Recorder, RecordScaleKeepsExportsTrueToSize) {
@@ -92,13 +92,13 @@ TEST(Recorder, RecordScaleKeepsExportsTrueToSize) {
     return d.out();
   }();
   ASSERT_EQ(f.prims.size(), 3u);
-  EXPECT_DOUBLE_EQ(f.prims[0].p[1].y, -10);
-  EXPECT_DOUBLE_EQ(f.prims[0].p[1].x, 100);
+  EXPECT_DOUBLE_EQ(f.prims[0].points[1].y, -10);
+  EXPECT_DOUBLE_EQ(f.prims[0].points[1].x, 100);
   ASSERT_TRUE(f.prims[1].circ);
   EXPECT_DOUBLE_EQ(f.prims[1].circ->cy, -5);
   EXPECT_DOUBLE_EQ(f.prims[1].circ->r, 3);
-  EXPECT_EQ(f.prims[1].p.size(), 25u);
-  EXPECT_TRUE(f.prims[1].c);
+  EXPECT_EQ(f.prims[1].points.size(), 25u);
+  EXPECT_TRUE(f.prims[1].closed);
   ASSERT_EQ(f.prims[2].arcs.size(), 1u);
   EXPECT_DOUBLE_EQ(f.prims[2].arcs[0].c.y, -5);
   // On screen the circle is stretched with the piece.
@@ -109,14 +109,16 @@ TEST(Recorder, NoneLayerAndShortListsAreDrawnButNeverRecorded) {
   auto f = [] {
     Dwg d;
     Styles st = STY(100);
-    d.line(0, 0, 100, 0, st.seam, "none");
+    Style drawnOnly = st.seam;
+    drawnOnly.exportLayer = std::nullopt;
+    d.line(0, 0, 100, 0, drawnOnly);
     d.line(0, 0, 0, 50, REF(100));
     d.poly({{5, 5}}, st.net);
     d.line(0, 50, 100, 50, st.bend);
     return d.out();
   }();
   ASSERT_EQ(f.prims.size(), 1u);
-  EXPECT_EQ(f.prims[0].l, "bend");
+  EXPECT_EQ(f.prims[0].layer, pf::LayerKey::Bend);
   EXPECT_EQ(pf::test::attrValues(f.svg, "path", "d").size(), 5u); // grid cell + 4 drawn
 }
 
@@ -128,8 +130,8 @@ TEST(Recorder, DotExportsACentreCross) {
   }();
   ASSERT_EQ(f.prims.size(), 2u);
   for (const auto& g : f.prims) {
-    EXPECT_EQ(g.l, "ctr");
-    EXPECT_NEAR(std::hypot(g.p[1].x - g.p[0].x, g.p[1].y - g.p[0].y), 3.0, 1e-12);
+    EXPECT_EQ(g.layer, pf::LayerKey::Center);
+    EXPECT_NEAR(std::hypot(g.points[1].x - g.points[0].x, g.points[1].y - g.points[0].y), 3.0, 1e-12);
   }
   // In the export the cross is two lines on CENTER.
   auto sheet = pf::drawing::adapter::toSheet(f.prims, 1);
@@ -142,7 +144,7 @@ TEST(Recorder, DimensionShowsPrintTextWhileTheCalloutTableGetsTheWholeLabel) {
   auto f = [] {
     Dwg d;
     d.poly({{0, 0}, {1200, 0}, {1200, -300}}, STY(1200).net, true);
-    d.dim(0, 40, 1200, 40, "Overall width 1200", {.side = 1.3, .n = 1, .print = "1200"});
+    d.dim(0, 40, 1200, 40, "Overall width 1200", {.side = 1.3, .callout = 1, .print = "1200"});
     return d.out();
   }();
   ASSERT_EQ(f.callouts.size(), 1u);
@@ -154,7 +156,7 @@ TEST(Recorder, DimensionShowsPrintTextWhileTheCalloutTableGetsTheWholeLabel) {
   EXPECT_EQ(texts[1], "1200");
   int marks = 0;
   for (const auto& g : f.prims)
-    marks += g.l == "mark";
+    marks += g.layer == pf::LayerKey::Mark;
   EXPECT_EQ(marks, 3);
   const auto& h = f.hots.back();
   EXPECT_EQ(h.title, "Overall width");
@@ -169,7 +171,7 @@ TEST(Recorder, DimensionOffsetTicksAndRotation) {
   Dwg d;
   d.poly({{0, 0}, {60, 0}}, STY(60).net);
   // A vertical dimension drawn upwards, moved 2 ticks along its normal (to the right).
-  d.dim(0, 0, 0, -60, "Height 60", {.side = -1.3, .off = 2, .rot = true});
+  d.dim(0, 0, 0, -60, "Height 60", {.side = -1.3, .offset = 2, .rotate = true});
   const auto& h = d.hots().back();
   double tk = 60.0 / 60.0;
   EXPECT_NEAR(h.segs[0][0], 2 * tk, 1e-12);
@@ -183,7 +185,7 @@ TEST(Recorder, NumberedTextBecomesPrefixedAnnotation) {
   auto f = [] {
     Dwg d;
     d.poly({{0, 0}, {270, 0}}, STY(270).net);
-    d.txt(10, 0, "Slant", {.s2 = 0.6, .a = "start", .n = 3});
+    d.txt(10, 0, "Slant", {.size = 0.6, .anchor = "start", .callout = 3});
     return d.out();
   }();
   ASSERT_EQ(f.annotations.size(), 1u);
@@ -204,7 +206,7 @@ TEST(Recorder, AnnotationAngleFollowsTheRecordScale) {
   }();
   ASSERT_EQ(f.annotations.size(), 1u);
   double fs = 100.0 / 27;
-  EXPECT_NEAR(f.annotations[0].y, (-40 + fs) / 4, 1e-9);
+  EXPECT_NEAR(f.annotations[0].at.y, (-40 + fs) / 4, 1e-9);
   EXPECT_NEAR(f.annotations[0].angle, std::atan2(std::sin(M_PI / 4) / 4, std::cos(M_PI / 4)) * 180 / M_PI,
               1e-9);
 }
@@ -254,7 +256,7 @@ TEST(Recorder, TextExtentsWidenTheViewBoxUnlessTheBoxIsFixed) {
   auto viewBox = [](bool fixed) {
     Dwg d;
     d.poly({{0, 0}, {100, 0}, {100, -10}}, STY(100).net, true);
-    d.txt(100, 0, "A label that runs far past the right edge", {.a = "start"});
+    d.txt(100, 0, "A label that runs far past the right edge", {.anchor = "start"});
     std::string svg = fixed ? d.out(0.05, false, Box{0, -10, 100, 10}).svg : d.out().svg;
     return pf::test::attrValues(svg, "svg", "viewBox").at(0);
   };

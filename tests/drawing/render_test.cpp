@@ -18,7 +18,7 @@ TEST(Render, BlueprintAndSolidRenderInk) {
   Dwg d;
   Styles st = STY(100);
   d.poly({{0, 0}, {100, 0}, {100, -40}, {0, -40}}, st.net, true);
-  d.dim(0, 10, 100, 10, "Width 100", {.side = 1.3, .n = 1});
+  d.dim(0, 10, 100, 10, "Width 100", {.side = 1.3, .callout = 1});
   auto flat = pf::test::renderPng(d.out().svg, dir / "flat.png");
   ASSERT_TRUE(flat.ok) << flat.error;
   EXPECT_EQ(flat.width, 600);

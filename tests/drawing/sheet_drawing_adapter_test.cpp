@@ -35,21 +35,30 @@ TEST(SheetDrawingAdapter, LayerTableNamesEveryExportLayer) {
   for (const auto& l : LAYERS)
     dxf.emplace_back(l.dxf);
   EXPECT_EQ(dxf, (std::vector<std::string>{"CUT", "BEND", "ROLL", "CENTER", "MARK"}));
+  // Every layer key has its row, under its own name, and a primitive on it lands on that export layer.
+  for (auto key : {pf::LayerKey::Cut, pf::LayerKey::Bend, pf::LayerKey::Roll, pf::LayerKey::Center,
+                   pf::LayerKey::Mark}) {
+    const DrawingLayer& l = layerOf(key);
+    EXPECT_EQ(l.layer, key);
+    EXPECT_EQ(l.key, pf::layerKeyName(key));
+    EXPECT_EQ(layerOf(l.key), &l);
+    const auto sheet = toSheet({drawPrim(key, {{0, 0}, {1, 0}})}, 1);
+    ASSERT_EQ(sheet.entities().size(), 1u) << l.key;
+    EXPECT_EQ(sheet.entities()[0].layer, l.dxf);
+  }
   ASSERT_NE(layerOf("ctr"), nullptr);
   EXPECT_EQ(layerOf("ctr")->description, "Centerline");
   EXPECT_EQ(layerOf("none"), nullptr);
 }
 
 TEST(SheetDrawingAdapter, InchDrawingBecomesMillimetresWithYUp) {
-  pf::geo::Annotation label;
-  label.x = 2;
-  label.y = 3;
+  pf::FigureText label;
+  label.at = {2, 3};
   label.height = 0.25;
   label.angle = 30;
   label.text = "Branch";
-  const auto sheet =
-      toSheet({drawPrim("cut", {{0, 1}, {10, 1}}), drawPrim("none", {{0, 0}, {1, 1}})}, 25.4, {label});
-  ASSERT_EQ(sheet.entities().size(), 1u) << "a key the exports do not carry is dropped";
+  const auto sheet = toSheet({drawPrim(pf::LayerKey::Cut, {{0, 1}, {10, 1}})}, 25.4, {label});
+  ASSERT_EQ(sheet.entities().size(), 1u);
   const auto& e = sheet.entities()[0];
   EXPECT_EQ(e.type, EntityType::Line);
   EXPECT_EQ(e.layer, "CUT");
@@ -71,7 +80,7 @@ TEST(SheetDrawingAdapter, ArcBulgesKeepTheirSenseThroughTheFlip) {
   auto on = [&](double deg) {
     return P2{c.x + 10 * std::cos(deg * PI / 180), c.y + 10 * std::sin(deg * PI / 180)};
   };
-  DrawPrim d = drawPrim("cut", {{0, 0}, on(-90), on(-45), on(0), on(45), on(90), {0, 20}}, true);
+  DrawPrim d = drawPrim(pf::LayerKey::Cut, {{0, 0}, on(-90), on(-45), on(0), on(45), on(90), {0, 20}}, true);
   d.arcs = {ArcSpan{c, 10, -PI / 2, PI / 2, 1, 5}};
   const auto sheet = toSheet({d}, 1);
   ASSERT_EQ(sheet.entities().size(), 1u);
@@ -90,16 +99,17 @@ TEST(SheetDrawingAdapter, ArcBulgesKeepTheirSenseThroughTheFlip) {
 }
 
 TEST(SheetDrawingAdapter, CleaningLeavesTheDrawingButNotTheExport) {
-  const std::vector<DrawPrim> geo{
-      drawPrim("cut", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true), drawPrim("cut", {{0, 0}, {100, 0}}),
-      drawPrim("cut", {{-30, -30}, {-10, -30}}), drawPrim("bend", {{-30, -30}, {-10, -30}})};
+  const std::vector<DrawPrim> geo{drawPrim(pf::LayerKey::Cut, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true),
+                                  drawPrim(pf::LayerKey::Cut, {{0, 0}, {100, 0}}),
+                                  drawPrim(pf::LayerKey::Cut, {{-30, -30}, {-10, -30}}),
+                                  drawPrim(pf::LayerKey::Bend, {{-30, -30}, {-10, -30}})};
   EXPECT_EQ(layersOf(toSheet(geo, 1)), (std::vector<std::string>{"CUT", "BEND"}));
 }
 
 TEST(SheetDrawingAdapter, ScaleMustBePositive) {
   for (double s : {0.0, -1.0, std::nan("")}) {
     try {
-      toSheet({drawPrim("cut", {{0, 0}, {1, 0}})}, s);
+      toSheet({drawPrim(pf::LayerKey::Cut, {{0, 0}, {1, 0}})}, s);
       ADD_FAILURE() << s;
     } catch (const pf::UserError& e) {
       EXPECT_STREQ(e.what(), "Drawing scale must be a positive number");
@@ -160,7 +170,7 @@ TEST(SheetDrawingAdapter, MergeTakesTheExactCutOutline) {
 TEST(SheetDrawingAdapter, FigureLimitIsTheGeometryLimitInDisplayUnits) {
   EXPECT_DOUBLE_EQ(figureCoordinateLimit(1), 1e7);
   EXPECT_DOUBLE_EQ(figureCoordinateLimit(25.4), 1e7 / 25.4);
-  const std::vector<pf::geo::Annotation> none;
+  const std::vector<pf::FigureText> none;
   struct Case {
     const char* name;
     double x; // a drawing coordinate
@@ -174,26 +184,27 @@ TEST(SheetDrawingAdapter, FigureLimitIsTheGeometryLimitInDisplayUnits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto fig =
-        composeFigure({drawPrim("cut", {{0, 0}, {c.x, 0}, {c.x, 10}}, true)}, none, c.scale, nullptr);
+    const auto fig = composeFigure({drawPrim(pf::LayerKey::Cut, {{0, 0}, {c.x, 0}, {c.x, 10}}, true)}, none,
+                                   c.scale, nullptr);
     EXPECT_EQ(fig.has_value(), c.composed);
   }
   // An explicit limit still applies, and a conversion failure past it means no geometry, not an error.
-  EXPECT_FALSE(composeFigure({drawPrim("cut", {{0, 0}, {10, 0}, {10, 10}}, true)}, none, 1, nullptr, 5));
   EXPECT_FALSE(
-      composeFigure({drawPrim("cut", {{0, 0}, {9e5, 0}, {0, 9e5}}, true)}, none, 25.4, nullptr, 1e6));
+      composeFigure({drawPrim(pf::LayerKey::Cut, {{0, 0}, {10, 0}, {10, 10}}, true)}, none, 1, nullptr, 5));
+  EXPECT_FALSE(composeFigure({drawPrim(pf::LayerKey::Cut, {{0, 0}, {9e5, 0}, {0, 9e5}}, true)}, none, 25.4,
+                             nullptr, 1e6));
 }
 
 Result teeLike() {
   Result r;
-  r.cutGeo = {drawPrim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true)};
+  r.cutGeo = {drawPrim(pf::LayerKey::Cut, {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true)};
   return r;
 }
 
 TEST(SheetDrawingAdapter, OutputGeometryFollowsTheMode) {
   Result withNesting = teeLike();
-  withNesting.nestingGeo = {drawPrim("cut", {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true),
-                            drawPrim("bend", {{100, 0}, {100, 50}})};
+  withNesting.nestingGeo = {drawPrim(pf::LayerKey::Cut, {{0, 0}, {205, 0}, {205, 57.462}, {0, 50}}, true),
+                            drawPrim(pf::LayerKey::Bend, {{100, 0}, {100, 50}})};
   Result failed = teeLike();
   failed.err = pf::Message{"Dimensions don't match", "x"};
   Result pending = teeLike();
@@ -258,7 +269,7 @@ TEST(SheetDrawingAdapter, ProfileResultCarriesTheEndLapAndTheStripWidth) {
 
 TEST(SheetDrawingAdapter, OutputBeyondTheGeometryLimitIsNoGeometry) {
   Result r;
-  r.cutGeo = {drawPrim("cut", {{0, 0}, {9e5, 0}, {9e5, 10}}, true)};
+  r.cutGeo = {drawPrim(pf::LayerKey::Cut, {{0, 0}, {9e5, 0}, {9e5, 10}}, true)};
   EXPECT_FALSE(fromOutput(r, 25.4, {}, {false, true}));
   EXPECT_TRUE(fromOutput(r, 1, {}, {false, true}));
 }

@@ -196,7 +196,7 @@ TEST(TeeFigure, PlateWithEllipticalHole) {
                                               "Ellipse major axis 31.8", "Ellipse minor axis 25.5"}));
   int cut = 0, ctr = 0;
   for (const auto& g : f.prims)
-    cut += g.l == "cut", ctr += g.l == "ctr";
+    cut += g.layer == LayerKey::Cut, ctr += g.layer == LayerKey::Center;
   EXPECT_EQ(cut, 2);
   EXPECT_EQ(ctr, 2);
 }
@@ -342,12 +342,11 @@ TEST(TeeFigure, StretchedStripsSaySoAndExportTrueHeights) {
     EXPECT_EQ(c.d.svg.find("<pattern"), std::string::npos) << c.name; // no grid
     const DrawPrim* outline = nullptr;
     for (const auto& p : c.d.prims) {
-      if (p.l == "cut" && p.c) outline = &p;
-      EXPECT_NE(p.l, "none") << c.name;
+      if (p.layer == LayerKey::Cut && p.closed) outline = &p;
     }
     ASSERT_NE(outline, nullptr) << c.name;
     double top = 0;
-    for (const auto& p : outline->p)
+    for (const auto& p : outline->points)
       top = std::min(top, p.y);
     EXPECT_NEAR(top, -c.height, 1e-3) << c.name;
   }

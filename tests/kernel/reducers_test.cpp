@@ -340,7 +340,7 @@ TEST(CalcTri, TrueLinesAndDiagonalsRollBackOntoTheSolid) {
       area3 +=
           triArea(s.large(t0), s.large(t1), s.small(t1)) + triArea(s.large(t0), s.small(t1), s.small(t0));
     }
-    EXPECT_NEAR(std::fabs(polyArea(L.outline.p)), area3, 5e-3 * area3);
+    EXPECT_NEAR(std::fabs(polyArea(L.outline.points)), area3, 5e-3 * area3);
   }
 }
 
@@ -351,9 +351,9 @@ TEST(TriFlatPieces, SplitsAtTheStationsWithLapsOnBothSeams) {
   ASSERT_EQ(two.size(), 2u);
   const TriLayout L = triFlatGeometry(m, {});
   for (const auto& p : two)
-    EXPECT_EQ(p.p.size(), 26u);
-  EXPECT_EQ(two[0].p[12], L.B[12]);
-  EXPECT_EQ(two[1].p[0], L.B[12]);
+    EXPECT_EQ(p.points.size(), 26u);
+  EXPECT_EQ(two[0].points[12], L.B[12]);
+  EXPECT_EQ(two[1].points[0], L.B[12]);
 
   const Allowances al{5, 5, 2.5};
   const TriLayout La = triFlatGeometry(m, al);
@@ -363,7 +363,7 @@ TEST(TriFlatPieces, SplitsAtTheStationsWithLapsOnBothSeams) {
     ASSERT_EQ(pieces.size(), static_cast<size_t>(count));
     const double step = 24.0 / count;
     for (int k = 0; k < count; ++k) {
-      const auto& p = pieces[static_cast<size_t>(k)].p;
+      const auto& p = pieces[static_cast<size_t>(k)].points;
       const auto i0 = static_cast<size_t>(std::lround(step * k)),
                  i1 = static_cast<size_t>(std::lround(step * (k + 1)));
       EXPECT_EQ(p.size(), 2 * (i1 - i0 + 1) + 4);

@@ -120,14 +120,14 @@ TEST(MiterPlaneFlatGeometry, ClosedOutlinesNeverRepeatTheirFirstPoint) {
   MiterPlate plate = miterPlane(80, 19, 20);
   auto geo = miterPlaneFlatGeometry(plate);
   ASSERT_EQ(geo.size(), 2u);
-  EXPECT_EQ(geo[0].p.size(), 4u);
-  ASSERT_EQ(geo[1].p.size(), 48u);
+  EXPECT_EQ(geo[0].points.size(), 4u);
+  ASSERT_EQ(geo[1].points.size(), 48u);
   for (const auto& g : geo) {
-    EXPECT_TRUE(g.c);
-    EXPECT_EQ(g.l, "cut");
-    EXPECT_EQ(cutPolyline(g.p, true).size(), g.p.size()); // no zero-length edge anywhere
+    EXPECT_TRUE(g.closed);
+    EXPECT_EQ(g.layer, LayerKey::Cut);
+    EXPECT_EQ(cutPolyline(g.points, true).size(), g.points.size()); // no zero-length edge anywhere
   }
-  for (const auto& q : geo[1].p) {
+  for (const auto& q : geo[1].points) {
     const double u = (q.x - plate.W / 2) / (plate.major / 2),
                  v = (q.y + plate.height / 2) / (plate.minor / 2);
     EXPECT_NEAR(u * u + v * v, 1, 1e-12);
@@ -157,22 +157,22 @@ TEST(TeePieceFlatGeometry, ClosedOutlineWithStraightBottomAndLappedCurve) {
   StationModel m = calcTee({450, 200, 12, std::nullopt});
   TeePiece pc = teePiece(m, 200, 50, 2.5);
   DrawPrim g = teePieceFlatGeometry(pc, 12);
-  EXPECT_TRUE(g.c);
-  EXPECT_EQ(g.l, "cut");
-  ASSERT_EQ(g.p.size(), 2u + 4 + 97 + 4);
-  EXPECT_EQ(g.p[0], (P2{-2.5, 0}));
-  EXPECT_EQ(g.p[1], (P2{202.5, 0}));
-  EXPECT_NEAR(g.p[2].y, -pc.ht(202.5), 1e-12);
+  EXPECT_TRUE(g.closed);
+  EXPECT_EQ(g.layer, LayerKey::Cut);
+  ASSERT_EQ(g.points.size(), 2u + 4 + 97 + 4);
+  EXPECT_EQ(g.points[0], (P2{-2.5, 0}));
+  EXPECT_EQ(g.points[1], (P2{202.5, 0}));
+  EXPECT_NEAR(g.points[2].y, -pc.ht(202.5), 1e-12);
   EXPECT_NEAR(pc.ht(-2.5), pc.ht(200 - 2.5), 1e-9); // the lap overlaps exactly after rolling
-  BBox b = bboxOf(g.p);
+  BBox b = bboxOf(g.points);
   EXPECT_NEAR(b.h, pc.sheetH, 1e-9);
   EXPECT_NEAR(b.w, pc.W, 1e-12);
 
   // A miter with no pipe length starts its curve on the bottom edge: no point is repeated.
   StationModel mm = calcMiter({80, 19});
   DrawPrim zero = teePieceFlatGeometry(miterPiece(mm, 80, 0), 12);
-  EXPECT_EQ(cutPolyline(zero.p, true).size(), zero.p.size());
-  EXPECT_EQ(zero.p.size(), 2u + 97 - 2);
+  EXPECT_EQ(cutPolyline(zero.points, true).size(), zero.points.size());
+  EXPECT_EQ(zero.points.size(), 2u + 97 - 2);
 }
 
 TEST(TeeSurf, RolledCutEdgeLiesOnTheHeader) {

@@ -9,18 +9,27 @@ using namespace pf::test;
 namespace {
 
 const char* const POST_ENDPOINTS[] = {
-    "/api/auth/sms",          "/api/v2/auth/login",     "/api/auth/login",       "/api/auth/password/login",
-    "/api/auth/password/register", "/api/auth/oauth/google", "/api/auth/oauth/apple", "/api/v2/auth/challenge",
-    "/api/v2/auth/device",    "/api/auth/refresh",      "/api/account/delete",   "/api/v2/sync",
+    "/api/auth/sms",
+    "/api/v2/auth/login",
+    "/api/auth/login",
+    "/api/auth/password/login",
+    "/api/auth/password/register",
+    "/api/auth/oauth/google",
+    "/api/auth/oauth/apple",
+    "/api/v2/auth/challenge",
+    "/api/v2/auth/device",
+    "/api/auth/refresh",
+    "/api/account/delete",
+    "/api/v2/sync",
     "/api/app/notices/read",
 };
 
 // Every member any endpoint reads, each with a value of the wrong type.
 Json wrongTypes() {
   Json o;
-  for (const char* k : {"phone", "email", "code", "password", "device_id", "model", "hw_id", "public_key", "key_alg",
-                        "ref", "provider", "id_token", "access_token", "challenge_id", "signature", "refresh_token",
-                        "confirm", "purpose"})
+  for (const char* k : {"phone", "email", "code", "password", "device_id", "model", "hw_id", "public_key",
+                        "key_alg", "ref", "provider", "id_token", "access_token", "challenge_id", "signature",
+                        "refresh_token", "confirm", "purpose"})
     o[k] = Json::array({1});
   o["changes"] = "none";
   o["ids"] = "1,2";
@@ -53,12 +62,14 @@ TEST(ServiceBadInput, EveryEndpointRefusesBadBodiesWithAClearErrAndStoresNothing
       EXPECT_GE(r.status, 400) << path << " / " << what << ": " << r.text;
       EXPECT_LT(r.status, 500) << path << " / " << what << ": " << r.text;
       ASSERT_TRUE(r.body.is_object()) << path << " / " << what << ": " << r.text;
-      EXPECT_TRUE(r.body["err"].is_string() && !r.body["err"].get<std::string>().empty()) << path << " / " << what;
+      EXPECT_TRUE(r.body["err"].is_string() && !r.body["err"].get<std::string>().empty())
+          << path << " / " << what;
     }
   }
 
   // Sync bodies that are right but for one change: nothing of the batch is stored.
-  const Json good = {{"id", "r1"}, {"kind", "record"}, {"base_rev", 0}, {"payload", {{"a", 1}}}, {"deleted", false}};
+  const Json good = {
+      {"id", "r1"}, {"kind", "record"}, {"base_rev", 0}, {"payload", {{"a", 1}}}, {"deleted", false}};
   auto withChange = [&](const char* key, const Json& v) {
     Json c = good;
     if (v.is_discarded())

@@ -27,9 +27,15 @@ TEST(ServiceKill, PushesSurviveSigkillAndResendsAreStoredOnce) {
   auto makePush = [&](int n) {
     Json changes = Json::array();
     for (int i = 0; i < 4; ++i)
-      changes.push_back({{"id", "k" + std::to_string(n) + "_" + std::to_string(i)}, {"kind", "record"}, {"base_rev", 0},
-                         {"payload", {{"push", n}, {"i", i}, {"filler", std::string(200, 'x')}}}, {"deleted", false}});
-    changes.push_back({{"id", "main"}, {"kind", "record"}, {"base_rev", mainRev}, {"payload", {{"push", n}}},
+      changes.push_back({{"id", "k" + std::to_string(n) + "_" + std::to_string(i)},
+                         {"kind", "record"},
+                         {"base_rev", 0},
+                         {"payload", {{"push", n}, {"i", i}, {"filler", std::string(200, 'x')}}},
+                         {"deleted", false}});
+    changes.push_back({{"id", "main"},
+                       {"kind", "record"},
+                       {"base_rev", mainRev},
+                       {"payload", {{"push", n}}},
                        {"deleted", false}});
     return Json{{"device_id", "dev-kill"}, {"changes", changes}};
   };
@@ -93,5 +99,6 @@ TEST(ServiceKill, PushesSurviveSigkillAndResendsAreStoredOnce) {
     EXPECT_EQ(stored[id]["rev"].get<long long>(), rev) << id;
   }
   EXPECT_EQ(mainRev, pushes) << "the edited record moved one revision per push";
-  EXPECT_EQ(db.column("SELECT COUNT(*) FROM records"), std::vector<std::string>{std::to_string(answeredRev.size())});
+  EXPECT_EQ(db.column("SELECT COUNT(*) FROM records"),
+            std::vector<std::string>{std::to_string(answeredRev.size())});
 }

@@ -26,7 +26,8 @@ namespace {
 std::string randomName() {
   std::random_device rd;
   std::string s;
-  for (int i = 0; i < 12; ++i) s += static_cast<char>('a' + rd() % 26);
+  for (int i = 0; i < 12; ++i)
+    s += static_cast<char>('a' + rd() % 26);
   return s;
 }
 
@@ -61,7 +62,9 @@ Reply toReply(const httplib::Result& r) {
 
 } // namespace
 
-std::filesystem::path serviceProgram() { return PF_SERVICE_BIN; }
+std::filesystem::path serviceProgram() {
+  return PF_SERVICE_BIN;
+}
 
 TestDatabase::TestDatabase() {
   folder_ = std::filesystem::temp_directory_path() / ("pf-service-" + randomName());
@@ -70,7 +73,8 @@ TestDatabase::TestDatabase() {
   if (pg && *pg) {
     pgName_ = "t_" + randomName();
     PgConn admin(pg);
-    if (PQstatus(admin.c) != CONNECTION_OK) throw std::runtime_error("The test PostgreSQL server is not reachable.");
+    if (PQstatus(admin.c) != CONNECTION_OK)
+      throw std::runtime_error("The test PostgreSQL server is not reachable.");
     PQclear(admin.exec("CREATE DATABASE " + pgName_));
     url_ = withDatabase(pg, pgName_);
   } else {
@@ -92,7 +96,8 @@ std::vector<std::string> TestDatabase::column(const std::string& sql) const {
   if (!pgName_.empty()) {
     PgConn c(url_);
     PGresult* r = c.exec(sql);
-    for (int i = 0; i < PQntuples(r); ++i) out.emplace_back(PQgetisnull(r, i, 0) ? "" : PQgetvalue(r, i, 0));
+    for (int i = 0; i < PQntuples(r); ++i)
+      out.emplace_back(PQgetisnull(r, i, 0) ? "" : PQgetvalue(r, i, 0));
     PQclear(r);
     return out;
   }
@@ -112,17 +117,21 @@ std::vector<std::string> TestDatabase::column(const std::string& sql) const {
 }
 
 ServiceProcess::ServiceProcess(const TestDatabase& db, std::vector<std::string> extraArgs)
-    : dbUrl_(db.url()), extra_(std::move(extraArgs)), logPath_(db.folder() / ("service-" + randomName() + ".log")) {
+    : dbUrl_(db.url()), extra_(std::move(extraArgs)),
+      logPath_(db.folder() / ("service-" + randomName() + ".log")) {
   start();
 }
 
-ServiceProcess::~ServiceProcess() { stop(); }
+ServiceProcess::~ServiceProcess() {
+  stop();
+}
 
 void ServiceProcess::start() {
   std::vector<std::string> args = {serviceProgram().string(), "--db", dbUrl_, "--listen", "127.0.0.1:0"};
   args.insert(args.end(), extra_.begin(), extra_.end());
   std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
+  for (auto& a : args)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   const auto logOffset = std::filesystem::exists(logPath_) ? std::filesystem::file_size(logPath_) : 0;
   posix_spawn_file_actions_t fa;
@@ -132,7 +141,7 @@ void ServiceProcess::start() {
   int rc = posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) throw std::runtime_error("plyforge-service could not be started.");
-  const std::regex listening("listening on http://127\\.0\\.0\\.1:([0-9]+)");
+  const std::regex listening("listening on https?://127\\.0\\.0\\.1:([0-9]+)");
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string text = readFile(logPath_).substr(logOffset);
@@ -180,13 +189,16 @@ void ServiceProcess::restart() {
   start();
 }
 
-std::string ServiceProcess::log() const { return readFile(logPath_); }
+std::string ServiceProcess::log() const {
+  return readFile(logPath_);
+}
 
 Reply ServiceProcess::post(const std::string& path, const Json& body, const std::string& bearer) const {
   return postText(path, body.dump(), bearer);
 }
 
-Reply ServiceProcess::postText(const std::string& path, const std::string& body, const std::string& bearer) const {
+Reply ServiceProcess::postText(const std::string& path, const std::string& body,
+                               const std::string& bearer) const {
   httplib::Client c("127.0.0.1", port_);
   c.set_read_timeout(30, 0);
   httplib::Headers h;
@@ -213,9 +225,15 @@ std::string codeFromLog(const ServiceProcess& s, const std::string& email) {
 Session signIn(const ServiceProcess& s, const std::string& email, const Json& extra) {
   Reply sent = s.post("/api/auth/sms", {{"phone", email}, {"email", email}, {"purpose", "login"}});
   EXPECT_EQ(sent.status, 200) << sent.text;
-  Json body = {{"phone", email}, {"email", email}, {"code", codeFromLog(s, email)}, {"password", ""},
-               {"device_id", extra.value("device_id", "dev-test")}, {"model", "windows"}, {"hw_id", ""}};
-  for (auto& [k, v] : extra.items()) body[k] = v;
+  Json body = {{"phone", email},
+               {"email", email},
+               {"code", codeFromLog(s, email)},
+               {"password", ""},
+               {"device_id", extra.value("device_id", "dev-test")},
+               {"model", "windows"},
+               {"hw_id", ""}};
+  for (auto& [k, v] : extra.items())
+    body[k] = v;
   const bool withKey = extra.contains("public_key");
   Reply r = s.post(withKey ? "/api/v2/auth/login" : "/api/auth/login", body);
   EXPECT_EQ(r.status, 200) << r.text;
@@ -231,7 +249,8 @@ OperatorRun runOperator(const TestDatabase& db, const std::vector<std::string>& 
   std::string cmd = "'" + serviceProgram().string() + "' --db '" + db.url() + "'";
   for (const auto& a : args) {
     std::string q;
-    for (char ch : a) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    for (char ch : a)
+      q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
     cmd += " '" + q + "'";
   }
   cmd += " 2>&1";
@@ -239,7 +258,8 @@ OperatorRun runOperator(const TestDatabase& db, const std::vector<std::string>& 
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
   char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.output.append(buf, n);
+  while (std::size_t n = fread(buf, 1, sizeof buf, p))
+    out.output.append(buf, n);
   int st = pclose(p);
   out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return out;

@@ -16,19 +16,22 @@ namespace {
 const std::vector<std::string> ROOMY = {"--attempts-per-address", "10000"};
 
 Json codeBody(const std::string& email, const std::string& code) {
-  return {{"phone", email}, {"email", email}, {"code", code}, {"password", ""}, {"device_id", "dev-abc"},
-          {"model", "windows"}, {"hw_id", ""}};
+  return {{"phone", email},         {"email", email},     {"code", code}, {"password", ""},
+          {"device_id", "dev-abc"}, {"model", "windows"}, {"hw_id", ""}};
 }
 
-std::string errOf(const Reply& r) { return r.body.is_object() ? r.body.value("err", "") : ""; }
+std::string errOf(const Reply& r) {
+  return r.body.is_object() ? r.body.value("err", "") : "";
+}
 
 } // namespace
 
 TEST(ServiceSignIn, EmailCodeSignsInOnceAndKeepsSecretsOutOfTheLog) {
   TestDatabase db;
   ServiceProcess s(db, ROOMY);
-  Reply sent = s.post("/api/auth/sms", {{"phone", " Fitter@Shop.Example "}, {"email", " Fitter@Shop.Example "},
-                                        {"purpose", "login"}});
+  Reply sent =
+      s.post("/api/auth/sms",
+             {{"phone", " Fitter@Shop.Example "}, {"email", " Fitter@Shop.Example "}, {"purpose", "login"}});
   ASSERT_EQ(sent.status, 200) << sent.text;
   EXPECT_EQ(sent.body.value("dev", false), true); // no mail configured: the sandbox answer
   const std::string code = codeFromLog(s, "fitter@shop.example");
@@ -66,14 +69,17 @@ TEST(ServiceSignIn, EmailCodeSignsInOnceAndKeepsSecretsOutOfTheLog) {
   }
   ASSERT_FALSE(access.empty());
   ASSERT_FALSE(refresh.empty());
-  EXPECT_EQ(s.post("/api/v2/sync", {{"device_id", "dev-abc"}, {"changes", Json::array()}}, access).status, 200);
+  EXPECT_EQ(s.post("/api/v2/sync", {{"device_id", "dev-abc"}, {"changes", Json::array()}}, access).status,
+            200);
 
   const std::string log = s.log();
   EXPECT_EQ(log.find(access), std::string::npos);
   EXPECT_EQ(log.find(refresh), std::string::npos);
   // Tokens are stored as hashes only.
-  for (const auto& h : db.column("SELECT token_hash FROM access_tokens")) EXPECT_NE(h, access);
-  for (const auto& h : db.column("SELECT token_hash FROM refresh_tokens")) EXPECT_NE(h, refresh);
+  for (const auto& h : db.column("SELECT token_hash FROM access_tokens"))
+    EXPECT_NE(h, access);
+  for (const auto& h : db.column("SELECT token_hash FROM refresh_tokens"))
+    EXPECT_NE(h, refresh);
 }
 
 TEST(ServiceSignIn, CodeIsThrownAwayAfterFiveWrongTries) {
@@ -82,7 +88,8 @@ TEST(ServiceSignIn, CodeIsThrownAwayAfterFiveWrongTries) {
   ASSERT_EQ(s.post("/api/auth/sms", {{"email", "a@shop.example"}}).status, 200);
   const std::string code = codeFromLog(s, "a@shop.example");
   const std::string wrong = code == "000000" ? "111111" : "000000";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.post("/api/auth/login", codeBody("a@shop.example", wrong)).status, 400);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(s.post("/api/auth/login", codeBody("a@shop.example", wrong)).status, 400);
   EXPECT_EQ(s.post("/api/auth/login", codeBody("a@shop.example", code)).status, 400);
 }
 
@@ -135,7 +142,8 @@ TEST(ServiceSignIn, RefreshRotatesAndAReusedTokenEndsTheFamily) {
   // Another sign-in of the same account is a family of its own and must survive.
   Session other = signIn(s, "rot@shop.example");
 
-  Reply reused = s.post("/api/auth/refresh", {{"refresh_token", first.refreshToken}, {"device_id", "dev-test"}});
+  Reply reused =
+      s.post("/api/auth/refresh", {{"refresh_token", first.refreshToken}, {"device_id", "dev-test"}});
   EXPECT_EQ(reused.status, 401);
   EXPECT_FALSE(errOf(reused).empty());
   EXPECT_EQ(s.post("/api/auth/refresh", {{"refresh_token", rt2}}).status, 401);
@@ -164,7 +172,8 @@ TEST(ServiceSignIn, DeviceKeySignsInOncePerChallengeForItsOwnAccount) {
   TestDatabase db;
   ServiceProcess s(db, ROOMY);
   P256Key key, stranger;
-  const Json device = {{"device_id", key.deviceId()}, {"public_key", key.publicKeyBase64()}, {"key_alg", "P-256"}};
+  const Json device = {
+      {"device_id", key.deviceId()}, {"public_key", key.publicKeyBase64()}, {"key_alg", "P-256"}};
   signIn(s, "dk@shop.example", device);
   signIn(s, "other@shop.example");
 
@@ -173,8 +182,11 @@ TEST(ServiceSignIn, DeviceKeySignsInOncePerChallengeForItsOwnAccount) {
   };
   auto deviceLogin = [&](const std::string& email, const std::string& deviceId, const Json& id,
                          const std::string& sig) {
-    return s.post("/api/v2/auth/device", {{"phone", email}, {"device_id", deviceId}, {"challenge_id", id},
-                                          {"signature", sig}, {"model", "windows"}});
+    return s.post("/api/v2/auth/device", {{"phone", email},
+                                          {"device_id", deviceId},
+                                          {"challenge_id", id},
+                                          {"signature", sig},
+                                          {"model", "windows"}});
   };
   auto messageOf = [](const Reply& c) {
     return "qkrtz-device-login-v2|" + std::to_string(c.body.value("challenge_id", 0LL)) + "|" +
@@ -189,20 +201,27 @@ TEST(ServiceSignIn, DeviceKeySignsInOncePerChallengeForItsOwnAccount) {
   EXPECT_FALSE(ok.body.value("access_token", "").empty());
   EXPECT_FALSE(ok.body.value("refresh_token", "").empty());
   // Single use: the same signed challenge a second time.
-  EXPECT_EQ(deviceLogin("dk@shop.example", key.deviceId(), c1.body["challenge_id"], key.sign(messageOf(c1))).status,
-            401);
+  EXPECT_EQ(
+      deviceLogin("dk@shop.example", key.deviceId(), c1.body["challenge_id"], key.sign(messageOf(c1))).status,
+      401);
 
   Reply c2 = challenge("dk@shop.example", key.deviceId());
-  EXPECT_EQ(deviceLogin("dk@shop.example", key.deviceId(), c2.body["challenge_id"], stranger.sign(messageOf(c2))).status,
-            401)
+  EXPECT_EQ(
+      deviceLogin("dk@shop.example", key.deviceId(), c2.body["challenge_id"], stranger.sign(messageOf(c2)))
+          .status,
+      401)
       << "signed by another key";
   Reply c3 = challenge("dk@shop.example", key.deviceId());
-  EXPECT_EQ(deviceLogin("other@shop.example", key.deviceId(), c3.body["challenge_id"], key.sign(messageOf(c3))).status,
-            401)
+  EXPECT_EQ(
+      deviceLogin("other@shop.example", key.deviceId(), c3.body["challenge_id"], key.sign(messageOf(c3)))
+          .status,
+      401)
       << "used for another account";
   Reply c4 = challenge("dk@shop.example", key.deviceId());
-  EXPECT_EQ(deviceLogin("dk@shop.example", key.deviceId(), c4.body["challenge_id"], key.sign(messageOf(c4) + "x")).status,
-            401)
+  EXPECT_EQ(
+      deviceLogin("dk@shop.example", key.deviceId(), c4.body["challenge_id"], key.sign(messageOf(c4) + "x"))
+          .status,
+      401)
       << "signature over another message";
   // The challenge id may come back as text.
   Reply c5 = challenge("dk@shop.example", key.deviceId());
@@ -231,16 +250,22 @@ TEST(ServiceSignIn, ProviderSignInNeedsAnIdTokenFromTheConfiguredIssuer) {
   P256Key issuerKey, forger;
   const std::string issuerFile = (db.folder() / "google.json").string();
   std::ofstream(issuerFile) << Json{{"issuer", "https://issuer.test"},
-                                   {"audience", "plyforge-desktop"},
-                                   {"keys", {{{"kid", "k1"}, {"pem", issuerKey.publicKeyPem()}}}}}
+                                    {"audience", "plyforge-desktop"},
+                                    {"keys", {{{"kid", "k1"}, {"pem", issuerKey.publicKeyPem()}}}}}
                                    .dump();
   auto args = ROOMY;
   args.insert(args.end(), {"--oidc", "google=" + issuerFile});
   ServiceProcess s(db, args);
   const long long now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const Json good = {{"iss", "https://issuer.test"}, {"aud", "plyforge-desktop"}, {"sub", "123"},
-                     {"email", "Crew@Shop.Example"}, {"email_verified", true}, {"iat", now}, {"exp", now + 600}};
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const Json good = {{"iss", "https://issuer.test"},
+                     {"aud", "plyforge-desktop"},
+                     {"sub", "123"},
+                     {"email", "Crew@Shop.Example"},
+                     {"email_verified", true},
+                     {"iat", now},
+                     {"exp", now + 600}};
   auto with = [&](const char* key, const Json& v) {
     Json c = good;
     c[key] = v;
@@ -264,9 +289,14 @@ TEST(ServiceSignIn, ProviderSignInNeedsAnIdTokenFromTheConfiguredIssuer) {
       {"provider not set up", "apple", issuerKey.jwt(good, "k1"), 400},
   };
   for (const auto& c : cases) {
-    Reply r = s.post("/api/auth/oauth/" + c.provider,
-                     {{"provider", c.provider}, {"id_token", c.token}, {"access_token", ""}, {"email", "crew@shop.example"},
-                      {"device_id", "dev-x"}, {"model", "windows"}, {"hw_id", ""}, {"ref", ""}});
+    Reply r = s.post("/api/auth/oauth/" + c.provider, {{"provider", c.provider},
+                                                       {"id_token", c.token},
+                                                       {"access_token", ""},
+                                                       {"email", "crew@shop.example"},
+                                                       {"device_id", "dev-x"},
+                                                       {"model", "windows"},
+                                                       {"hw_id", ""},
+                                                       {"ref", ""}});
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.text;
     if (c.status == 200) {
       EXPECT_EQ(r.body.value("phone", ""), "crew@shop.example");
@@ -288,7 +318,8 @@ TEST(ServiceSignIn, AttemptsAreLimitedPerAddressAndPerAccount) {
   }
   TestDatabase db2;
   ServiceProcess s(db2, ROOMY);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.post("/api/auth/sms", {{"email", "one@shop.example"}}).status, 200);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(s.post("/api/auth/sms", {{"email", "one@shop.example"}}).status, 200);
   EXPECT_EQ(s.post("/api/auth/sms", {{"email", "one@shop.example"}}).status, 429);
   EXPECT_EQ(s.post("/api/auth/sms", {{"email", "two@shop.example"}}).status, 200);
 }
@@ -299,7 +330,12 @@ TEST(ServiceSignIn, DeletingTheAccountNeedsTheConfirmationAndErasesItsData) {
   Session a = signIn(s, "gone@shop.example");
   ASSERT_EQ(s.post("/api/v2/sync",
                    {{"device_id", "d"},
-                    {"changes", {{{"id", "r1"}, {"kind", "record"}, {"base_rev", 0}, {"payload", {{"n", 1}}}, {"deleted", false}}}}},
+                    {"changes",
+                     {{{"id", "r1"},
+                       {"kind", "record"},
+                       {"base_rev", 0},
+                       {"payload", {{"n", 1}}},
+                       {"deleted", false}}}}},
                    a.accessToken)
                 .status,
             200);

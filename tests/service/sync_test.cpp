@@ -10,20 +10,29 @@ using namespace pf::test;
 
 namespace {
 
-Json change(const std::string& id, long long baseRev, const Json& payload, const std::string& kind = "record") {
-  return {{"id", id}, {"kind", kind}, {"base_rev", baseRev}, {"payload", payload}, {"deleted", payload.is_null()}};
+Json change(const std::string& id, long long baseRev, const Json& payload,
+            const std::string& kind = "record") {
+  return {{"id", id},
+          {"kind", kind},
+          {"base_rev", baseRev},
+          {"payload", payload},
+          {"deleted", payload.is_null()}};
 }
 
-Json pushBody(const Json& changes) { return {{"device_id", "dev-test"}, {"changes", changes}}; }
+Json pushBody(const Json& changes) {
+  return {{"device_id", "dev-test"}, {"changes", changes}};
+}
 
 // Every change of the account after the cursor, page by page.
-std::vector<Json> pullAll(const ServiceProcess& s, const std::string& at, long long cursor = 0, int limit = 200) {
+std::vector<Json> pullAll(const ServiceProcess& s, const std::string& at, long long cursor = 0,
+                          int limit = 200) {
   std::vector<Json> out;
   for (int guard = 0; guard < 1000; ++guard) {
     Reply r = s.get("/api/v2/sync?cursor=" + std::to_string(cursor) + "&limit=" + std::to_string(limit), at);
     EXPECT_EQ(r.status, 200) << r.text;
     if (r.status != 200) break;
-    for (const auto& c : r.body["changes"]) out.push_back(c);
+    for (const auto& c : r.body["changes"])
+      out.push_back(c);
     cursor = r.body["cursor"].get<long long>();
     if (!r.body["has_more"].get<bool>()) break;
   }
@@ -48,7 +57,8 @@ TEST(ServiceSync, RevisionsConflictCopiesAndTombstones) {
       {"new record", change("r1", 0, {{"name", "Tee A"}}), 1, false, false},
       {"edit on the current revision", change("r1", 1, {{"name", "Tee B"}}), 2, false, false},
       {"edit on an old revision", change("r1", 1, {{"name", "Tee C"}}), 1, true, true},
-      {"new template, same id as a record", change("r1", 0, {{"name", "Template"}}, "template"), 1, false, false},
+      {"new template, same id as a record", change("r1", 0, {{"name", "Template"}}, "template"), 1, false,
+       false},
       {"deletion on the current revision", change("r1", 2, nullptr), 3, false, false},
       {"edit of the deleted record on an old revision", change("r1", 2, {{"name", "Tee D"}}), 1, true, true},
       {"another new record", change("t9", 0, {{"name", "x"}}), 1, false, false},
@@ -66,7 +76,8 @@ TEST(ServiceSync, RevisionsConflictCopiesAndTombstones) {
     }
   }
   // t9 is now at revision 1; another device edits it to 2; a deletion based on 1 keeps the edit.
-  ASSERT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("t9", 1, {{"name", "y"}})})), at).status, 200);
+  ASSERT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("t9", 1, {{"name", "y"}})})), at).status,
+            200);
   Reply lateDelete = s.post("/api/v2/sync", pushBody(Json::array({change("t9", 1, nullptr)})), at);
   EXPECT_EQ(lateDelete.body["results"][0]["conflict"], true);
   EXPECT_EQ(lateDelete.body["results"][0]["rev"], 2);
@@ -101,7 +112,8 @@ TEST(ServiceSync, AResentPushIsAnsweredAsBeforeAndStoredOnce) {
   ServiceProcess s(db, {"--attempts-per-address", "10000"});
   const std::string at = signIn(s, "resend@shop.example").accessToken;
   ASSERT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("r1", 0, {{"v", 1}})})), at).status, 200);
-  const Json batch = pushBody(Json::array({change("r1", 1, {{"v", 2}}), change("r2", 0, {{"v", 1}}), change("r3", 0, nullptr)}));
+  const Json batch = pushBody(
+      Json::array({change("r1", 1, {{"v", 2}}), change("r2", 0, {{"v", 1}}), change("r3", 0, nullptr)}));
   Reply first = s.post("/api/v2/sync", batch, at);
   ASSERT_EQ(first.status, 200) << first.text;
   const auto afterFirst = pullAll(s, at);
@@ -128,7 +140,8 @@ TEST(ServiceSync, PullPagesWithHasMoreAndAccountsAreSeparate) {
   const std::string a = signIn(s, "a@shop.example").accessToken;
   const std::string b = signIn(s, "b@shop.example").accessToken;
   Json changes = Json::array();
-  for (int i = 0; i < 100; ++i) changes.push_back(change("r" + std::to_string(i), 0, {{"i", i}}));
+  for (int i = 0; i < 100; ++i)
+    changes.push_back(change("r" + std::to_string(i), 0, {{"i", i}}));
   ASSERT_EQ(s.post("/api/v2/sync", pushBody(changes), a).status, 200);
   changes.push_back(change("r100", 0, {{"i", 100}}));
   Reply tooMany = s.post("/api/v2/sync", pushBody(changes), a);
@@ -143,9 +156,11 @@ TEST(ServiceSync, PullPagesWithHasMoreAndAccountsAreSeparate) {
   auto paged = pullAll(s, a, 0, 7);
   ASSERT_EQ(paged.size(), 100u);
   std::set<std::string> ids;
-  for (const auto& c : paged) ids.insert(c["id"].get<std::string>());
+  for (const auto& c : paged)
+    ids.insert(c["id"].get<std::string>());
   EXPECT_EQ(ids.size(), 100u);
-  Reply end = s.get("/api/v2/sync?cursor=" + std::to_string(paged.back()["cursor"].get<long long>()) + "&limit=200", a);
+  Reply end = s.get(
+      "/api/v2/sync?cursor=" + std::to_string(paged.back()["cursor"].get<long long>()) + "&limit=200", a);
   EXPECT_TRUE(end.body["changes"].empty());
   EXPECT_EQ(end.body["has_more"], false);
   EXPECT_EQ(end.body["cursor"], paged.back()["cursor"]);
@@ -154,7 +169,9 @@ TEST(ServiceSync, PullPagesWithHasMoreAndAccountsAreSeparate) {
 
   EXPECT_TRUE(pullAll(s, b).empty()) << "another account sees nothing";
   Reply bPush = s.post("/api/v2/sync", pushBody(Json::array({change("r1", 0, {{"mine", true}})})), b);
-  EXPECT_EQ(bPush.body["results"][0]["conflict"], false) << "the same id in another account is its own record";
+  EXPECT_EQ(bPush.body["results"][0]["conflict"], false)
+      << "the same id in another account is its own record";
   EXPECT_EQ(s.get("/api/v2/sync?cursor=0&limit=200").status, 401);
-  EXPECT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("x", 0, {{"a", 1}})})), "pfa_forged").status, 401);
+  EXPECT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("x", 0, {{"a", 1}})})), "pfa_forged").status,
+            401);
 }

@@ -62,7 +62,8 @@ std::string base64UrlOf(const std::string& bytes) {
     if (c == '+') c = '-';
     if (c == '/') c = '_';
   }
-  while (!s.empty() && s.back() == '=') s.pop_back();
+  while (!s.empty() && s.back() == '=')
+    s.pop_back();
   return s;
 }
 
@@ -72,9 +73,15 @@ P256Key::P256Key() : impl_(std::make_unique<Impl>()) {
 }
 P256Key::~P256Key() = default;
 
-std::string P256Key::publicKeyBase64() const { return encodeBase64(der(impl_->key)); }
-std::string P256Key::deviceId() const { return "k" + hexSha256(der(impl_->key)); }
-std::string P256Key::sign(const std::string& message) const { return encodeBase64(signDer(impl_->key, message)); }
+std::string P256Key::publicKeyBase64() const {
+  return encodeBase64(der(impl_->key));
+}
+std::string P256Key::deviceId() const {
+  return "k" + hexSha256(der(impl_->key));
+}
+std::string P256Key::sign(const std::string& message) const {
+  return encodeBase64(signDer(impl_->key, message));
+}
 
 std::string P256Key::publicKeyPem() const {
   BIO* bio = BIO_new(BIO_s_mem());

@@ -36,11 +36,11 @@ inline geo::SheetGeometry sheetOf(std::vector<geo::Entity> entities,
   return geo::SheetGeometry(std::move(init));
 }
 
-inline DrawPrim drawPrim(std::string layer, std::vector<P2> p, bool closed = false) {
+inline DrawPrim drawPrim(LayerKey layer, std::vector<P2> p, bool closed = false) {
   DrawPrim g;
-  g.l = std::move(layer);
-  g.p = std::move(p);
-  g.c = closed;
+  g.layer = layer;
+  g.points = std::move(p);
+  g.closed = closed;
   return g;
 }
 

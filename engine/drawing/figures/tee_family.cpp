@@ -39,7 +39,7 @@ TeePieceInput teeFigureInput(const TeeFigure& f, int unit) {
   if (!f.lowName.empty()) o.lowName = f.lowName;
   const int n = std::max(1, static_cast<int>(f.seq.size()) - 1);
   DrawPrim outline = teePieceFlatGeometry(*pc, n);
-  o.outline = outline.p;
+  o.outline = outline.points;
   // The outline is the bottom edge's two ends, then the cut curve from the last sample back to the first.
   for (size_t i = o.outline.size(); i-- > 2;)
     o.xs.push_back(o.outline[i].x);
@@ -57,8 +57,8 @@ MiterPlaneInput miterPlaneInput(const MiterPlaneFigure& f, int unit) {
   o.margin = p.margin;
   // The plate rectangle, then the hole.
   auto outlines = miterPlaneFlatGeometry(p);
-  if (!outlines.empty()) o.box = outlines[0].p;
-  if (outlines.size() > 1) o.hole = outlines[1].p;
+  if (!outlines.empty()) o.box = outlines[0].points;
+  if (outlines.size() > 1) o.hole = outlines[1].points;
   o.fmt = [unit](double v) { return fmtLen(v, unit); };
   return o;
 }

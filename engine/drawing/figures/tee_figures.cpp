@@ -7,8 +7,6 @@
 
 #include <memory>
 
-PF_FIGURE_FILE(tee_figures)
-
 namespace pf::drawing {
 namespace {
 

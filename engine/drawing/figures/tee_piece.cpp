@@ -49,10 +49,10 @@ Drawing flatPiece(const TeePieceInput& o, const DrawingFrame& frame) {
       stock.push_back({x, Y(o.ht(x))});
     stock.push_back({o.xs.back(), Y(o.sheetH)});
     stock.push_back({o.xs.front(), Y(o.sheetH)});
-    d.poly(stock, Style{"grid", "none", 0, "", 1, 1, "none"}, true, "none");
+    d.poly(stock, Style{"grid", "none", 0, "", 1, 1, std::nullopt}, true);
     d.line(o.xs.front(), Y(o.sheetH), o.xs.back(), Y(o.sheetH), ref);
     d.txt((o.xs.front() + o.xs.back()) / 2, Y(o.sheetH), "Cut-off portion · top edge of stock",
-          {.c = "ink-3", .s2 = 0.56, .dy = -3});
+          {.colour = "ink-3", .size = 0.56, .dy = -3});
   }
 
   std::vector<P2> outline;
@@ -98,32 +98,34 @@ Drawing flatPiece(const TeePieceInput& o, const DrawingFrame& frame) {
     }
     r.push_back({"From start", f(x)});
     d.hot({{x, 0, x, Y(h)}}, std::move(title), std::move(r), {{x, Y(h)}});
-    if (n <= 30 || k % 2 == 0) d.txt(x, Y(h), std::to_string(j + 1), {.c = "ink-3", .s2 = 0.55, .dy = -1.1});
+    if (n <= 30 || k % 2 == 0)
+      d.txt(x, Y(h), std::to_string(j + 1), {.colour = "ink-3", .size = 0.55, .dy = -1.1});
   }
 
   const double yB = 2.4 * tk;
   int no = 0;
-  d.dim(-o.lap, yB, o.C + o.lap, yB, "Cut width " + f(o.W), {.side = 1.3, .n = ++no});
-  d.dim(0, yB + 3.2 * tk, o.pitch, yB + 3.2 * tk, "Pitch " + f(o.pitch), {.side = 1.3, .n = ++no});
+  d.dim(-o.lap, yB, o.C + o.lap, yB, "Cut width " + f(o.W), {.side = 1.3, .callout = ++no});
+  d.dim(0, yB + 3.2 * tk, o.pitch, yB + 3.2 * tk, "Pitch " + f(o.pitch), {.side = 1.3, .callout = ++no});
   size_t lo = extremeIndex(hs, true), hi = extremeIndex(hs, false);
   double xLo = static_cast<double>(lo) * o.pitch + 1.2 * tk, hLo = hs[lo];
   double xHi = static_cast<double>(hi) * o.pitch - 1.2 * tk, hHi = hs[hi];
   d.dim(xLo, 0, xLo, Y(hLo), o.lowName + " " + f(hLo),
-        {.side = -1.3, .rot = true, .n = ++no, .print = f(hLo)});
-  d.dim(xHi, 0, xHi, Y(hHi), "Max " + f(hHi), {.side = 1.3, .rot = true, .n = ++no, .print = f(hHi)});
+        {.side = -1.3, .rotate = true, .callout = ++no, .print = f(hLo)});
+  d.dim(xHi, 0, xHi, Y(hHi), "Max " + f(hHi),
+        {.side = 1.3, .rotate = true, .callout = ++no, .print = f(hHi)});
   if (o.showCut && o.sheetH - hLo > 1e-9 * std::max(1.0, o.sheetH)) {
     double c = o.sheetH - hLo;
     d.dim(xLo, Y(hLo), xLo, Y(o.sheetH), "Max cut-off " + f(c),
-          {.side = 1.3, .rot = true, .n = ++no, .print = f(c)});
+          {.side = 1.3, .rotate = true, .callout = ++no, .print = f(c)});
   }
   if (o.lap > 0) {
     double y = Y(o.sheetH) - 1.6 * tk;
-    d.dim(-o.lap, y, 0, y, "Lap " + f(o.lap), {.side = -1.3, .n = ++no, .print = f(o.lap)});
+    d.dim(-o.lap, y, 0, y, "Lap " + f(o.lap), {.side = -1.3, .callout = ++no, .print = f(o.lap)});
   }
   if (K > 1) {
     std::string note = "Height scaled up " + std::to_string(K) + "x shown";
     d.txt(o.C + o.lap, yB + 6.4 * tk, note + "; dimensions are actual size",
-          {.c = "ink-3", .s2 = 0.55, .a = "end"});
+          {.colour = "ink-3", .size = 0.55, .anchor = "end"});
     d.scaledNote(std::move(note));
   }
   return d.out(0.05);
@@ -230,15 +232,15 @@ Drawing miterPlane(const MiterPlaneInput& p, const DrawingFrame& frame) {
         {{"Major axis", f(p.major)}, {"Minor axis", f(p.minor)}, {"Edge margin all around", f(p.margin)}});
   // Each dimension runs in the direction that puts its text on the outside.
   double yTop = -p.H - 2.4 * tk;
-  d.dim(p.W, yTop, 0, yTop, "Plate length " + f(p.W), {.side = 1.3, .n = 1});
+  d.dim(p.W, yTop, 0, yTop, "Plate length " + f(p.W), {.side = 1.3, .callout = 1});
   double xR = p.W + 2.4 * tk;
-  d.dim(xR, -p.H, xR, 0, "Plate width " + f(p.H), {.side = -1.3, .rot = true, .n = 2});
+  d.dim(xR, -p.H, xR, 0, "Plate width " + f(p.H), {.side = -1.3, .rotate = true, .callout = 2});
   double yMaj = cy + 2.4 * tk;
   d.dim(cx - p.major / 2, yMaj, cx + p.major / 2, yMaj, "Ellipse major axis " + f(p.major),
-        {.side = 1.3, .n = 3});
+        {.side = 1.3, .callout = 3});
   double xMin = cx + p.major / 2 + 1.2 * tk;
   d.dim(xMin, cy - p.minor / 2, xMin, cy + p.minor / 2, "Ellipse minor axis " + f(p.minor),
-        {.side = -1.3, .rot = true, .n = 4});
+        {.side = -1.3, .rotate = true, .callout = 4});
   return d.out(0.05);
 }
 
