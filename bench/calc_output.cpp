@@ -30,3 +30,25 @@ PF_TEE_BENCH(t3_pipe, "t3", pf::Values{}, 0);
 PF_TEE_BENCH(t3_plane, "t3", pf::Values{{"t3_view", "Plane ellipse hole"}}, 0);
 
 } // namespace
+
+namespace {
+
+// The result's JSON form, which the page's result view is derived from on every refresh.
+// The whole form, and the form without the geometry that the page's result view reads.
+void resultJson(benchmark::State& state, const char* key, pf::Values vals, bool geometry) {
+  const pf::Result r = pf::calcOutput(key, pf::CalcInput{vals, pf::Unit::In, pf::FabMode::Manual});
+  for (auto _ : state) {
+    pf::Json j = pf::toJson(r, {.geometry = geometry});
+    benchmark::DoNotOptimize(j);
+  }
+}
+BENCHMARK_CAPTURE(resultJson, t1_con_12, "t1", pf::Values{}, true)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(resultJson, t1_con_12_view, "t1", pf::Values{}, false)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

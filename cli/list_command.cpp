@@ -1,6 +1,5 @@
 // `plyforge list [--json]`: the categories and fittings in catalog order.
-#include "catalog/component_registry.hpp"
-#include "catalog/pages.hpp"
+#include "catalog/catalog_listing.hpp"
 #include "command_registry.hpp"
 
 #include <iostream>
@@ -8,38 +7,15 @@
 namespace pf::cli {
 namespace {
 
-Json catalogJson() {
-  Json cats = Json::array();
-  for (const auto& c : CATS) {
-    Json comps = Json::array();
-    for (const auto& p : PAGES) {
-      if (p.cat != c.key) continue;
-      Json modes = Json::array();
-      for (const auto& m : p.modes)
-        modes.push_back({{"id", m.id}, {"title", m.title}, {"subtitle", m.subtitle}});
-      comps.push_back({{"key", p.key},
-                       {"name", p.name},
-                       {"desc", p.desc},
-                       {"icon", p.icon},
-                       {"solid", p.solid},
-                       {"nestCutOnly", p.nestCutOnly},
-                       {"modes", modes},
-                       {"available", componentType(p.key)->run != nullptr}});
-    }
-    cats.push_back({{"key", c.key}, {"title", c.title}, {"components", comps}});
-  }
-  return Json{{"categories", cats}};
-}
-
 int listCatalog(bool json) {
   if (json) {
-    std::cout << catalogJson().dump(2) << "\n";
+    std::cout << toJson(catalogListing()).dump(2) << "\n";
     return EXIT_RESULT;
   }
-  for (const auto& c : CATS) {
-    std::cout << c.title << "\n";
-    for (const auto& p : PAGES) {
-      if (p.cat != c.key) continue;
+  for (const auto& c : catalogListing()) {
+    std::cout << c.category->title << "\n";
+    for (const auto& t : c.types) {
+      const PageInfo& p = *t.page;
       std::cout << "  " << p.key << "  " << p.name << " — " << p.desc;
       if (!p.modes.empty()) {
         std::cout << " [";
@@ -47,7 +23,7 @@ int listCatalog(bool json) {
           std::cout << (i ? ", " : "") << p.modes[i].id;
         std::cout << "]";
       }
-      if (!componentType(p.key)->run) std::cout << " (not available yet)";
+      if (!t.available) std::cout << " (not available yet)";
       std::cout << "\n";
     }
   }

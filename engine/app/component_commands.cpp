@@ -73,8 +73,8 @@ Json refreshModel(App& app, const std::string& key) {
   AppState& s = app.state();
   const CalcInput in = inputOf(s);
   Result r = computeWithFigures(key, in);
-  Json m =
-      resultModel(r, in, [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
+  Json m = resultView(toJson(r, {.geometry = false}), unitIndex(in.unit),
+                      [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
   Json figs = Json::object();
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;

@@ -2,6 +2,7 @@
 // ask.
 #include "app/app.hpp"
 #include "app/app_info.hpp"
+#include "app/catalog_views.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "app/records.hpp"
@@ -10,6 +11,7 @@
 #include "base/base64.hpp"
 #include "base/error.hpp"
 #include "base/units.hpp"
+#include "catalog/catalog_listing.hpp"
 #include "catalog/pages.hpp"
 #include "geometry/dxf_reader.hpp"
 
@@ -33,18 +35,6 @@ Json stateView(App& app) {
               {"cur", s.cur ? Json(*s.cur) : Json(nullptr)},
               {"accountId", nullptr},
               {"signedIn", false}};
-}
-
-Json catalogJson() {
-  Json cats = Json::array();
-  for (const auto& c : CATS) {
-    Json items = Json::array();
-    for (const auto& p : PAGES)
-      if (p.cat == c.key)
-        items.push_back(Json{{"key", p.key}, {"name", p.name}, {"desc", p.desc}, {"icon", p.icon}});
-    cats.push_back(Json{{"key", c.key}, {"title", c.title}, {"items", std::move(items)}});
-  }
-  return cats;
 }
 
 } // namespace
@@ -75,7 +65,7 @@ void registerPageCommands(CommandTable& table, App& app) {
     Json log = Json::array();
     for (size_t i = 0; i < app.state().log.size() && i < 3; ++i)
       log.push_back(recordRow(app.state().log[i]));
-    return Json{{"cats", catalogJson()},
+    return Json{{"cats", libraryView(toJson(catalogListing()))},
                 {"templates", std::move(templates)},
                 {"tplCount", app.state().tpl.size()},
                 {"log", std::move(log)},

@@ -11,29 +11,39 @@ namespace pf::app {
 
 namespace {
 
-Json messageJson(const std::optional<Message>& m) {
-  if (!m) return nullptr;
-  return Json{{"title", m->title}, {"message", m->message}};
+// A key row of the result's JSON form.
+KeyRow keyRowOf(const Json& k) {
+  KeyRow row{k.at("name").get<std::string>(), k.at("desc").get<std::string>(),
+             k.at("value").get<std::string>(), k.at("hl").get<bool>(), std::nullopt};
+  if (auto it = k.find("unit"); it != k.end()) row.unit = it->get<std::string>();
+  return row;
 }
 
-Json cellText(const Cell& c) {
-  if (const auto* s = std::get_if<std::string>(&c)) return *s;
-  return jsNumber(std::get<double>(c));
+const Json& member(const Json& result, const char* name) {
+  static const Json NONE = nullptr;
+  auto it = result.find(name);
+  return it == result.end() ? NONE : *it;
 }
 
-Json tableJson(const Table& t, std::string_view fallbackTitle) {
+Json cellText(const Json& c) {
+  if (c.is_string()) return c;
+  return jsNumber(c.get<double>());
+}
+
+Json tableView(const Json& t, std::string_view fallbackTitle) {
   Json rows = Json::array();
-  for (const auto& row : t.rows) {
+  for (const auto& row : t.at("rows")) {
     Json cells = Json::array();
     for (const auto& c : row)
       cells.push_back(cellText(c));
     rows.push_back(std::move(cells));
   }
-  return Json{{"title", t.title.empty() ? std::string(fallbackTitle) : t.title},
-              {"head", t.head},
+  const std::string title = t.value("title", "");
+  return Json{{"title", title.empty() ? std::string(fallbackTitle) : title},
+              {"head", t.at("head")},
               {"rows", std::move(rows)},
-              {"open", t.open},
-              {"hl", t.hl}};
+              {"open", t.at("open")},
+              {"hl", t.value("hl", Json::array())}};
 }
 
 } // namespace
@@ -71,12 +81,15 @@ Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::str
   return out;
 }
 
-Json liveItems(const Result& r, int unitIndex) {
+Json liveItems(const Json& result, int unitIndex) {
+  std::vector<KeyRow> rows;
+  for (const auto& k : member(result, "key"))
+    rows.push_back(keyRowOf(k));
   std::vector<const KeyRow*> picked;
-  for (const auto& k : r.key)
+  for (const auto& k : rows)
     if (k.hl && picked.size() < 2) picked.push_back(&k);
   if (picked.empty())
-    for (const auto& k : r.key)
+    for (const auto& k : rows)
       if (picked.size() < 2) picked.push_back(&k);
   Json out = Json::array();
   for (const KeyRow* k : picked) {
@@ -88,44 +101,46 @@ Json liveItems(const Result& r, int unitIndex) {
   return out;
 }
 
-Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done) {
+Json resultView(const Json& result, int unitIndex, const DoneLookup& done) {
   Json key = Json::array();
-  for (size_t i = 0; i < r.key.size(); ++i) {
-    const auto& k = r.key[i];
-    key.push_back(Json{{"name", k.name},
-                       {"desc", k.desc},
-                       {"value", k.value},
-                       {"unit", keyRowUnit(k, in.unit)},
-                       {"frac", keyRowFraction(k, in.unit)},
-                       {"hl", k.hl},
-                       {"done", done && done("k" + std::to_string(i))}});
+  size_t i = 0;
+  for (const auto& k : member(result, "key")) {
+    const KeyRow row = keyRowOf(k);
+    key.push_back(Json{{"name", row.name},
+                       {"desc", row.desc},
+                       {"value", row.value},
+                       {"unit", keyRowUnit(row, unitAt(unitIndex))},
+                       {"frac", keyRowFraction(row, unitAt(unitIndex))},
+                       {"hl", row.hl},
+                       {"done", done && done("k" + std::to_string(i++))}});
   }
   Json list = Json::array();
-  for (size_t i = 0; i < r.list.size(); ++i) {
-    const auto& l = r.list[i];
-    list.push_back(Json{{"label", l.label},
-                        {"detail", l.detail},
-                        {"value", l.value},
-                        {"value2", l.value2 ? Json(*l.value2) : Json(nullptr)},
-                        {"done", done && done("l" + std::to_string(i))}});
-  }
+  i = 0;
+  for (const auto& l : member(result, "list"))
+    list.push_back(Json{{"label", l.at("label")},
+                        {"detail", l.at("detail")},
+                        {"value", l.at("value")},
+                        {"value2", member(l, "value2")},
+                        {"done", done && done("l" + std::to_string(i++))}});
   Json tables = Json::array();
-  for (const auto& t : r.tables)
-    tables.push_back(tableJson(t, "All data"));
-  if (r.table) tables.push_back(tableJson(*r.table, "All data"));
-  return Json{{"valid", r.ok()},
-              {"err", messageJson(r.err)},
-              {"note", messageJson(r.note)},
-              {"solid", r.solid},
-              {"figName", r.figName},
-              {"fig2Name", r.fig2Name},
-              {"hasFigure", static_cast<bool>(r.fig) || !r.figData.empty()},
+  for (const auto& t : member(result, "tables"))
+    tables.push_back(tableView(t, "All data"));
+  if (const Json& t = member(result, "table"); !t.is_null()) tables.push_back(tableView(t, "All data"));
+  const Json& err = member(result, "err");
+  const Json& note = member(result, "note");
+  return Json{{"valid", err.is_null() && note.is_null()},
+              {"err", err},
+              {"note", note},
+              {"solid", result.value("solid", false)},
+              {"figName", result.value("figName", "")},
+              {"fig2Name", result.value("fig2Name", "")},
+              {"hasFigure", result.value("hasFig", false) || result.contains("figKind")},
               {"key", std::move(key)},
               {"list", std::move(list)},
               {"tables", std::move(tables)},
-              {"tip", r.tip},
-              {"live", liveItems(r, unitIndex(in.unit))},
-              {"manufacturingError", r.manufacturingError ? Json(*r.manufacturingError) : Json(nullptr)}};
+              {"tip", result.value("tip", "")},
+              {"live", liveItems(result, unitIndex)},
+              {"manufacturingError", member(result, "manufacturingError")}};
 }
 
 } // namespace pf::app

@@ -1,7 +1,7 @@
 #pragma once
-// What the component page shows, as the JSON the page renders: fields, key rows with their units and inch
-// fractions, the cut list, tables, the live summary line. Pure functions of a result and the typed values;
-// the page commands add figures and state.
+// What the component page shows, as the JSON the page renders: fields, and the result view (key rows with
+// their units and inch fractions, the cut list, tables as text, the live summary line), derived from the
+// result's one JSON form (toJson). Pure functions; the page commands add figures and state.
 #include "base/field.hpp"
 #include "base/json.hpp"
 #include "catalog/calc_input.hpp"
@@ -20,14 +20,15 @@ namespace pf::app {
 // values show truthfully.
 Json fieldJson(const Field& f, const CalcInput& in, const std::optional<std::string>& problem);
 
-// The live summary line: [{name, value}] of the first two highlighted key rows (or the first two rows).
-Json liveItems(const Result& r, int unitIndex);
+// The live summary line: [{name, value}] of the first two highlighted key rows (or the first two rows) of a
+// result's JSON form.
+Json liveItems(const Json& result, int unitIndex);
 
 // Row check-off lookup: row key ("k0", "l3") -> checked.
 using DoneLookup = std::function<bool(const std::string& row)>;
 
-// The result part of the page: {valid, err, note, solid, figName, fig2Name, hasFigure, key, list, tables,
-// tip, live, manufacturingError}.
-Json resultModel(const Result& r, const CalcInput& in, const DoneLookup& done);
+// The page's view of a result's JSON form: {valid, err, note, solid, figName, fig2Name, hasFigure, key,
+// list, tables, tip, live, manufacturingError}, in display unit `unitIndex`.
+Json resultView(const Json& result, int unitIndex, const DoneLookup& done);
 
 } // namespace pf::app

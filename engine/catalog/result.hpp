@@ -80,7 +80,12 @@ Result E(std::string title, std::string message);
 Json toJson(const DrawPrim& p);
 Json toJson(const CutPiece& p);
 Json toJson(const Table& t);
+// Which members of the JSON form are written. Views that show rows and tables leave out the geometry
+// (cutGeo, nestingGeo, profile, cutPieces), which is most of the cost of writing it.
+struct ResultJsonParts {
+  bool geometry = true;
+};
 // The one JSON form of a result. Figure hooks are not data: "hasFig"/"hasFig2" say whether they exist.
-Json toJson(const Result& r);
+Json toJson(const Result& r, ResultJsonParts parts = {});
 
 } // namespace pf

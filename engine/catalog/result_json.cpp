@@ -70,7 +70,7 @@ Json toJson(const Table& t) {
   return j;
 }
 
-Json toJson(const Result& r) {
+Json toJson(const Result& r, ResultJsonParts parts) {
   Json j = Json::object();
   if (r.err) {
     j["err"] = msgJson(*r.err);
@@ -107,14 +107,18 @@ Json toJson(const Result& r) {
   j["hasFig2"] = static_cast<bool>(r.fig2);
   if (!r.fig2Name.empty()) j["fig2Name"] = r.fig2Name;
   if (!r.fig2Data.empty()) j["fig2Kind"] = r.fig2Data.kind();
-  j["cutGeo"] = primsJson(r.cutGeo);
-  if (!r.nestingGeo.empty()) j["nestingGeo"] = primsJson(r.nestingGeo);
-  if (r.profile) j["profile"] = *r.profile;
+  if (parts.geometry) {
+    j["cutGeo"] = primsJson(r.cutGeo);
+    if (!r.nestingGeo.empty()) j["nestingGeo"] = primsJson(r.nestingGeo);
+    if (r.profile) j["profile"] = *r.profile;
+  }
   if (r.cutWidth) j["cutWidth"] = *r.cutWidth;
-  Json pieces = Json::array();
-  for (const auto& p : r.cutPieces)
-    pieces.push_back(toJson(p));
-  j["cutPieces"] = std::move(pieces);
+  if (parts.geometry) {
+    Json pieces = Json::array();
+    for (const auto& p : r.cutPieces)
+      pieces.push_back(toJson(p));
+    j["cutPieces"] = std::move(pieces);
+  }
   if (r.seamAllowance) j["seamAllowance"] = *r.seamAllowance;
   if (r.seamPos) j["seamPos"] = *r.seamPos;
   if (r.partDivisionCount) j["partDivisionCount"] = *r.partDivisionCount;

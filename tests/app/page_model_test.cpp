@@ -83,16 +83,17 @@ TEST(PageModel, LiveLinePrefersHighlightedRows) {
            {"B", "", "2.50", true, std::nullopt},
            {"C", "", "30.0", true, DEG},
            {"D", "", "4", true, NU}};
-  EXPECT_EQ(liveItems(r, 0), Json::parse(R"([{"name":"B","value":"2.50 in"},{"name":"C","value":"30.0°"}])"));
+  EXPECT_EQ(liveItems(toJson(r), 0),
+            Json::parse(R"([{"name":"B","value":"2.50 in"},{"name":"C","value":"30.0°"}])"));
   for (auto& k : r.key)
     k.hl = false;
-  EXPECT_EQ(liveItems(r, 1),
+  EXPECT_EQ(liveItems(toJson(r), 1),
             Json::parse(R"([{"name":"A","value":"1.000 mm"},{"name":"B","value":"2.50 mm"}])"));
   r.key.clear();
-  EXPECT_TRUE(liveItems(r, 0).empty());
+  EXPECT_TRUE(liveItems(toJson(r), 0).empty());
 }
 
-TEST(PageModel, ResultModelCarriesChecksTablesAndErrors) {
+TEST(PageModel, ResultViewCarriesChecksTablesAndErrors) {
   Result r;
   r.key = {{"A", "d", "1.5", true, std::nullopt}};
   r.list = {{"Branch", "x1", "12.0", std::string("2 pcs")}};
@@ -101,9 +102,7 @@ TEST(PageModel, ResultModelCarriesChecksTablesAndErrors) {
   t.head = {"#", "Distance"};
   t.rows = {{1.0, std::string("0.000")}};
   r.table = t;
-  Values vals;
-  CalcInput in{vals, Unit::In, FabMode::Auto};
-  Json m = resultModel(r, in, [](const std::string& row) { return row == "l0"; });
+  Json m = resultView(toJson(r), unitIndex(Unit::In), [](const std::string& row) { return row == "l0"; });
   EXPECT_TRUE(m["valid"].get<bool>());
   EXPECT_FALSE(m["key"][0]["done"].get<bool>());
   EXPECT_TRUE(m["list"][0]["done"].get<bool>());
@@ -113,7 +112,7 @@ TEST(PageModel, ResultModelCarriesChecksTablesAndErrors) {
   EXPECT_EQ(m["key"][0]["frac"], "1-1/2\"");
 
   Result e = E("Parameters are incomplete", "x");
-  Json em = resultModel(e, in, nullptr);
+  Json em = resultView(toJson(e), unitIndex(Unit::In), nullptr);
   EXPECT_FALSE(em["valid"].get<bool>());
   EXPECT_EQ(em["err"]["title"], "Parameters are incomplete");
   EXPECT_TRUE(em["note"].is_null());
