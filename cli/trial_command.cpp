@@ -3,6 +3,7 @@
 // refused, 2 for a usage error.
 #include "command_registry.hpp"
 #include "machine/machine_trial.hpp"
+#include "machine/trial_run_json.hpp"
 #include "machine_job_options.hpp"
 
 #include <iostream>
@@ -15,40 +16,13 @@ struct TrialCommandOptions : MachineJobOptions {
   double pierce = 0.5;
 };
 
-Json pointJson(geo::Point p) {
-  return Json{{"x", p.x}, {"y", p.y}};
-}
-
 int runTrial(const TrialCommandOptions& o) {
   const auto prepared = prepareMachineJob(o);
   if (!prepared) return EXIT_USAGE;
   const TrialRun run = machineTrial(prepared->layout, prepared->job, {o.rapid, o.pierce});
   const std::string speedNote = trialSpeedNote(prepared->job.machine);
   if (o.json) {
-    Json longTravels = Json::array();
-    for (const auto& l : run.longTravels)
-      longTravels.push_back({{"from", pointJson(l.from)}, {"to", pointJson(l.to)}, {"length", l.length}});
-    Json j{{"total", run.total},
-           {"cutTime", run.cutTime},
-           {"travelTime", run.travelTime},
-           {"pierceTime", run.pierceTime},
-           {"cutLength", run.cutLength},
-           {"travelLength", run.travelLength},
-           {"count", run.count},
-           {"breaks", run.breaks},
-           {"longTravels", longTravels},
-           {"travelRatio", run.travelRatio},
-           {"level", run.level},
-           {"verdict", run.verdict},
-           {"corner",
-            {{"key", run.corner->key}, {"label", run.corner->label}, {"origin", pointJson(run.origin)}}},
-           {"start", pointJson(run.start)},
-           {"feed", run.feed},
-           {"rapidFeed", run.rapidFeed},
-           {"pierceSeconds", run.pierceSeconds},
-           {"totalText", formatSeconds(run.total)}};
-    if (!speedNote.empty()) j["speedNote"] = speedNote;
-    std::cout << j.dump() << "\n";
+    std::cout << trialRunJson(run, speedNote).dump() << "\n";
     return EXIT_RESULT;
   }
   std::cout << "Cut dry run report: " << run.verdict << "\n";

@@ -166,6 +166,13 @@ Json Service::issueTokens(Connection& c, std::int64_t accountId, const std::stri
 }
 
 Json Service::openSession(Connection& c, const Account& a, const std::string& deviceId) {
+  // Each sign-in clears what the account's earlier sessions left: expired access tokens and families that
+  // were revoked or hold no usable refresh token any more.
+  const std::int64_t now = nowSeconds();
+  c.execute("DELETE FROM access_tokens WHERE account_id = $1 AND expires_at <= $2", {a.id, now});
+  c.execute("DELETE FROM token_families WHERE account_id = $1 AND (revoked = 1 OR NOT EXISTS (SELECT 1 FROM "
+            "refresh_tokens r WHERE r.family_id = token_families.id AND r.used = 0 AND r.expires_at > $2))",
+            {a.id, now});
   const std::string family = randomToken(18);
   c.execute("INSERT INTO token_families (id, account_id, device_id, revoked, created_at) VALUES ($1, $2, $3, "
             "0, $4)",
@@ -195,6 +202,7 @@ Json Service::sendCode(const Json& body, const Caller& who) {
     out["dev"] = true;
   }
   auto c = pool_.lease();
+  c->execute("DELETE FROM login_codes WHERE expires_at < $1", {std::int64_t{nowSeconds() - 3600}});
   c->execute(
       "INSERT INTO login_codes (email, code_hash, expires_at, attempts) VALUES ($1, $2, $3, 0) ON CONFLICT "
       "(email) DO UPDATE SET code_hash = excluded.code_hash, expires_at = excluded.expires_at, attempts = 0",

@@ -47,6 +47,10 @@ HttpApi::HttpApi(Service& service, ServiceLog& log, ListenOptions options)
   }
 
   http_->set_payload_max_length(options_.maxBodyBytes);
+  // The library owns the queue it is handed and deletes it when the server goes.
+  http_->new_task_queue = [n = options_.threads] {
+    return std::make_unique<httplib::ThreadPool>(n).release();
+  };
   http_->set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which would let a second process take half of this port's
   // connections; only a restart despite TIME_WAIT is wanted.

@@ -18,6 +18,7 @@ struct ListenOptions {
   std::string tlsKey;
   bool behindProxy = false;
   std::size_t maxBodyBytes = 4 * 1024 * 1024;
+  unsigned threads = 8; // requests served at once
 };
 
 bool isLoopbackHost(const std::string& host);

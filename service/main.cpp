@@ -72,6 +72,7 @@ int serve(const RunOptions& o) {
 
   const unsigned threads =
       o.threads > 0 ? static_cast<unsigned>(o.threads) : std::max(8u, std::thread::hardware_concurrency());
+  listen.threads = threads;
   ConnectionPool pool(o.db, threads + 2);
   migrate(*pool.lease());
   Service service(pool, log, std::move(settings));

@@ -59,6 +59,11 @@ const Step STEPS[] = {
       "KEY "
       "(bucket, slot))",
       nullptr}},
+    // Old sessions and old push answers can be found and cleared without reading everything.
+    {2,
+     {"CREATE INDEX access_tokens_by_account ON access_tokens (account_id, expires_at)",
+      "ALTER TABLE push_answers ADD COLUMN created_at BIGINT NOT NULL DEFAULT 0",
+      "CREATE INDEX push_answers_by_age ON push_answers (account_id, created_at)", nullptr}},
 };
 
 std::string forDialect(std::string sql, Dialect d) {

@@ -8,6 +8,8 @@
 namespace pf::service {
 namespace {
 
+constexpr std::int64_t PUSH_ANSWER_DAYS = 30;
+
 // What identifies a change when it is sent again after a lost answer: the client sends no change id.
 std::string fingerprintOf(const SyncChange& ch) {
   return sha256Hex(ch.kind + "\n" + ch.id + "\n" + std::to_string(ch.baseRev) + "\n" +
@@ -81,7 +83,8 @@ Json Service::push(const Json& body, const Caller& who) {
       stored[r.text(0) + "\n" + r.text(1)] = {r.integer(2), r.integer(3) != 0};
 
     std::string newAnswers;
-    std::vector<SqlValue> answerParams = {a.id};
+    const std::int64_t nowMs = nowMillis();
+    std::vector<SqlValue> answerParams = {a.id, nowMs};
     for (std::size_t i = 0; i < req.changes.size(); ++i) {
       const SyncChange& ch = req.changes[i];
       const std::string& fp = fingerprints[i];
@@ -134,15 +137,22 @@ Json Service::push(const Json& body, const Caller& who) {
       answered[fp] = result;
       results.push_back(std::move(result));
       const std::size_t n = answerParams.size();
-      newAnswers += std::string(newAnswers.empty() ? "" : ", ") + "($1, " + placeholders(n + 1, 4) + ")";
+      newAnswers += std::string(newAnswers.empty() ? "" : ", ") + "($1, " + placeholders(n + 1, 4) + ", $2)";
       answerParams.insert(answerParams.end(), {fp, rev, std::int64_t{conflict ? 1 : 0},
                                                storedId.empty() ? SqlValue(nullptr) : SqlValue(storedId)});
     }
     if (!newAnswers.empty())
-      c->execute("INSERT INTO push_answers (account_id, fingerprint, rev, conflict, stored_id) VALUES " +
-                     newAnswers + " ON CONFLICT (account_id, fingerprint) DO NOTHING",
-                 answerParams);
+      c->execute(
+          "INSERT INTO push_answers (account_id, fingerprint, rev, conflict, stored_id, created_at) VALUES " +
+              newAnswers + " ON CONFLICT (account_id, fingerprint) DO NOTHING",
+          answerParams);
     if (seq != seqBefore) c->execute("UPDATE accounts SET seq = $2 WHERE id = $1", {a.id, seq});
+    // A change is sent again when its answer was lost, at the app's next sync. Answers are kept for 30
+    // days and cleared about every 500 changes of the account; a resend later than that becomes a conflict
+    // copy, which loses nothing.
+    if (seq / 500 != seqBefore / 500)
+      c->execute("DELETE FROM push_answers WHERE account_id = $1 AND created_at < $2",
+                 {a.id, std::int64_t{nowMs - PUSH_ANSWER_DAYS * 24 * 3600 * 1000}});
   });
   return {{"results", std::move(results)}};
 }

@@ -9,6 +9,7 @@ void registerEngineCommands(CommandTable& table, App& app) {
   registerPageCommands(table, app);
   registerComponentCommands(table, app);
   registerExportCommands(table, app);
+  registerMachineCommands(table, app);
   registerWorkOrderCommands(table, app);
 }
 

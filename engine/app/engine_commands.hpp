@@ -22,5 +22,6 @@ void registerWorkOrderCommands(CommandTable& table,
                                App& app);                 // workorder.next, workorder.pdf, workorder.commit
 void registerPageCommands(CommandTable& table, App& app); // page.*, nesting.importDxf
 void registerComponentCommands(CommandTable& table, App& app); // component.*, project.set, quickfill.apply
+void registerMachineCommands(CommandTable& table, App& app);   // machine.*
 
 } // namespace pf::app

@@ -171,10 +171,11 @@ std::vector<geo::Path> machinePaths(const geo::Layout& layout, const MachineJob&
   if (positiveSheet(job) && beyondSheet(paths, *job.sheet))
     throw UserError("Compensated cut path is outside the sheet; move the parts or use a larger sheet");
   // Compensation and cleanup rebuild closed paths and with them their first points, so the start points are
-  // chosen again; without a chosen corner the cut order's own default corner decides, never the polygon
+  // chosen again; without a chosen corner the postprocessor's own origin corner decides, never the polygon
   // library's first vertex.
   if (job.machine.startCorner) return geo::orientPaths(std::move(paths), job.machine.startCorner);
-  if (compensated || job.commonEdge) return geo::orientPaths(std::move(paths), std::string("bottom-left"));
+  if (compensated || job.commonEdge)
+    return geo::orientPaths(std::move(paths), defaultStartCorner(job.machine.postprocessor));
   return paths;
 }
 

@@ -182,6 +182,10 @@ std::string formatSeconds(double seconds) {
   return std::to_string(sec) + " s";
 }
 
+std::string formatRunPoint(geo::Point p) {
+  return pointText(p);
+}
+
 std::string formatRunLength(double mm) {
   return mm >= 1000 ? fixed(mm / 1000, 2) + " m" : fixed(mm, 1) + " mm";
 }

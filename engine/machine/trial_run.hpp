@@ -78,6 +78,9 @@ geo::Point pointOn(const std::vector<geo::Segment>& segments, double distance,
 // Whole seconds (halves up, negative as 0): "1 h 2 min 5 s", "1 min 05 s", "16 s".
 std::string formatSeconds(double seconds);
 
+// A point as the report shows it: "(12.3, 45.6)".
+std::string formatRunPoint(geo::Point p);
+
 // A length as the report shows it: "1.50 m" from 1,000 mm on, else "300.0 mm".
 std::string formatRunLength(double mm);
 

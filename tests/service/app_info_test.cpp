@@ -100,7 +100,7 @@ TEST(ServiceAppInfo, HealthAndRunOptions) {
     EXPECT_EQ(h.status, 200);
     EXPECT_EQ(h.body["ok"], true);
     EXPECT_EQ(h.body["storage"], db.postgres() ? "postgresql" : "sqlite");
-    EXPECT_EQ(h.body["schema"], 1);
+    EXPECT_EQ(h.body["schema"], 2);
   }
   struct Case {
     const char* what;

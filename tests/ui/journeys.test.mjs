@@ -321,6 +321,54 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   assert.equal(await page.textContent(".step-count"), "Step 2 / 2");
 });
 
+journey("CNC mode sends the fitting to the machine: a refused setting stores nothing, the program downloads, the trial run reports", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("machine.program");
+  await openComponent("t1");
+  await page.click(".flow-next");
+  await page.waitForSelector(".act-machine");
+  await action(".act-machine");
+  await page.waitForSelector(".machine-panel");
+  assert.equal(await page.textContent(".panel-title"), "Send to Machine");
+  assert.equal(await page.inputValue("#mach-post"), "plasma-generic");
+  // Fangling with absolute centres is refused before anything is stored: the inputs show what is stored.
+  await page.selectOption("#mach-arc", "absolute");
+  await page.waitForFunction(() => document.querySelector("#mach-arc")?.value === "absolute");
+  await page.selectOption("#mach-post", "plasma-fangling-f2100");
+  await expectToast("I/J for Fangling F2100B must be relative to the arc center");
+  await page.waitForFunction(() => document.querySelector("#mach-post")?.value === "plasma-generic");
+  // Hypertherm needs the arc mode chosen; relative is.
+  await page.selectOption("#mach-arc", "relative");
+  await page.waitForFunction(() => document.querySelector("#mach-arc")?.value === "relative");
+  await page.selectOption("#mach-post", "plasma-hypertherm");
+  await page.waitForFunction(() => document.querySelector(".mach-note")?.textContent.startsWith("Hypertherm EDGE Connect"));
+  await page.selectOption("#mach-ext", "nc");
+  await page.waitForFunction(() => document.querySelector("#mach-ext")?.value === "nc");
+  const download = page.waitForEvent("download");
+  await page.click(".mach-save");
+  const file = await download;
+  assert.match(file.suggestedFilename(), /-program-\d\d-\d\d\.nc$/);
+  const programPath = path.join(ARTIFACTS, "tee-program.nc");
+  await file.saveAs(programPath);
+  const text = (await import("node:fs")).readFileSync(programPath, "latin1");
+  assert.ok(text.startsWith("G21\r\nG90\r\nG40\r\nG84\r\nM08\r\n(PATH 1)\r\nG0 X0.000 Y0.000\r\nM07\r\n"), text.slice(0, 80));
+  assert.ok(text.endsWith("M08\r\nM02\r\n"));
+  await expectToast(/^Handed to browser to download: .*\.nc$/);
+  await page.click(".mach-trial");
+  await page.waitForSelector(".mach-report-title");
+  assert.match(await page.textContent(".mach-report-title"), /^Cut dry run report (Smooth|Mostly smooth|Too much rapid travel|Path has breaks)$/);
+  const lines = await page.locator(".mach-report-line").allTextContents();
+  assert.match(lines[0], /^\d+ (min \d\d )?s · 1 cuts · Cutting \d+\.\d+ (m|mm) · Rapid travel /);
+  assert.ok(lines.some((l) => l.startsWith("Cutting speed for this post-processor is set at the machine")));
+  assert.ok(lines.some((l) => l.startsWith("Times assume the entered cutting speed of 1200 mm/min")));
+  // A rapid speed of 0 is refused with the one sentence of that rule.
+  await page.fill("#mach-rapid", "0");
+  await page.click(".mach-trial");
+  await page.waitForSelector(".mach-report .alert-error");
+  assert.equal(await page.textContent(".mach-report .alert-error"), "Rapid speed must be greater than zero");
+  await shot("machine-panel");
+});
+
 journey("the work order PDF downloads and passes qpdf; the number is committed after the save", async () => {
   await openApp({ mode: "auto" });
   await requireCommand("workorder.pdf");

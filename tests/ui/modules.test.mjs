@@ -257,6 +257,8 @@ test("export registry: required inputs, missing formats and unknown ids fail wit
       empty: await msg(() => F.generate("component-svg", { exporter, geometry: {} })),
       ok: await F.generate("component-dxf", { exporter, geometry: {}, config: {} }),
       program: F.file("nesting-program", { extension: "nc", mime: "text/plain" }),
+      componentProgram: F.file("component-program", { extension: "txt", mime: "text/plain" }),
+      noProgram: await msg(() => F.file("component-program")),
       manual: F.list("component", "MANUAL").map((e) => e.id),
       cnc: F.list("component", "AUTO").map((e) => e.label),
       frozen: Object.isFrozen(F.get("component-pdf")),
@@ -269,7 +271,9 @@ test("export registry: required inputs, missing formats and unknown ids fail wit
   assert.deepEqual(r.ok, { extension: "dxf", mime: "application/dxf", data: "0\nEOF\n" });
   assert.deepEqual(r.program, { extension: "nc", mime: "text/plain" });
   assert.deepEqual(r.manual, ["component-pdf"]);
-  assert.deepEqual(r.cnc, ["Flat Pattern DXF", "Drawing SVG", "Work Order PDF"]);
+  assert.deepEqual(r.componentProgram, { extension: "txt", mime: "text/plain" });
+  assert.equal(r.noProgram, "Machine program is missing its actual file format");
+  assert.deepEqual(r.cnc, ["Flat Pattern DXF", "Drawing SVG", "Work Order PDF", "CNC Machine Program"]);
   assert.equal(r.frozen, true);
 });
 

@@ -22,6 +22,11 @@ const TABLE = Object.freeze([
     run: async (o) => ({ data: await o.makePdf() }),
   }),
   entry({
+    id: "component-program", scope: "component", label: "CNC Machine Program", extension: "", mime: "",
+    modes: ["AUTO"], action: "machine", hint: "Program and trial run for this fitting's cut pieces", requires: ["machine"],
+    run: (o) => o.machine.program(),
+  }),
+  entry({
     id: "nesting-dxf", scope: "nesting", label: "Nested Sheet DXF", extension: "dxf", mime: "application/dxf",
     modes: ["AUTO"], action: "dxf", hint: "For CAD / CAM software", requires: ["api", "layout"],
     run: (o) => o.api.AutoExporter.dxf(o.layout, o.config),

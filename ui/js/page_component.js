@@ -8,6 +8,7 @@ import { attachTap, attachRotate, registerHotSpots } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
+import { openMachinePanel } from "./panel_machine.js";
 
 const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
 const ROLL_MS = 650;
@@ -569,6 +570,7 @@ function actionSection(r) {
     main.append(
       btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => toast(r.manufacturingError || "Nesting is not available in this build yet.", !!r.manufacturingError)),
       btn("Add Fitting to Workgroup", "act-workgroup", () => toast(r.manufacturingError || "Workgroups are not available in this build yet.", !!r.manufacturingError)),
+      btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
     more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);
   } else {
