@@ -104,8 +104,12 @@ std::string program(const std::vector<geo::Path>& paths, const ProgramSettings& 
     lines.push_back("F#<_hal[plasmac.cut-feed-rate]>");
   }
   std::string feed;
-  if (!qtPlasmac && prof.key != "plasma-hypertherm")
-    feed = " F" + *plainShortest(inch ? s.speed / 25.4 : s.speed);
+  if (!qtPlasmac && prof.key != "plasma-hypertherm") {
+    // A speed that prints plainly in mm/min can still need an exponent in inches per minute.
+    const auto text = plainShortest(inch ? s.speed / 25.4 : s.speed);
+    if (!text) throw UserError("Cutting speed is outside the range the machine can output");
+    feed = " F" + *text;
+  }
 
   std::unordered_set<std::string> edges;
   int written = 0;

@@ -247,6 +247,12 @@ TEST(Program, RefusesWhatCannotBeCutSafelyWithItsSentence) {
       {with("plasma-generic", [](auto& s) { s.speed = 0; }), rect, "Speed must be greater than zero"},
       {with("plasma-generic", [](auto& s) { s.speed = 1e21; }), rect,
        "Cutting speed is outside the range the machine can output"},
+      {with("plasma-generic",
+            [](auto& s) {
+              s.speed = 0.00001; // plain in mm/min, 3.9e-7 in inches per minute
+              s.programUnit = "in";
+            }),
+       rect, "Cutting speed is outside the range the machine can output"},
       {with("plasma-generic", [](auto& s) { s.kerf = 1; }), rect,
        "Kerf compensation is not yet implemented for the current output"},
       {with("plasma-generic", [](auto& s) { s.startCorner = "middle"; }), rect, "Invalid cut start point"},

@@ -337,6 +337,11 @@ journey("CNC mode sends the fitting to the machine: a refused setting stores not
   await page.selectOption("#mach-post", "plasma-fangling-f2100");
   await expectToast("I/J for Fangling F2100B must be relative to the arc center");
   await page.waitForFunction(() => document.querySelector("#mach-post")?.value === "plasma-generic");
+  // The relative TXT dialect is metric whatever unit is chosen, and the unit box says so.
+  await page.selectOption("#mach-post", "plasma-cam-std");
+  await page.waitForSelector(".mach-unit-note");
+  await page.selectOption("#mach-post", "plasma-generic");
+  await page.waitForFunction(() => !document.querySelector(".mach-unit-note"));
   // Hypertherm needs the arc mode chosen; relative is.
   await page.selectOption("#mach-arc", "relative");
   await page.waitForFunction(() => document.querySelector("#mach-arc")?.value === "relative");

@@ -160,6 +160,17 @@ export async function openMachinePanel() {
         draw();
       });
     }
+    if (typed.postprocessor === "plasma-cam-std")
+      inputs.programUnit.after(
+        el("p", { class: "field-hint mach-unit-note", text: "The common standard TXT program is always written in millimeters (0.1 mm steps); choose millimeters for it." }),
+      );
+    if (Number(typed.kerf) > 0)
+      inputs.kerf.after(
+        el("p", {
+          class: "field-hint mach-kerf-note",
+          text: "Closed outer contours are offset outward by half the kerf; holes are offset inward by half the kerf. Full circles keep their arcs; other curves are approximated by polylines with error ≤0.01mm. Common-line cutting and non-zero kerf cannot be used together. Output is rejected if a part is too narrow or a hole disappears or splits.",
+        }),
+      );
     const chosen = info.postprocessors.find((p) => p.key === typed.postprocessor);
     note.textContent = (chosen && chosen.note) || "";
   };
