@@ -57,7 +57,11 @@ Json infoOf(const App& app) {
   Json corners = Json::array();
   for (const auto& c : CORNERS)
     corners.push_back({{"key", c.key}, {"label", c.label}});
-  return Json{{"inputs",
+  Json templates = Json::array();
+  for (const auto& t : s.machineTemplates)
+    templates.push_back({{"id", t.id}, {"name", t.name}});
+  return Json{{"templates", templates},
+              {"inputs",
                machineInputsFor(s.machine, s.material.empty() ? "galvanized" : s.material, s.cutStartCorner)},
               {"cornerChosen", !s.cutStartCorner.empty() || (s.machine && s.machine->startCorner)},
               {"postprocessors", posts},
@@ -68,6 +72,24 @@ Json infoOf(const App& app) {
 
 void registerMachineCommands(CommandTable& t, App& app) {
   t.add("machine.info", [&app](const Json&) { return infoOf(app); });
+
+  // The machine templates of the panel: the current inputs saved under a name, one loaded or deleted.
+  t.add("machine.templates", [&app](const Json& a) {
+    const std::string& act = argText(a, "action");
+    Outcome o;
+    if (act == "save") {
+      o = app.saveMachineTemplate(argText(a, "name"), machineRecordFromInputs(argObject(a, "inputs")));
+    } else if (act == "load") {
+      o = app.loadMachineTemplate(optText(a, "id").value_or(""));
+    } else if (act == "delete") {
+      o = app.deleteMachineTemplate(optText(a, "id").value_or(""));
+    } else {
+      throw UserError("A machine template is saved, loaded or deleted.");
+    }
+    Json out = toJson(o);
+    out["info"] = infoOf(app);
+    return out;
+  });
 
   // The machine and process inputs as typed. The configuration is rebuilt and validated before anything is
   // stored or said; a new corner is remembered with it.

@@ -63,6 +63,34 @@ TEST_F(MachineCommands, ConfigurationIsValidatedBeforeItIsStoredOrSaid) {
   EXPECT_EQ(reopened.state().cutStartCorner, "top-right");
 }
 
+TEST_F(MachineCommands, TemplatesKeepTheTypedInputs) {
+  const Json inputs = {{"postprocessor", "laser-generic"},
+                       {"material", "aluminum"},
+                       {"thickness", "0.8"},
+                       {"kerf", "0"},
+                       {"speed", "4000"},
+                       {"fileExtension", "gcode"},
+                       {"openPathPolicy", "reject"},
+                       {"power", "500"},
+                       {"powerMaximum", "1000"}};
+  EXPECT_EQ(
+      ok("machine.templates", {{"action", "save"}, {"name", " "}, {"inputs", inputs}})["notices"][0]["text"],
+      "Enter a template name");
+  const Json saved =
+      ok("machine.templates", {{"action", "save"}, {"name", "Fibre 4000"}, {"inputs", inputs}});
+  ASSERT_EQ(saved["info"]["templates"].size(), 1u);
+  const std::string id = saved["info"]["templates"][0]["id"];
+  EXPECT_FALSE(app_->state().machine) << "saving a template leaves the current machine alone";
+  const Json loaded = ok("machine.templates", {{"action", "load"}, {"id", id}});
+  EXPECT_EQ(loaded["notices"][0]["text"], "Loaded: Fibre 4000");
+  EXPECT_EQ(loaded["info"]["inputs"]["config"]["speed"], 4000);
+  EXPECT_EQ(loaded["info"]["inputs"]["config"]["power"], 500);
+  EXPECT_EQ(ok("machine.templates", {{"action", "load"}, {"id", ""}})["notices"][0]["text"],
+            "Select a machine template first");
+  ok("machine.templates", {{"action", "delete"}, {"id", id}});
+  EXPECT_TRUE(app_->state().machineTemplates.empty());
+}
+
 TEST_F(MachineCommands, TheOpenComponentsProgramAndTrialRunUseTheCurrentMachine) {
   const Reply manual = run("machine.program", {{"key", "t1"}});
   EXPECT_FALSE(manual.ok);

@@ -372,6 +372,23 @@ journey("CNC mode sends the fitting to the machine: a refused setting stores not
   await page.waitForSelector(".mach-report .alert-error");
   assert.equal(await page.textContent(".mach-report .alert-error"), "Rapid speed must be greater than zero");
   await shot("machine-panel");
+  // A template keeps the inputs offline; loading it brings them back.
+  await page.click(".mach-template-box > summary");
+  await page.fill("#mach-tpl-name", "Hypertherm 1200");
+  await page.click(".mach-tpl-save");
+  await expectToast("Saved: Hypertherm 1200");
+  await page.fill("#mach-speed", "2500");
+  await page.locator("#mach-speed").dispatchEvent("change");
+  await page.waitForFunction(() => document.querySelector("#mach-speed")?.value === "2500");
+  await page.selectOption("#mach-tpl-list", { label: "Hypertherm 1200" });
+  await page.click(".mach-tpl-load");
+  await expectToast("Loaded: Hypertherm 1200");
+  await page.waitForFunction(() => document.querySelector("#mach-speed")?.value === "1200");
+  assert.equal(await page.inputValue("#mach-post"), "plasma-hypertherm");
+  await page.selectOption("#mach-tpl-list", { label: "Hypertherm 1200" });
+  await page.click(".mach-tpl-delete");
+  await expectToast("Template deleted: Hypertherm 1200; current machine parameters unchanged");
+  assert.equal(await page.locator("#mach-tpl-list option").count(), 1);
 });
 
 journey("the work order PDF downloads and passes qpdf; the number is committed after the save", async () => {

@@ -214,7 +214,41 @@ export async function openMachinePanel() {
     }
   });
 
+  // Machine and material templates, kept offline on this device.
+  const templates = el("div", { class: "mach-templates" });
+  const drawTemplates = () => {
+    clear(templates);
+    const name = el("input", { type: "text", id: "mach-tpl-name", class: "mach-input", maxlength: "80", "aria-label": "Template name" });
+    const list = select("mach-tpl-list", [["", "Select a template"], ...info.templates.map((t) => [t.id, t.name])], "");
+    const act = async (args) => {
+      try {
+        const res = await call("machine.templates", args);
+        showNotices(res.notices);
+        info = res.info;
+        typed = typedOf(info.inputs, cornerChosen || !!info.cornerChosen);
+        clear(report);
+      } catch (e) {
+        toast(errorText(e), true);
+      }
+      draw();
+      drawTemplates();
+    };
+    const save = el("button", { type: "button", class: "btn mach-tpl-save", text: "Save Template" });
+    const load = el("button", { type: "button", class: "btn mach-tpl-load", text: "Load" });
+    const del = el("button", { type: "button", class: "btn mach-tpl-delete", text: "Delete" });
+    save.addEventListener("click", () => act({ action: "save", name: name.value, inputs: typed }));
+    load.addEventListener("click", () => act({ action: "load", id: list.value }));
+    del.addEventListener("click", () => act({ action: "delete", id: list.value }));
+    append(templates, [
+      ...labelled("mach-tpl-name", "Template name", name),
+      el("div", { class: "exp-buttons" }, save),
+      ...labelled("mach-tpl-list", "Saved templates", list),
+      el("div", { class: "exp-buttons" }, load, del),
+    ]);
+  };
+
   draw();
+  drawTemplates();
   const body = el(
     "div",
     { class: "machine-panel" },
@@ -225,6 +259,7 @@ export async function openMachinePanel() {
     ...labelled("mach-rapid", "Rapid speed", rapid),
     ...labelled("mach-pierce", "Pierce time per cut", pierce),
     report,
+    el("details", { class: "mach-template-box" }, el("summary", { text: "Machine and material templates (saved offline on this device)" }), templates),
   );
   ctx.panels.open("Send to Machine", body);
 }
