@@ -1,4 +1,4 @@
-// calcOutput per tee type and mode, from validation to the finished result object (rows, tables, cut
+// calcOutput per component type and mode, from validation to the finished result object (rows, tables, cut
 // outline). Run with the default repetitions; the median is the figure to compare (aim: under 20 µs).
 #include "catalog/compute.hpp"
 
@@ -28,6 +28,21 @@ PF_TEE_BENCH(t1_ecc_24_mm, "t1", pf::Values{{"t1_mode", "ecc"}, {"t1e_n", "24"}}
 PF_TEE_BENCH(t2_lateral, "t2", pf::Values{}, 0);
 PF_TEE_BENCH(t3_pipe, "t3", pf::Values{}, 0);
 PF_TEE_BENCH(t3_plane, "t3", pf::Values{{"t3_view", "Plane ellipse hole"}}, 0);
+
+// The reducers and cones: the same driver, its own name in the report.
+#define PF_SECTOR_BENCH(name, ...)                                                                           \
+  BENCHMARK_CAPTURE(calcTee, name, __VA_ARGS__)                                                              \
+      ->Name("calcSector/" #name)                                                                            \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_SECTOR_BENCH(r1_ecc_16, "r1", pf::Values{}, 0);
+PF_SECTOR_BENCH(r1_con_12_in_4, "r1", pf::Values{{"r1_mode", "con"}, {"r1_n", "12"}, {"r1_parts", "4"}}, 0);
+PF_SECTOR_BENCH(r2_tri, "r2", pf::Values{}, 0);
+PF_SECTOR_BENCH(r3_cone, "r3", pf::Values{}, 0);
+PF_SECTOR_BENCH(r5_courses, "r5", pf::Values{}, 0);
+PF_SECTOR_BENCH(r7_dome, "r7", pf::Values{}, 0);
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Drawing speed of the tee figures: the flat blueprint (redrawn on every input change) and one 3D frame
-// (redrawn on every drag event), SVG text included.
+// Drawing speed of the figures of each type: the flat blueprint (redrawn on every input change) and one 3D
+// frame (redrawn on every drag event), SVG text included.
 #include "base/units.hpp"
 #include "base/values.hpp"
 #include "catalog/calc_input.hpp"
@@ -39,6 +39,7 @@ void figure(benchmark::State& state, Case c, double tau) {
 }
 
 const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""};
+const Case R1{"r1", "ecc"}, R2{"r2", ""}, R3{"r3", ""}, R5{"r5", ""}, R7{"r7", ""};
 
 } // namespace
 
@@ -50,3 +51,8 @@ PF_FIGURE_BENCH(t1_concentric, T1_CON)
 PF_FIGURE_BENCH(t1_eccentric, T1_ECC)
 PF_FIGURE_BENCH(t2_lateral, T2)
 PF_FIGURE_BENCH(t3_pipe_miter, T3)
+PF_FIGURE_BENCH(r1_reducer, R1)
+PF_FIGURE_BENCH(r2_triangulation, R2)
+PF_FIGURE_BENCH(r3_cone, R3)
+PF_FIGURE_BENCH(r5_course, R5)
+PF_FIGURE_BENCH(r7_dome_gore, R7)

@@ -63,9 +63,13 @@ ReducerModel calcReducer(const ReducerInput& in) {
   const double alpha = Hb2 + sq(R) + sq(m.Pb - R), beta = 2 * R * (m.Pb - R);
   std::vector<double> subC(static_cast<size_t>(K)), subS(static_cast<size_t>(K)),
       l(static_cast<size_t>(K) + 1);
-  for (int k = 0; k < K; ++k) {
-    subC[static_cast<size_t>(k)] = std::cos(k * dt);
-    subS[static_cast<size_t>(k)] = std::sin(k * dt);
+  // Rotations by k dt, built by repeated rotation by dt (a few units in the last place off at most).
+  const double cd = std::cos(dt), sd = std::sin(dt);
+  subC[0] = 1;
+  subS[0] = 0;
+  for (size_t k = 1; k < static_cast<size_t>(K); ++k) {
+    subC[k] = subC[k - 1] * cd - subS[k - 1] * sd;
+    subS[k] = subS[k - 1] * cd + subC[k - 1] * sd;
   }
   const int half = n % 2 == 0 ? n / 2 : n;
   double phi = 0;

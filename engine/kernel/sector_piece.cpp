@@ -1,6 +1,7 @@
 #include "kernel/sector_piece.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pf {
@@ -35,52 +36,85 @@ SectorPiece sectorPiece(const SectorInput& in) {
   // angle from the seam. Its columns run from where it meets the small-end arc to where it meets the
   // large-end arc, then follow the large-end arc back towards the seam.
   const auto lapColumns = [&](double E, double s) {
-    std::vector<SectorColumn> cols;
+    std::array<SectorColumn, 6> cols;
     const SectorColumn atE = cut(E);
     const double di = atE.lo <= KERNEL_EPS ? PI / 2 : std::asin(std::min(1.0, lap / atE.lo));
     const double dd = std::asin(std::min(1.0, lap / atE.hi));
-    for (double k : {1.0, 0.75, 0.5, 0.25, 0.0, -1.0}) {
-      const double d = k >= 0 ? dd + (di - dd) * k : dd / 2;
+    constexpr std::array<double, 6> K{1.0, 0.75, 0.5, 0.25, 0.0, -1.0};
+    for (size_t j = 0; j < K.size(); ++j) {
+      const double d = K[j] >= 0 ? dd + (di - dd) * K[j] : dd / 2;
       SectorColumn c = cut(E + s * d);
       c.hi = std::max(c.lo, std::min(c.hi, lap / std::sin(d)));
       c.lap = true;
-      cols.push_back(c);
+      cols[j] = c;
     }
     return cols;
   };
 
-  pc.cols.reserve(in.phis.size() + 12);
-  if (lap > 0) pc.cols = lapColumns(0, -1);
+  const size_t ns = in.phis.size();
+  pc.cols.reserve(ns + 12);
+  if (lap > 0) {
+    const auto start = lapColumns(0, -1);
+    pc.cols.insert(pc.cols.end(), start.begin(), start.end());
+  }
   const size_t firstSample = pc.cols.size();
   std::vector<SectorRadii> net;
-  net.reserve(in.phis.size());
+  net.reserve(ns);
   for (double phi : in.phis) {
     net.push_back(in.radii(phi));
     pc.cols.push_back({phi, net.back().s - as, net.back().b + ab, false});
   }
   if (lap > 0) {
-    auto end = lapColumns(A, 1);
+    const auto end = lapColumns(A, 1);
     pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
   }
 
-  // Each column's direction is worked out once, for the cut outline and the net arcs alike.
+  // Each column's direction is worked out once, for the cut outline and the net arcs alike. Along the
+  // samples each direction is the previous one turned by the step, whose rotation is worked out again only
+  // when the step changes by more than rounding (the directions stay within 1e-12 radians).
   const size_t nc = pc.cols.size();
   std::vector<P2> pts(2 * nc);
-  pc.netOuter.reserve(net.size());
-  pc.netInner.reserve(net.size());
+  pc.netOuter.reserve(ns);
+  pc.netInner.reserve(ns);
+  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
   for (size_t i = 0; i < nc; ++i) {
     const SectorColumn& c = pc.cols[i];
-    const double t = c.phi - A / 2, sn = std::sin(t), cs = std::cos(t);
+    const bool sample = i >= firstSample && i - firstSample < ns;
+    if (sample && i > firstSample) {
+      const double d = c.phi - pc.cols[i - 1].phi;
+      if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
+        step = d;
+        stepC = std::cos(d);
+        stepS = std::sin(d);
+      }
+      const double s2 = sn * stepC + cs * stepS;
+      cs = cs * stepC - sn * stepS;
+      sn = s2;
+    } else {
+      const double t = c.phi - A / 2;
+      sn = std::sin(t);
+      cs = std::cos(t);
+    }
     pts[i] = {c.hi * sn, -c.hi * cs};
     pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
-    if (i >= firstSample && i - firstSample < net.size()) {
+    if (sample) {
       const SectorRadii& r = net[i - firstSample];
       pc.netOuter.push_back({r.b * sn, -r.b * cs});
       pc.netInner.push_back({r.s * sn, -r.s * cs});
     }
   }
-  pc.outline = cutPolyline(pts, true);
-  pc.cutGeo = DrawPrim{LayerKey::Cut, true, pc.outline, {}, {}};
+  // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
+  // last point that repeats the first, in place.
+  const auto same = [](P2 a, P2 b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
+  };
+  size_t kept = 0;
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (kept == 0 || !same(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
+  if (kept > 1 && same(pts[kept - 1], pts[0])) --kept;
+  pts.resize(kept);
+  pc.outline = std::move(pts);
   pc.box = bboxOf(pc.outline);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);

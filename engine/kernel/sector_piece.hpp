@@ -44,7 +44,6 @@ struct SectorPiece {
   Allowances al;
   std::vector<SectorColumn> cols;
   std::vector<P2> outline; // closed, cut; the large-end edge first, then the small-end edge back
-  DrawPrim cutGeo;
   BBox box;
   // Every column has lo >= 0 and hi >= lo: the allowances leave a real piece.
   bool ok = false;
@@ -55,6 +54,8 @@ struct SectorPiece {
 
   // Polar (rho from the apex, phi from the first seam) to drawing coordinates, bisector pointing up.
   P2 P(double rho, double phi) const;
+  // The outline as the closed cut primitive.
+  DrawPrim cutGeo() const { return DrawPrim{LayerKey::Cut, true, outline, {}, {}}; }
 };
 
 SectorPiece sectorPiece(const SectorInput& in);

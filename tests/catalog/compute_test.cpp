@@ -177,19 +177,20 @@ TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
 }
 
 TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
-  Result r = run("r7", {});
+  Result r = run("v4", {});
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err->title, "Fitting not available yet");
   EXPECT_EQ(r.err->message,
-            "The Spherical Tank Dome Cap cannot be calculated in this version yet; no drawing or "
+            "The Lifting Lug / Trunnion Box cannot be calculated in this version yet; no drawing or "
             "file is produced for it.");
   Result u = run("x9", {});
   ASSERT_TRUE(u.err);
   EXPECT_EQ(u.err->title, "Unknown fitting");
   const Values none;
   CalcInput in{none, Unit::In, FabMode::Manual};
-  EXPECT_FALSE(fieldsOf("r7", in));
+  EXPECT_FALSE(fieldsOf("v4", in));
   EXPECT_TRUE(fieldsOf("t2", in));
+  EXPECT_TRUE(fieldsOf("r7", in));
 }
 
 TEST(FailureResult, TitlesFollowTheErrorCodeNotTheSentence) {

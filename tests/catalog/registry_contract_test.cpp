@@ -113,7 +113,7 @@ TEST(RegistryContract, FieldIdsEqualStepIdsAndAreDeclaredOnce) {
             const std::string def = defaultText(f.def);
             EXPECT_NE(std::find(f.choices.begin(), f.choices.end(), def), f.choices.end())
                 << "the default is one of the choices";
-          } else if (f.measure != Measure::Text) {
+          } else if (f.measure != Measure::Text && !f.lengthList) {
             EXPECT_TRUE(f.def.is_number()) << "a numeric field has a numeric default";
           }
           if (f.quickFill) {

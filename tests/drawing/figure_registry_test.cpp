@@ -51,8 +51,8 @@ struct Job {
   std::function<std::string()> run;
 };
 
-// Every figure of every tee, in both units: the screen's flat view with its overlay, a 3D frame, the
-// export drawing and the export geometry.
+// Every figure of the tees, reducers and cones, in both units: the screen's flat view with its overlay, a 3D
+// frame, the export drawing and the export geometry.
 std::vector<Job> jobs() {
   struct Tee {
     const char* name;
@@ -63,7 +63,12 @@ std::vector<Job> jobs() {
                               {"t1_ecc", "t1", {{"t1_mode", "ecc"}}},
                               {"t2", "t2", {}},
                               {"t3_pipe", "t3", {}},
-                              {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}}};
+                              {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}},
+                              {"r1_obl_4", "r1", {{"r1_mode", "obl"}, {"r1_parts", "4"}}},
+                              {"r2_3", "r2", {{"r2_parts", "3"}}},
+                              {"r3_2", "r3", {{"r3_sheets", "2"}}},
+                              {"r5", "r5", {}},
+                              {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {
