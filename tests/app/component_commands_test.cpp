@@ -61,6 +61,39 @@ TEST_F(PageCommands, OpenGivesStepsFieldsAndQuickFillTargets) {
   EXPECT_EQ(refused("component.open", {{"key", "zz"}}), "There is no component \"zz\" in the catalog.");
 }
 
+TEST_F(PageCommands, ReducersAndConesOpenLikeATee) {
+  struct Case {
+    std::string key, mode;
+    std::vector<std::string> targets;
+    std::string badId, badTitle;
+  };
+  const std::vector<Case> cases{
+      {"r1", "obl", {"r1_Cb", "r1_Cs"}, "r1_parts", "Invalid circumferential division"},
+      {"r2", "", {"r2_Cb", "r2_Cs"}, "r2_parts", "Invalid circumferential division"},
+      {"r3", "", {"r3_Cb", "r3_Cs"}, "r3_c", "Invalid first segment slant length"},
+      {"r5", "", {"r5_Cb", "r5_Cs"}, "r5_cs", "Invalid band slant lengths"},
+      {"r7", "", {"r7_C"}, "r7_cap", "Pole cap diameter cannot be negative"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    if (!c.mode.empty()) call("component.refresh", {{"key", c.key}, {"set", {{c.key + "_mode", c.mode}}}});
+    Json m = call("component.open", {{"key", c.key}, {"enter", true}});
+    EXPECT_FALSE(m.contains("unavailable"));
+    EXPECT_EQ(m["steps"].size(), 2u);
+    std::vector<std::string> targets;
+    for (const auto& t : m["quickFill"]["targets"])
+      targets.push_back(t["id"]);
+    EXPECT_EQ(targets, c.targets);
+    EXPECT_EQ(m["rot"]["el"], 0.28);
+    ASSERT_TRUE(m["result"]["valid"].get<bool>());
+    EXPECT_TRUE(m["result"]["figs"]["main"]["svg"].get<std::string>().rfind("<svg", 0) == 0);
+    Json bad = call("component.refresh", {{"key", c.key}, {"set", {{c.badId, "-1"}}}});
+    EXPECT_FALSE(bad["valid"].get<bool>());
+    EXPECT_EQ(bad["err"]["title"], c.badTitle);
+    EXPECT_TRUE(bad["figs"].empty());
+  }
+}
+
 TEST_F(PageCommands, TypedValuesTravelWithTheRefreshAndReportTheirProblem) {
   Json r = call("component.refresh", {{"key", "t1"}, {"set", {{"t1_Cm", " "}}}});
   EXPECT_FALSE(r["valid"].get<bool>());
