@@ -44,6 +44,26 @@ PF_SECTOR_BENCH(r3_cone, "r3", pf::Values{}, 0);
 PF_SECTOR_BENCH(r5_courses, "r5", pf::Values{}, 0);
 PF_SECTOR_BENCH(r7_dome, "r7", pf::Values{}, 0);
 
+// Square-to-round transitions: the defaults, and the CNC layout with its V marks.
+void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit) {
+  pf::CalcInput in{&vals, unit, "AUTO"};
+  for (auto _ : state) {
+    pf::Result r = pf::calcOutput(key, in);
+    benchmark::DoNotOptimize(r);
+    if (r.err) state.SkipWithError(r.err->title.c_str());
+  }
+}
+#define PF_SQUARE_BENCH(fn, name, ...)                                                                       \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)                                                                   \
+      ->Name("calcSquareToRound/" #name)                                                                     \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_SQUARE_BENCH(calcTee, s1_defaults, "s1", pf::Values{}, 0);
+PF_SQUARE_BENCH(calcTee, s2_defaults, "s2", pf::Values{}, 0);
+PF_SQUARE_BENCH(calcCnc, s1_cnc_36_8_pieces, "s1", pf::Values{{"s1_n", "36"}, {"s1_parts", "8"}}, 1);
+
 } // namespace
 
 namespace {

@@ -40,6 +40,7 @@ void figure(benchmark::State& state, Case c, double tau) {
 
 const Case T1_CON{"t1", "con"}, T1_ECC{"t1", "ecc"}, T2{"t2", ""}, T3{"t3", ""};
 const Case R1{"r1", "ecc"}, R2{"r2", ""}, R3{"r3", ""}, R5{"r5", ""}, R7{"r7", ""};
+const Case S1{"s1", ""}, S2{"s2", ""};
 
 } // namespace
 
@@ -56,3 +57,5 @@ PF_FIGURE_BENCH(r2_triangulation, R2)
 PF_FIGURE_BENCH(r3_cone, R3)
 PF_FIGURE_BENCH(r5_course, R5)
 PF_FIGURE_BENCH(r7_dome_gore, R7)
+PF_FIGURE_BENCH(s1_concentric_square_to_round, S1)
+PF_FIGURE_BENCH(s2_eccentric_square_to_round, S2)

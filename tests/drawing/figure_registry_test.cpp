@@ -68,7 +68,9 @@ std::vector<Job> jobs() {
                               {"r2_3", "r2", {{"r2_parts", "3"}}},
                               {"r3_2", "r3", {{"r3_sheets", "2"}}},
                               {"r5", "r5", {}},
-                              {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}}};
+                              {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
+                              {"s1", "s1", {}},
+                              {"s2_8", "s2", {{"s2_parts", "8"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {
