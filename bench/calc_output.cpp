@@ -46,7 +46,7 @@ PF_SECTOR_BENCH(r7_dome, "r7", pf::Values{}, 0);
 
 // Square-to-round transitions: the defaults, and the CNC layout with its V marks.
 void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit) {
-  pf::CalcInput in{&vals, unit, "AUTO"};
+  pf::CalcInput in{vals, pf::unitAt(unit), pf::FabMode::Auto};
   for (auto _ : state) {
     pf::Result r = pf::calcOutput(key, in);
     benchmark::DoNotOptimize(r);
