@@ -125,6 +125,15 @@ TEST(ServiceAppInfo, HealthAndRunOptions) {
     EXPECT_EQ(r.status, 2) << c.what << ": " << r.output;
     EXPECT_NE(r.output.find(c.err), std::string::npos) << c.what << ": " << r.output;
   }
+  // A database that a newer service has migrated further is left alone.
+  db.column("INSERT INTO schema_version (version) VALUES (99)");
+  OperatorRun newer = runOperator(db, {"notice", "list"});
+  EXPECT_EQ(newer.status, 2);
+  EXPECT_NE(
+      newer.output.find("The database was written by a newer plyforge-service (schema version 99); this one "
+                        "knows up to version 2."),
+      std::string::npos)
+      << newer.output;
 }
 
 TEST(ServiceAppInfo, ServesHttpsWithACertificateAndTrustsTheProxysAddress) {

@@ -21,7 +21,7 @@ public:
   TestDatabase& operator=(const TestDatabase&) = delete;
   const std::string& url() const { return url_; }
   bool postgres() const { return !pgName_.empty(); }
-  // Runs a query against the database directly and returns the first column of each row.
+  // Runs a statement against the database directly and returns the first column of each row.
   std::vector<std::string> column(const std::string& sql) const;
   const std::filesystem::path& folder() const { return folder_; }
 
