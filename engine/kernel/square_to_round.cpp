@@ -510,7 +510,8 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
       if (j < 0) continue;
       const P2 A = pc.outline[static_cast<size_t>((j + M - 1) % M)].p;
       const P2 B = pc.outline[static_cast<size_t>((j + 1) % M)].p;
-      if (len2(v2::sub(R, A)) < half || len2(v2::sub(B, R)) < half) throw UserError(SQ_MARK_FAILURE);
+      if (len2(v2::sub(R, A)) < half || len2(v2::sub(B, R)) < half)
+        throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
       ops.push_back({static_cast<double>(j),
                      j,
                      true,
@@ -538,7 +539,7 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
     if (seg < 0) continue;
     const P2 A = pc.outline[static_cast<size_t>(seg)].p, B = pc.outline[static_cast<size_t>((seg + 1) % M)].p;
     const double L = len2(v2::sub(B, A));
-    if (L < 2 * half) throw UserError(SQ_MARK_FAILURE);
+    if (L < 2 * half) throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
     s = std::clamp(s, half, L - half);
     const P2 t = unit2(v2::sub(B, A));
     const P2 nIn = o > 0 ? P2{-t.y, t.x} : P2{t.y, -t.x};
