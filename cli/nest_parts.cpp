@@ -70,7 +70,7 @@ std::optional<std::vector<ComponentPiece>> componentPieces(const ComponentReques
   if (!page) return std::nullopt;
   Values vals;
   const int unit = unitIndexOf(request.unit);
-  const CalcInput in{&vals, unit, "AUTO"};
+  const CalcInput in{vals, unitAt(unit), FabMode::Auto};
   if (!applyModeAndSets(*page, request.mode, request.sets, in, vals)) return std::nullopt;
   const Result r = calcOutput(page->key, in);
   if (r.err) throw UserError(r.err->title + ": " + r.err->message);
