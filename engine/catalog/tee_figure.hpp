@@ -17,7 +17,7 @@ struct TeeFigure {
   double pitch = 0;
   std::vector<std::string> labels; // per station
   bool showCuts = true;            // the cutoffs are drawn (not for the pipe miter)
-  double R = 0;                    // header radius (0 for the miter)
+  double headerRadius = 0;         // 0 for the miter
   std::string pieceName;           // "Branch tee (cut piece)"
   std::string lowName;             // name of the lower value ("Pipe length" for the miter)
   std::string highName;            // name of the height value ("Slant length (incl. pipe length)")

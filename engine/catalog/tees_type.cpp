@@ -162,8 +162,11 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
       {"Max trim value", "Station " + num(pc.cMaxStation + 1) + " (crotch)", fmtIn(in, pc.cMax), false, {}});
   res.key.push_back({"Division pitch", "Branch circumference ÷ " + num(n), fmtIn(in, m.pitch), true, {}});
   if (ecc)
-    res.key.push_back(
-        {"Offset", "Branch axis offset from run axis (calculated, not editable)", fmtIn(in, m.F), false, {}});
+    res.key.push_back({"Offset",
+                       "Branch axis offset from run axis (calculated, not editable)",
+                       fmtIn(in, m.axisOffset),
+                       false,
+                       {}});
   res.key.push_back(
       {"Run diameter / Branch diameter", "", fmtIn(in, 2 * R) + " / " + fmtIn(in, 2 * r), false, {}});
   stationOutputs(res, in, pc, labels);
@@ -219,7 +222,7 @@ Result t2Run(const std::string&, const CalcInput& in) {
                      {}});
   res.key.push_back({"Tee length setting",
                      "Axial height difference across the insulation diameter",
-                     fmtIn(in, m.T),
+                     fmtIn(in, m.rise),
                      false,
                      {}});
   res.key.push_back({"Division pitch", "Branch insulation circumference ÷ 16", fmtIn(in, m.pitch), true, {}});
@@ -241,8 +244,16 @@ Result t2Run(const std::string&, const CalcInput& in) {
          "crotch heights on the steel branch and enter the steel pipe diameter as the reference OD.";
   res.tip = tip;
   res.figName = "Branch tee cutting · incl. trim values";
-  res.figData = TeeFigure{
-      pc, teeSurf("uni", m, pc), m.seq, m.pitch, labels, true, m.R, "Lateral tee branch (cut piece)", "", ""};
+  res.figData = TeeFigure{pc,
+                          teeSurf("uni", m, pc),
+                          m.seq,
+                          m.pitch,
+                          labels,
+                          true,
+                          m.headerRadius,
+                          "Lateral tee branch (cut piece)",
+                          "",
+                          ""};
   return res;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Plane points and the small vector helpers every family uses. Drawing coordinates: display unit, y down.
+// Plane points and the small vector helpers every family uses. A P2 is in the kernel's and the drawings'
+// frame: the display unit, y down. Millimetre points with y up are geo::Point; the drawing adapter is the
+// one place that turns the one into the other.
 #include <cmath>
 
 namespace pf {

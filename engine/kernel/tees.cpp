@@ -21,6 +21,7 @@ double lateralF(double p, double R, double rho, double T, double G) {
 } // namespace
 
 double StationModel::cutAt(double psi) const {
+  const double R = headerRadius, r = branchRadius, F = axisOffset, T = rise;
   switch (kind) {
   case Kind::Concentric:
     return std::sqrt(std::max(0.0, R * R - sq(r * std::sin(psi)))) - base;
@@ -36,24 +37,28 @@ double StationModel::cutAt(double psi) const {
 
 StationModel calcTee(const TeeInput& in) {
   StationModel m;
-  m.R = in.Cm / (2 * PI);
-  m.r = in.Cb / (2 * PI);
+  m.headerRadius = in.Cm / (2 * PI);
+  m.branchRadius = in.Cb / (2 * PI);
   m.pitch = in.Cb / in.n;
   if (!in.e) {
     m.kind = StationModel::Kind::Concentric;
-    m.base = std::sqrt(std::max(0.0, m.R * m.R - m.r * m.r));
+    m.base = std::sqrt(std::max(0.0, m.headerRadius * m.headerRadius - m.branchRadius * m.branchRadius));
     for (int k = 0; k <= in.n / 4; ++k) {
       const double t = 360.0 * k / in.n;
-      m.st.push_back({t, std::sqrt(std::max(0.0, m.R * m.R - sq(m.r * cosd(t)))) - m.base});
+      m.st.push_back(
+          {t, std::sqrt(std::max(0.0, m.headerRadius * m.headerRadius - sq(m.branchRadius * cosd(t)))) -
+                  m.base});
     }
     m.seq = seqTop(in.n);
   } else {
     m.kind = StationModel::Kind::Eccentric;
-    m.F = m.R - (*in.e + m.r);
-    m.base = std::sqrt(std::max(0.0, m.R * m.R - sq(m.F + m.r)));
+    m.axisOffset = m.headerRadius - (*in.e + m.branchRadius);
+    m.base = std::sqrt(std::max(0.0, m.headerRadius * m.headerRadius - sq(m.axisOffset + m.branchRadius)));
     for (int k = 0; k <= in.n / 2; ++k) {
       const double t = 360.0 * k / in.n;
-      m.st.push_back({t, std::sqrt(std::max(0.0, m.R * m.R - sq(m.F + m.r * cosd(t)))) - m.base});
+      m.st.push_back({t, std::sqrt(std::max(0.0, m.headerRadius * m.headerRadius -
+                                                     sq(m.axisOffset + m.branchRadius * cosd(t)))) -
+                             m.base});
     }
     m.seq = seqEnd(in.n);
   }
@@ -64,16 +69,16 @@ StationModel calcTeeUni(const TeeUniInput& in) {
   constexpr int n = 16;
   StationModel m;
   m.kind = StationModel::Kind::Lateral;
-  m.R = in.Cm / (2 * PI);
+  m.headerRadius = in.Cm / (2 * PI);
   const double G = in.Cb / PI;
-  m.r = G / 2;
+  m.branchRadius = G / 2;
   const double rise = std::fabs(in.spine - in.crotch);
-  m.T = G * rise / in.d;
-  m.s = m.T / G;
-  m.base = lateralF(0, m.R, m.r, m.T, G);
+  m.rise = G * rise / in.d;
+  m.slope = m.rise / G;
+  m.base = lateralF(0, m.headerRadius, m.branchRadius, m.rise, G);
   for (int k = 0; k <= n / 2; ++k) {
     const double p = 2 * PI * k / n;
-    m.st.push_back({360.0 * k / n, lateralF(p, m.R, m.r, m.T, G) - m.base});
+    m.st.push_back({360.0 * k / n, lateralF(p, m.headerRadius, m.branchRadius, m.rise, G) - m.base});
   }
   m.pitch = in.Cb / n;
   m.seq = seqEnd(n);
@@ -85,8 +90,8 @@ StationModel calcMiter(const MiterInput& in) {
   constexpr int n = 12;
   StationModel m;
   m.kind = StationModel::Kind::Miter;
-  m.T = in.H;
-  m.r = in.C / (2 * PI);
+  m.rise = in.H;
+  m.branchRadius = in.C / (2 * PI);
   for (int k = 0; k <= n / 2; ++k)
     m.st.push_back({30.0 * k, in.H * (1 - cosd(30.0 * k)) / 2});
   m.pitch = in.C / n;
@@ -188,6 +193,7 @@ DrawPrim teePieceFlatGeometry(const TeePiece& piece, int n) {
 }
 
 P3 TeeSurf::at(double psi, double y) const {
+  const double R = headerRadius, r = branchRadius, F = axisOffset, s = slope;
   switch (kind) {
   // The free end sits at base + cMax + L above the header axis, so the cut edge (y = tee cut height) lands
   // on the header surface. For the concentric tee that is R + L; for the eccentric tee it is
@@ -219,12 +225,12 @@ TeeSurf teeSurf(const std::string& kind, const StationModel& model, const TeePie
            : kind == "ecc" ? TeeSurf::Kind::Ecc
            : kind == "uni" ? TeeSurf::Kind::Uni
                            : TeeSurf::Kind::Cylinder;
-  s.R = model.R;
-  s.r = s.kind == TeeSurf::Kind::Cylinder ? piece.C / (2 * PI) : model.r;
-  s.F = model.F;
+  s.headerRadius = model.headerRadius;
+  s.branchRadius = s.kind == TeeSurf::Kind::Cylinder ? piece.C / (2 * PI) : model.branchRadius;
+  s.axisOffset = model.axisOffset;
   s.base = model.base;
   s.L = piece.L;
-  s.s = model.s;
+  s.slope = model.slope;
   s.cMax = piece.cMax;
   return s;
 }

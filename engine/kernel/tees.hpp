@@ -24,13 +24,13 @@ struct StationModel {
   double pitch = 0;
   std::vector<int> seq;
 
-  // Dimensions the cutoff function and the 3D mapping need.
-  double R = 0;        // header radius (lateral: run radius)
-  double r = 0;        // branch radius (lateral: rho, half the jacket diameter)
-  double F = 0;        // eccentric: branch axis offset from the header axis
-  double base = 0;     // concentric base, eccentric ref, lateral F(0)
-  double T = 0;        // lateral: axial height difference across the jacket diameter; miter: max drop H
-  double s = 0;        // lateral: slope T / G
+  // Dimensions the cutoff function and the 3D mapping need (R, r, F, T and s of the formulas).
+  double headerRadius = 0; // R (lateral: run radius)
+  double branchRadius = 0; // r (lateral: rho, half the jacket diameter; miter: the pipe radius)
+  double axisOffset = 0;   // F, eccentric: branch axis offset from the header axis
+  double base = 0;         // concentric base, eccentric ref, lateral F(0)
+  double rise = 0;     // T, lateral: axial height difference across the jacket diameter; miter: max drop H
+  double slope = 0;    // s, lateral: T / G
   double angleDeg = 0; // lateral: reference angle between branch and run
 
   double cutAt(double psi) const;
@@ -90,7 +90,8 @@ DrawPrim teePieceFlatGeometry(const TeePiece& piece, int n);
 struct TeeSurf {
   enum class Kind { Con, Ecc, Uni, Cylinder };
   Kind kind = Kind::Con;
-  double R = 0, r = 0, F = 0, L = 0, s = 0, cMax = 0;
+  double headerRadius = 0, branchRadius = 0, axisOffset = 0; // R, r, F of the station model
+  double L = 0, slope = 0, cMax = 0;
   double base = 0; // the station model's base (concentric) or ref (eccentric)
   P3 at(double psi, double y) const;
 };

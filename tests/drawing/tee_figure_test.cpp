@@ -256,8 +256,8 @@ TEST(TeeFigure, RolledSaddleRestsOnTheHeader) {
     auto g = teeRollRows(in, 1);
     double worst = 0;
     for (const auto& p : g[4])
-      worst = std::max(worst, std::abs(std::hypot(p.y, p.z) - f.R));
-    EXPECT_LT(worst, 1e-6 * f.R) << c.name;
+      worst = std::max(worst, std::abs(std::hypot(p.y, p.z) - f.headerRadius));
+    EXPECT_LT(worst, 1e-6 * f.headerRadius) << c.name;
   }
 }
 

@@ -26,8 +26,8 @@ void expectNear(const std::vector<double>& got, const std::vector<double>& want,
 
 TEST(CalcTee, ConcentricReferenceExample) {
   StationModel m = calcTee({450, 200, 12, std::nullopt});
-  EXPECT_NEAR(m.R, 71.620, 5e-4);
-  EXPECT_NEAR(m.r, 31.831, 5e-4);
+  EXPECT_NEAR(m.headerRadius, 71.620, 5e-4);
+  EXPECT_NEAR(m.branchRadius, 31.831, 5e-4);
   EXPECT_NEAR(m.pitch, 16.667, 5e-4);
   expectNear(cutoffs(m), {0, 1.945, 5.672, 7.462}, 5e-4);
   TeePiece pc = teePiece(m, 200, 50, 2.5);
@@ -41,13 +41,13 @@ TEST(CalcTee, EqualConcentricTeeCutsTheBranchRadius) {
   StationModel m = calcTee({450, 450, 16, std::nullopt});
   EXPECT_DOUBLE_EQ(m.base, 0);
   for (const auto& s : m.st)
-    EXPECT_NEAR(s.h, m.r * std::fabs(sind(s.deg)), 1e-9);
+    EXPECT_NEAR(s.h, m.branchRadius * std::fabs(sind(s.deg)), 1e-9);
   EXPECT_NEAR(m.st.back().h, 71.620, 5e-4);
 }
 
 TEST(CalcTee, EccentricReferenceExampleAndOffsetLimits) {
   StationModel m = calcTee({1509.5, 87, 16, 97.0});
-  EXPECT_NEAR(m.F, 129.398, 5e-4);
+  EXPECT_NEAR(m.axisOffset, 129.398, 5e-4);
   ASSERT_EQ(m.st.size(), 9u);
   EXPECT_DOUBLE_EQ(m.st.front().h, 0);
   EXPECT_NEAR(m.st.back().h, 17.762, 5e-4);
@@ -56,7 +56,7 @@ TEST(CalcTee, EccentricReferenceExampleAndOffsetLimits) {
   // Offset 0: the branch outer wall is flush with the header's, ref = 0.
   StationModel flush = calcTee({450, 200, 12, 0.0});
   EXPECT_NEAR(flush.base, 0, 1e-6);
-  const double R = flush.R, r = flush.r;
+  const double R = flush.headerRadius, r = flush.branchRadius;
   EXPECT_NEAR(flush.st.back().h, std::sqrt(R * R - (R - 2 * r) * (R - 2 * r)), 1e-9);
 }
 
@@ -79,15 +79,15 @@ TEST(TeePiece, SmallAxisOffsetTakesTheLargestCutoffNotTheLast) {
 
 TEST(CalcTeeUni, LateralReferenceExampleAndFlatCase) {
   StationModel m = calcTeeUni({450, 200, 65.66, 0, 50});
-  EXPECT_NEAR(m.T, 83.601, 5e-4);
+  EXPECT_NEAR(m.rise, 83.601, 5e-4);
   ASSERT_EQ(m.st.size(), 9u);
   EXPECT_NEAR(m.st[8].h, 83.601, 5e-4);
   EXPECT_NEAR(m.angleDeg, 37.3, 0.05);
   EXPECT_DOUBLE_EQ(m.st[0].h, 0);
 
   StationModel flat = calcTeeUni({450, 200, 10, 10, 50});
-  EXPECT_DOUBLE_EQ(flat.T, 0);
-  const double R = flat.R, rho = flat.r;
+  EXPECT_DOUBLE_EQ(flat.rise, 0);
+  const double R = flat.headerRadius, rho = flat.branchRadius;
   for (const auto& s : flat.st) {
     const double p = s.deg * RAD;
     EXPECT_NEAR(s.h, -(R - std::sqrt(R * R - rho * rho * std::sin(p) * std::sin(p))), 1e-9);
@@ -188,19 +188,21 @@ TEST(TeeSurf, RolledCutEdgeLiesOnTheHeader) {
                                 {"uni", calcTeeUni({450, 300, 20, 5, 40})},
                                 {"uni", calcTeeUni({450, 200, 10, 10, 50})}};
   for (const auto& c : cases) {
-    const double C = c.m.r * 2 * PI;
+    const double C = c.m.branchRadius * 2 * PI;
     TeePiece pc = teePiece(c.m, C, 50, 0);
     TeeSurf s = teeSurf(c.kind, c.m, pc);
     for (int i = 0; i <= 32; ++i) {
       const double x = C * i / 32;
       P3 q = s.at(2 * PI * x / C, pc.ht(x));
       // Header axis along x: the cut edge is at distance R from it.
-      EXPECT_NEAR(std::hypot(q.y, q.z), c.m.R, 1e-9) << c.kind << " F " << c.m.F << " at " << i;
+      EXPECT_NEAR(std::hypot(q.y, q.z), c.m.headerRadius, 1e-9)
+          << c.kind << " F " << c.m.axisOffset << " at " << i;
     }
     if (c.kind == "uni") continue;
     // The free end is a circle of the branch radius.
     P3 top = s.at(0.3, 0);
-    EXPECT_NEAR(c.kind == "con" ? std::hypot(top.x, top.y) : std::hypot(top.x, top.y - c.m.F), c.m.r, 1e-9);
+    EXPECT_NEAR(c.kind == "con" ? std::hypot(top.x, top.y) : std::hypot(top.x, top.y - c.m.axisOffset),
+                c.m.branchRadius, 1e-9);
   }
   TeeSurf cyl = teeSurf("miter", calcMiter({80, 19}), miterPiece(calcMiter({80, 19}), 80, 50));
   P3 q = cyl.at(PI / 2, 7);

@@ -230,6 +230,16 @@ TEST(ServiceSignIn, DeviceKeySignsInOncePerChallengeForItsOwnAccount) {
                 .status,
             200);
 
+  // A challenge lives 120 s; one past its time is refused although it was never used.
+  Reply c6 = challenge("dk@shop.example", key.deviceId());
+  EXPECT_EQ(c6.body["expires_in"], 120);
+  db.column("UPDATE challenges SET expires_at = expires_at - 121 WHERE id = " +
+            std::to_string(c6.body.value("challenge_id", 0LL)));
+  EXPECT_EQ(
+      deviceLogin("dk@shop.example", key.deviceId(), c6.body["challenge_id"], key.sign(messageOf(c6))).status,
+      401)
+      << "expired challenge";
+
   EXPECT_EQ(challenge("other@shop.example", key.deviceId()).status, 404) << "key bound to another account";
   EXPECT_EQ(challenge("dk@shop.example", stranger.deviceId()).status, 404) << "unknown device";
 

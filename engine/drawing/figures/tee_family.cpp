@@ -24,7 +24,7 @@ TeePieceInput teeFigureInput(const TeeFigure& f, int unit) {
   // The kernel seats the free end at base + cMax + L above the header axis, so the cut edge rests on the
   // header also when a small axis offset moves the largest cutoff off the crotch.
   o.pt = [s = f.surf](double psi, double y) { return s.at(psi, y); };
-  o.surfR = f.surf.r;
+  o.surfR = f.surf.branchRadius;
   o.seq = f.seq;
   o.pitch = f.pitch;
   auto labels = std::make_shared<const std::vector<std::string>>(f.labels);
@@ -33,7 +33,7 @@ TeePieceInput teeFigureInput(const TeeFigure& f, int unit) {
                                                              : "Station " + std::to_string(j + 1);
   };
   o.showCut = f.showCuts;
-  o.mainR = f.R;
+  o.mainR = f.headerRadius;
   if (!f.pieceName.empty()) o.pieceName = f.pieceName;
   if (!f.highName.empty()) o.hName = f.highName;
   if (!f.lowName.empty()) o.lowName = f.lowName;
