@@ -7,7 +7,7 @@
 namespace {
 
 void calcTee(benchmark::State& state, const char* key, pf::Values vals, int unit) {
-  pf::CalcInput in{&vals, unit, "MANUAL"};
+  pf::CalcInput in{vals, pf::unitAt(unit), pf::FabMode::Manual};
   for (auto _ : state) {
     pf::Result r = pf::calcOutput(key, in);
     benchmark::DoNotOptimize(r);
@@ -46,7 +46,7 @@ PF_SECTOR_BENCH(r7_dome, "r7", pf::Values{}, 0);
 
 // Square-to-round transitions: the defaults, and the CNC layout with its V marks.
 void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit) {
-  pf::CalcInput in{&vals, unit, "AUTO"};
+  pf::CalcInput in{vals, pf::unitAt(unit), pf::FabMode::Auto};
   for (auto _ : state) {
     pf::Result r = pf::calcOutput(key, in);
     benchmark::DoNotOptimize(r);
@@ -71,7 +71,7 @@ namespace {
 // The result's JSON form: whole, and without the geometry, as the page's result view takes it on every
 // refresh.
 void resultJson(benchmark::State& state, const char* key, pf::Values vals, bool geometry) {
-  const pf::Result r = pf::calcOutput(key, pf::CalcInput{&vals, 0, "MANUAL"});
+  const pf::Result r = pf::calcOutput(key, pf::CalcInput{vals, pf::Unit::In, pf::FabMode::Manual});
   for (auto _ : state) {
     pf::Json j = pf::toJson(r, {.geometry = geometry});
     benchmark::DoNotOptimize(j);

@@ -17,7 +17,7 @@ namespace adapter = pf::drawing::adapter;
 
 const Result& teeResult() {
   static const Values vals;
-  static const Result r = calcOutput("t1", CalcInput{&vals, UNIT_MM, "MANUAL"});
+  static const Result r = calcOutput("t1", CalcInput{vals, Unit::Mm, FabMode::Manual});
   return r;
 }
 

@@ -18,7 +18,7 @@ pf::Result compute(const Case& c) {
   static pf::Values vals;
   vals.clear();
   if (*c.mode) vals[std::string(c.key) + "_mode"] = c.mode;
-  pf::CalcInput in{&vals, pf::UNIT_MM, "MANUAL"};
+  pf::CalcInput in{vals, pf::unitAt(pf::UNIT_MM), pf::FabMode::Manual};
   return pf::drawing::computeWithFigures(c.key, in);
 }
 

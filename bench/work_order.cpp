@@ -79,7 +79,7 @@ BENCHMARK(BM_PageImageGreyDeflate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // PDF.
 void BM_TeeWorkOrderEndToEnd(benchmark::State& state) {
   pf::Values vals;
-  pf::CalcInput in{&vals, 0, "MANUAL"};
+  pf::CalcInput in{vals, pf::Unit::In, pf::FabMode::Manual};
   ComponentWorkOrderOptions options;
   options.no = "CV-261230-001";
   options.date = {2026, 12, 30, 4, 27};

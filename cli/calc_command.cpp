@@ -21,9 +21,9 @@ struct CalcOptions {
 };
 
 std::string keyValue(const KeyRow& k, int unitIndex) {
-  const std::string unit = keyRowUnit(k, unitIndex);
+  const std::string unit = keyRowUnit(k, unitAt(unitIndex));
   std::string s = k.value + (unit.empty() ? "" : unit == DEG ? unit : " " + unit);
-  const std::string frac = keyRowFraction(k, unitIndex);
+  const std::string frac = keyRowFraction(k, unitAt(unitIndex));
   return frac.empty() ? s : s + " (" + frac + ")";
 }
 
@@ -100,7 +100,7 @@ int runCalc(const CalcOptions& o) {
   Values vals;
   if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
-  CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  CalcInput in{vals, unitAt(unit), fabModeNamed(fabricationMode(o.manufacturing)).value_or(FabMode::Manual)};
   // The configuration as chosen by --mode: a --set of the mode id does not rename what is printed.
   const std::string mode = modeOf(page->key, vals).value_or("");
   if (!applySets(*page, mode, o.sets, in, vals)) return EXIT_USAGE;

@@ -43,7 +43,8 @@ int runDraw(const DrawOptions& o) {
   }
   Values vals;
   const int unit = unitIndexOf(o.unit);
-  const CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  const CalcInput in{vals, unitAt(unit),
+                     fabModeNamed(fabricationMode(o.manufacturing)).value_or(FabMode::Manual)};
   if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = drawing::computeWithFigures(page->key, in);

@@ -35,7 +35,8 @@ int runExport(const ExportOptions& o) {
   if (!page) return EXIT_USAGE;
   Values vals;
   const int unit = unitIndexOf(o.unit);
-  const CalcInput in{&vals, unit, fabricationMode(o.manufacturing)};
+  const CalcInput in{vals, unitAt(unit),
+                     fabModeNamed(fabricationMode(o.manufacturing)).value_or(FabMode::Manual)};
   if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   const Result r = calcOutput(page->key, in);

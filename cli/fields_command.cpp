@@ -36,7 +36,7 @@ int showFields(const FieldsOptions& o) {
   Values vals;
   if (!applyMode(*page, o.mode, vals)) return EXIT_USAGE;
   const int unit = unitIndexOf(o.unit);
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   std::optional<std::vector<Field>> fields;
   try {
     fields = fieldsOf(page->key, in);

@@ -46,7 +46,7 @@ std::optional<geo::SheetGeometry> machineInputGeometry(const MachineInput& m) {
   if (!page) return std::nullopt;
   Values vals;
   const int unit = unitIndexOf(m.unit);
-  const CalcInput in{&vals, unit, fabricationMode("auto")};
+  const CalcInput in{vals, unitAt(unit), fabModeNamed(fabricationMode("auto")).value_or(FabMode::Manual)};
   if (!applyModeAndSets(*page, m.mode, m.sets, in, vals)) return std::nullopt;
   const Result r = calcOutput(page->key, in);
   if (r.err) throw UserError(r.err->title + ": " + r.err->message);

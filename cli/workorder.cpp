@@ -27,7 +27,7 @@ int runWorkOrder(const WorkOrderOptions& o) {
   const PageInfo* page = pageOrUsage(o.key);
   if (!page) return EXIT_USAGE;
   Values vals;
-  CalcInput in{&vals, unitIndexOf(o.unit), "MANUAL"};
+  CalcInput in{vals, unitAt(unitIndexOf(o.unit)), FabMode::Manual};
   if (!applyModeAndSets(*page, o.mode, o.sets, in, vals)) return EXIT_USAGE;
 
   app::App::Options appOptions;

@@ -154,6 +154,9 @@ void setMachine(AppState& s, std::optional<MachineConfig> machine) {
 bool isAutoManufacturing(const AppState& s) {
   return s.manufacturingMode == "AUTO";
 }
+CalcInput calcInputOf(const AppState& s) {
+  return CalcInput{s.vals, unitAt(s.unit), isAutoManufacturing(s) ? FabMode::Auto : FabMode::Manual};
+}
 std::string workModeName(const AppState& s) {
   return isAutoManufacturing(s) ? "CNC / Auto Mode" : "Manual Layout Mode";
 }

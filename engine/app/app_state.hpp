@@ -11,6 +11,7 @@
 #include "app/notice.hpp"
 #include "base/json.hpp"
 #include "base/values.hpp"
+#include "catalog/calc_input.hpp"
 #include "machine/machine_config.hpp"
 
 namespace pf::app {
@@ -98,6 +99,8 @@ void setMachine(AppState& s, std::optional<MachineConfig> machine);
 
 // Fabrication mode texts.
 bool isAutoManufacturing(const AppState& s);
+// What a computation reads of the state: its values, unit and fabrication mode.
+CalcInput calcInputOf(const AppState& s);
 std::string workModeName(const AppState& s);
 std::string workModeShort(const AppState& s);
 std::string workModeHint(const AppState& s);

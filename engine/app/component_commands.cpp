@@ -39,7 +39,7 @@ const PageInfo& pageFor(const std::string& key) {
 }
 
 CalcInput inputOf(const AppState& s) {
-  return CalcInput{&s.vals, s.unit, s.manufacturingMode};
+  return calcInputOf(s);
 }
 
 double tauOf(const AppState& s, const std::string& key) {
@@ -73,7 +73,7 @@ Json refreshModel(App& app, const std::string& key) {
   AppState& s = app.state();
   const CalcInput in = inputOf(s);
   Result r = computeWithFigures(key, in);
-  Json m = resultView(toJson(r, {.geometry = false}), in.unit,
+  Json m = resultView(toJson(r, {.geometry = false}), unitIndex(in.unit),
                       [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
   Json figs = Json::object();
   if (r.ok()) {

@@ -28,7 +28,7 @@ Source sourceOf(App& app, const std::string& key) {
   const PageInfo* page = pageOf(key);
   if (!page) throw UserError("Select a component first");
   const AppState& s = app.state();
-  const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+  const CalcInput in = calcInputOf(s);
   const Result r = drawing::computeWithFigures(key, in);
   return Source{page->name, r.figName,
                 documents::exportSource(r, s.unit, s.manufacturingMode == "AUTO", page->nestCutOnly)};

@@ -42,7 +42,7 @@ Job jobOf(App& app, const std::string& key) {
   const AppState& s = app.state();
   if (s.manufacturingMode != "AUTO")
     throw UserError("Machine programs are made in CNC mode; switch to CNC first");
-  const CalcInput in{&s.vals, s.unit, "AUTO"};
+  const CalcInput in{s.vals, unitAt(s.unit), FabMode::Auto};
   const Result r = calcOutput(key, in);
   if (r.err) throw UserError(r.err->title + ": " + r.err->message);
   return Job{page->name, documents::exportSource(r, s.unit, true, page->nestCutOnly).sheet,

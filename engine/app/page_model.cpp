@@ -93,7 +93,7 @@ Json liveItems(const Json& result, int unitIndex) {
       if (picked.size() < 2) picked.push_back(&k);
   Json out = Json::array();
   for (const KeyRow* k : picked) {
-    const std::string unit = keyRowUnit(*k, unitIndex);
+    const std::string unit = keyRowUnit(*k, unitAt(unitIndex));
     std::string value = k->value;
     if (!unit.empty()) value += unit == DEG ? unit : " " + unit;
     out.push_back(Json{{"name", k->name}, {"value", value}});
@@ -109,8 +109,8 @@ Json resultView(const Json& result, int unitIndex, const DoneLookup& done) {
     key.push_back(Json{{"name", row.name},
                        {"desc", row.desc},
                        {"value", row.value},
-                       {"unit", keyRowUnit(row, unitIndex)},
-                       {"frac", keyRowFraction(row, unitIndex)},
+                       {"unit", keyRowUnit(row, unitAt(unitIndex))},
+                       {"frac", keyRowFraction(row, unitAt(unitIndex))},
                        {"hl", row.hl},
                        {"done", done && done("k" + std::to_string(i++))}});
   }

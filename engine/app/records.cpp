@@ -67,7 +67,7 @@ std::string fieldPreview(const std::vector<Field>& fields,
 }
 
 std::string recordPreview(const AppState& s, std::string_view key) {
-  CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+  CalcInput in = calcInputOf(s);
   std::string pv;
   const PageInfo* page = pageOf(key);
   if (page && !page->modes.empty()) pv = modeTitle(page, modeOf(key, s.vals)) + "  ";
@@ -82,7 +82,7 @@ Outcome addLog(App& app, std::string_view key) {
   AppState& s = app.state();
   if (!pageOf(key))
     throw UserError("There is no component \"" + std::string(key) + "\" to save a record of.");
-  CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+  CalcInput in = calcInputOf(s);
   std::int64_t now = app.now();
   Json vals = Json::object();
   for (const auto& [id, v] : valsOf(key, in))
@@ -116,9 +116,9 @@ void takeSavedValues(AppState& s, std::string_view key, const Json& record) {
   if (u != record.end() && u->is_number_integer()) {
     auto next = u->get<std::int64_t>();
     if (next >= 0 && next < static_cast<std::int64_t>(UNITS.size()) && next != s.unit) {
-      UnitSwitch sw = convertUnit(s.vals, s.unit, static_cast<int>(next), s.manufacturingMode);
+      UnitSwitch sw = convertUnit(s.vals, unitAt(s.unit), unitAt(static_cast<int>(next)), calcInputOf(s).fab);
       s.vals = std::move(sw.vals);
-      s.unit = sw.unit;
+      s.unit = unitIndex(sw.unit);
     }
   }
   s.vals = applySavedVals(key, s.vals, savedValuesOf(record));

@@ -122,10 +122,10 @@ void registerStateCommands(CommandTable& t, App& app) {
     if (next < 0 || next > 2) throw UserError("The unit must be 0 (in), 1 (mm) or 2 (cm).");
     AppState& s = app.state();
     if (next == s.unit) return outcome({true, {}, stateJson(app)});
-    UnitSwitch sw = convertUnit(s.vals, s.unit, static_cast<int>(next), s.manufacturingMode);
+    UnitSwitch sw = convertUnit(s.vals, unitAt(s.unit), unitAt(static_cast<int>(next)), calcInputOf(s).fab);
     auto before = std::make_pair(s.unit, s.vals);
     s.vals = std::move(sw.vals);
-    s.unit = sw.unit;
+    s.unit = unitIndex(sw.unit);
     if (!app.save()) {
       std::tie(s.unit, s.vals) = std::move(before);
       return outcome({false, {Notice::failure(UNIT_SWITCH_FAILED)}, nullptr});

@@ -48,7 +48,8 @@ std::string templatePreview(const Json& tpl) {
   if (mode) vals[key + "_mode"] = *mode;
   auto unit = tpl.find("unit");
   int u = unit != tpl.end() && unit->is_number_integer() ? static_cast<int>(unit->get<std::int64_t>()) : 0;
-  CalcInput in{&vals, (u >= 0 && u <= 2) ? u : 0, recordManufacturingMode(tpl)};
+  CalcInput in{vals, unitAt((u >= 0 && u <= 2) ? u : 0),
+               fabModeNamed(recordManufacturingMode(tpl)).value_or(FabMode::Manual)};
   std::optional<std::vector<Field>> fields;
   try {
     fields = mode ? fieldsOfMode(key, *mode, in) : fieldsOf(key, in);
@@ -73,7 +74,7 @@ Outcome tplSave(App& app, std::string_view key, const std::string& typed) {
   std::int64_t now = app.now();
   std::string name = jsTrim(typed);
   if (name.empty()) name = defaultTemplateName(s, key, now);
-  CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+  CalcInput in = calcInputOf(s);
   Json vals = Json::object();
   for (const auto& [id, v] : valsOf(key, in))
     vals[id] = v;

@@ -35,7 +35,7 @@ void registerWorkOrderCommands(CommandTable& t, App& app) {
     const std::string key = argText(a, "key");
     pageFor(key);
     const AppState& s = app.state();
-    const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+    const CalcInput in = calcInputOf(s);
     const Result r = drawing::computeWithFigures(key, in);
     const auto numbering = documents::workOrderNumberingFromJson(s.wo);
     return Json{{"invalid", !r.ok()}, {"number", documents::nextNumber(numbering, today(workOrderNow()))}};
@@ -45,7 +45,7 @@ void registerWorkOrderCommands(CommandTable& t, App& app) {
     const std::string key = argText(a, "key");
     pageFor(key);
     const AppState& s = app.state();
-    const CalcInput in{&s.vals, s.unit, s.manufacturingMode};
+    const CalcInput in = calcInputOf(s);
     documents::ComponentWorkOrderOptions options;
     options.no = jsTrim(argText(a, "number"));
     if (options.no.empty())

@@ -3,6 +3,7 @@
 // angle, ratio, text), its default and choices, and the entry aids it takes part in. The family's
 // declaration is the one source of these facts; nothing here infers them from an id.
 #include "base/json.hpp"
+#include "base/units.hpp"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace pf {
 enum class Measure { Choice, Angle, Ratio, Count, Text, Length };
 
 struct Field {
-  std::string id;    // globally unique, prefixed with the component key (t1_Cm, e1_12_C)
+  std::string id;    // globally unique, beginning with the component key and "_"
   std::string label; // shown before the input
   std::string hint;  // help text after the label
   Json def;          // default: a number, a choice text, or null for none
@@ -47,6 +48,12 @@ std::string measureHint(const Field& f, int unitIndex);
 // Whether the entry box of a field takes free text: every non-numeric field, and in inches every length
 // (so fractions can be typed); in mm and cm length, count, angle and ratio boxes take numbers only.
 bool entryAcceptsText(const Field& f, int unitIndex);
+inline std::string measureHint(const Field& f, Unit u) {
+  return measureHint(f, unitIndex(u));
+}
+inline bool entryAcceptsText(const Field& f, Unit u) {
+  return entryAcceptsText(f, unitIndex(u));
+}
 // Shown when the entry box itself refuses what was typed (at most once per 6 s for the same text).
 inline const char* const INVALID_ENTRY_NOTICE =
     "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";

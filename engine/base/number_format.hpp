@@ -1,5 +1,7 @@
 #pragma once
 // Display text of numbers. Values are never rounded before this point.
+#include "base/units.hpp"
+
 #include <optional>
 #include <string>
 
@@ -23,5 +25,15 @@ std::string fmt(std::optional<double> v, int dp);
 // The inch fraction text to the nearest 1/16 ("12-3/8\"", "1/2\"", "4\""), only in inches (unit index 0);
 // otherwise, and for a non-finite value, the empty text.
 std::string fmtFrac(double v, int unitIndex);
+
+inline int unitDecimals(Unit u) {
+  return unitDecimals(unitIndex(u));
+}
+inline std::string fmtLen(double v, Unit u) {
+  return fmtLen(v, unitIndex(u));
+}
+inline std::string fmtFrac(double v, Unit u) {
+  return fmtFrac(v, unitIndex(u));
+}
 
 } // namespace pf

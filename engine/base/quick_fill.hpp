@@ -28,7 +28,7 @@ std::string insThkOptionLabel(double thkIn);
 
 struct QuickFill {
   std::string text;   // the value stored in the field
-  std::string notice; // "Applied 44.88 in (OD 8.500" to t1_Cm)"
+  std::string notice; // "Applied 44.88 in (OD 8.500\") to <field id>"
 };
 
 // The value for the target field: pi x (pipe OD + 2 x insulation), or the total OD itself when
@@ -42,9 +42,16 @@ QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulation
 std::vector<Field> quickFillTargets(const std::vector<Field>& fields);
 // The option text of a target: label and id in parentheses.
 std::string quickFillTargetLabel(const Field& f);
+inline QuickFill quickFill(std::string_view fieldId, double pipeOdIn, double insulationIn, bool byDiameter,
+                           Unit u) {
+  return quickFill(fieldId, pipeOdIn, insulationIn, byDiameter, unitIndex(u));
+}
 
 inline const char* const QUICK_FILL_TITLE = "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)";
 // "Calculate jacketing circumference in <unit>"
 std::string quickFillSubtitle(int unitIndex);
+inline std::string quickFillSubtitle(Unit u) {
+  return quickFillSubtitle(unitIndex(u));
+}
 
 } // namespace pf

@@ -18,6 +18,16 @@ std::string unitText(int unitIndex) {
   return std::string(UNITS[static_cast<size_t>(unitIndex)]);
 }
 
+Unit unitAt(int index) {
+  return index == 0 ? Unit::In : index == 2 ? Unit::Cm : Unit::Mm;
+}
+
+std::optional<Unit> unitNamed(std::string_view unit) {
+  const int i = unitIndexOf(unit);
+  if (i < 0) return std::nullopt;
+  return unitAt(i);
+}
+
 int unitIndexOf(std::string_view unit) {
   for (size_t i = 0; i < UNITS.size(); ++i)
     if (UNITS[i] == unit) return static_cast<int>(i);

@@ -13,9 +13,8 @@
 namespace pf {
 
 const Json* stored(const CalcInput& in, std::string_view id) {
-  if (!in.vals) return nullptr;
-  auto it = in.vals->find(std::string(id));
-  if (it == in.vals->end() || it->second.is_null()) return nullptr;
+  auto it = in.vals.find(std::string(id));
+  if (it == in.vals.end() || it->second.is_null()) return nullptr;
   return &it->second;
 }
 
@@ -53,7 +52,8 @@ long long cnt(const CalcInput& in, std::string_view id, long long def) {
     if (t.empty()) return def;
     x = jsToNumber(t);
   }
-  if (!std::isfinite(x) || std::floor(x) != x) throw UserError(WHOLE_NUMBER_FAILURE);
+  if (!std::isfinite(x) || std::floor(x) != x)
+    throw UserError(WHOLE_NUMBER_FAILURE, ErrorCode::NotWholeNumber);
   // Beyond 2^53 a double holds only even whole numbers; such a count is absurd anyway and is left to the
   // family's limit check ("… is too large"), so it is held at a bound that still is one.
   constexpr double BOUND = 9007199254740992.0;
@@ -67,7 +67,7 @@ std::string sv(const CalcInput& in, std::string_view id, std::string_view def) {
   return t.empty() ? std::string(def) : t;
 }
 
-Json defaultIn(const Field& f, int unit) {
+Json defaultIn(const Field& f, Unit unit) {
   if (f.defaultInMm && f.def.is_number()) return f.def.get<double>() / mmScale(unit);
   return f.def;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What a computation reads: the typed values, the display unit and the fabrication mode, passed in (there
 // is no global application state), and the value readers over them.
+#include "base/fab_mode.hpp"
 #include "base/field.hpp"
 #include "base/json.hpp"
+#include "base/units.hpp"
 #include "base/values.hpp"
 
 #include <string>
@@ -10,10 +12,11 @@
 
 namespace pf {
 
+// Holds the values by reference: a CalcInput lives no longer than the values it reads.
 struct CalcInput {
-  const Values* vals = nullptr;
-  int unit = 0;               // 0 in, 1 mm, 2 cm
-  std::string fab = "MANUAL"; // "MANUAL" or "AUTO"
+  const Values& vals;
+  Unit unit = Unit::In;
+  FabMode fab = FabMode::Manual;
 };
 
 // The stored value of an id, or nullptr when absent.
@@ -31,7 +34,7 @@ std::string sv(const CalcInput& in, std::string_view id, std::string_view def);
 
 // The same readers over a field's declaration, so that a default is written once, where the field is
 // declared (a physical default given in millimetres is taken in the input's unit).
-Json defaultIn(const Field& f, int unit);
+Json defaultIn(const Field& f, Unit unit);
 double val(const CalcInput& in, const Field& f);
 std::string raw(const CalcInput& in, const Field& f);
 long long cnt(const CalcInput& in, const Field& f);

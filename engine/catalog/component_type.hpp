@@ -28,7 +28,7 @@ struct FieldGroup {
 struct ReferenceCase {
   std::string name;
   std::string mode; // "" for the current (first) mode
-  int unit = 0;
+  Unit unit = Unit::In;
   Values vals;
 };
 

@@ -32,8 +32,7 @@ std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::
 }
 
 std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput& in) {
-  static const Values none;
-  return fieldsOfMode(key, modeOf(key, in.vals ? *in.vals : none).value_or(""), in);
+  return fieldsOfMode(key, modeOf(key, in.vals).value_or(""), in);
 }
 
 namespace {
@@ -157,10 +156,22 @@ std::optional<Result> hugeOut(const Result& r) {
   return std::nullopt;
 }
 
+Result failureResult(const std::exception& e) {
+  const auto* user = dynamic_cast<const UserError*>(&e);
+  switch (user ? user->code() : ErrorCode::Failure) {
+  case ErrorCode::MarkNotch:
+    return E("Marked notch does not fit the current stock edge", e.what());
+  case ErrorCode::NotWholeNumber:
+    return E(WHOLE_NUMBER_FAILURE,
+             "Copies, gores, holes and view index cannot be decimals. Please edit your input.");
+  case ErrorCode::Failure:
+    break;
+  }
+  return cantCalculate();
+}
+
 Result calcOutput(std::string_view key, const CalcInput& in) {
-  static const Values none;
-  CalcInput input = in;
-  if (!input.vals) input.vals = &none;
+  const CalcInput& input = in;
   const PageInfo* page = pageOf(key);
   if (!page)
     return E("Unknown fitting",
@@ -174,7 +185,7 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
     if (auto issue = inputIssue(key, input))
       return E("Parameters are incomplete",
                *issue + "; complete them to generate drawings and deliverable files.");
-    Result r = type->run(modeOf(key, *input.vals).value_or(""), input);
+    Result r = type->run(modeOf(key, input.vals).value_or(""), input);
     if (!r.ok()) return r;
     if (auto huge = hugeOut(r)) return *huge;
     // A value that is not a number in the outline would end up in an export or on a cutting table.
@@ -184,12 +195,7 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
     if (!finite) return cantCalculate();
     return r;
   } catch (const std::exception& e) {
-    const std::string what = e.what();
-    if (what.rfind("Mark notch", 0) == 0) return E("Marked notch does not fit the current stock edge", what);
-    if (what == WHOLE_NUMBER_FAILURE)
-      return E(WHOLE_NUMBER_FAILURE,
-               "Copies, gores, holes and view index cannot be decimals. Please edit your input.");
-    return cantCalculate();
+    return failureResult(e);
   } catch (...) {
     return cantCalculate();
   }

@@ -6,6 +6,7 @@
 #include "catalog/calc_input.hpp"
 #include "catalog/result.hpp"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ std::optional<Result> tooMany(double value, double max, const std::string& name)
 // ("Number is unreasonably large", …) quoting the first shown text (key, list and table cells in order)
 // that writes a number beyond HUGE_V in magnitude, else nothing.
 std::optional<Result> hugeOut(const Result& r);
+
+// The titled error of a failure thrown by a computation, by its code: a marked notch that does not fit and
+// a count with decimals keep their own titles; anything else "Can't calculate".
+Result failureResult(const std::exception& e);
 
 // Always a result: the computation's, or a titled error.
 Result calcOutput(std::string_view key, const CalcInput& in);

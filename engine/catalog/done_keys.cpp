@@ -60,11 +60,10 @@ std::string base36(std::uint32_t v) {
 } // namespace
 
 std::string revisionText(std::string_view key, const CalcInput& in) {
-  static const Values none;
-  std::string out = "[" + std::to_string(in.unit) + ",";
-  jsonString(out, in.fab);
+  std::string out = "[" + std::to_string(unitIndex(in.unit)) + ",";
+  jsonString(out, fabModeText(in.fab));
   out += ",";
-  auto mode = modeOf(key, in.vals ? *in.vals : none);
+  auto mode = modeOf(key, in.vals);
   if (mode)
     jsonString(out, *mode);
   else

@@ -5,21 +5,21 @@
 namespace pf {
 
 Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, const StationLabel& labelOf,
-                int unitIndex) {
+                Unit unit) {
   Table t;
   t.title = POS_TABLE_TITLE;
   t.head = {"#", "Station", "Distance"};
   for (size_t k = 0; k < idx.size() && k < pos.size(); ++k)
-    t.rows.push_back({static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unitIndex)});
+    t.rows.push_back({static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unit)});
   return t;
 }
 
-Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& labelOf, int unitIndex) {
+Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& labelOf, Unit unit) {
   std::vector<double> pos;
   pos.reserve(seq.size());
   for (size_t k = 0; k < seq.size(); ++k)
     pos.push_back(pitch * static_cast<double>(k));
-  return posTable2(seq, pos, labelOf, unitIndex);
+  return posTable2(seq, pos, labelOf, unit);
 }
 
 std::string elbLab(int j, int n) {

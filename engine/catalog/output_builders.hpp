@@ -1,5 +1,6 @@
 #pragma once
 // Output pieces the families share: the station ordinate table and the station labels.
+#include "base/units.hpp"
 #include "catalog/result.hpp"
 
 #include <functional>
@@ -13,10 +14,10 @@ using StationLabel = std::function<std::string(int station)>;
 inline const char* const POS_TABLE_TITLE = "Layout Station Ordinates (Measured from Start Edge)";
 
 // Row k: (k + 1, label of seq[k], distance pitch x k in the unit).
-Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& labelOf, int unitIndex);
+Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& labelOf, Unit unit);
 // The same with explicit distances pos[k].
 Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, const StationLabel& labelOf,
-                int unitIndex);
+                Unit unit);
 
 // "Station j+1", with " inner arc" at 0, " outer arc" at n/2 and " side" at n/4.
 std::string elbLab(int j, int n);

@@ -317,10 +317,11 @@ const RegisterComponentType R1_TYPE{[] {
   t.position = 4;
   t.run = r1Run;
   t.figureKinds = {std::string(ReducerFigure::KIND)};
-  t.referenceCases = {{"concentric in four pieces", "con", 1, {{R1_PARTS.id, "4"}}},
-                      {"dual taper in inches, 12 divisions", "two", 0, {{R1_N.id, "12"}, {R1_PARTS.id, "3"}}},
-                      {"oblique cone in cm", "obl", 2, {{R1_PARTS.id, "2"}}},
-                      {"flat on side, no laps", "ecc", 1, {{R1_LAP.id, "0"}, {R1_AB.id, "0"}}}};
+  t.referenceCases = {
+      {"concentric in four pieces", "con", Unit::Mm, {{R1_PARTS.id, "4"}}},
+      {"dual taper in inches, 12 divisions", "two", Unit::In, {{R1_N.id, "12"}, {R1_PARTS.id, "3"}}},
+      {"oblique cone in cm", "obl", Unit::Cm, {{R1_PARTS.id, "2"}}},
+      {"flat on side, no laps", "ecc", Unit::Mm, {{R1_LAP.id, "0"}, {R1_AB.id, "0"}}}};
   return withModeFields(std::move(t), r1Modes());
 }()};
 
@@ -337,9 +338,10 @@ const RegisterComponentType R2_TYPE{[] {
   t.position = 5;
   t.run = r2Run;
   t.figureKinds = {std::string(TriFigure::KIND)};
-  t.referenceCases = {{"three pieces with an offset in mm", "", 1, {{R2_PARTS.id, "3"}, {R2_E.id, "3"}}},
-                      {"four pieces in inches", "", 0, {{R2_PARTS.id, "4"}}},
-                      {"no allowances", "", 1, {{R2_AB.id, "0"}, {R2_AS.id, "0"}, {R2_LAP.id, "0"}}}};
+  t.referenceCases = {
+      {"three pieces with an offset in mm", "", Unit::Mm, {{R2_PARTS.id, "3"}, {R2_E.id, "3"}}},
+      {"four pieces in inches", "", Unit::In, {{R2_PARTS.id, "4"}}},
+      {"no allowances", "", Unit::Mm, {{R2_AB.id, "0"}, {R2_AS.id, "0"}, {R2_LAP.id, "0"}}}};
   return withModeFields(std::move(t),
                         {{"",
                           {R2_H, R2_CB, R2_CS, R2_E, R2_PARTS, R2_AB, R2_AS, R2_LAP},

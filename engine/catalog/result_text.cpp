@@ -23,16 +23,16 @@ bool plainNumber(const std::string& s) {
 
 } // namespace
 
-std::string keyRowUnit(const KeyRow& k, int unitIndex) {
-  return k.unit ? *k.unit : unitText(unitIndex);
+std::string keyRowUnit(const KeyRow& k, Unit unit) {
+  return k.unit ? *k.unit : unitText(unit);
 }
 
-std::string keyRowFraction(const KeyRow& k, int unitIndex) {
-  if (k.unit || unitIndex != UNIT_IN || !plainNumber(k.value)) return "";
-  return fmtFrac(parseDim(std::string_view(k.value)), unitIndex);
+std::string keyRowFraction(const KeyRow& k, Unit unit) {
+  if (k.unit || unit != Unit::In || !plainNumber(k.value)) return "";
+  return fmtFrac(parseDim(std::string_view(k.value)), unit);
 }
 
-std::string summaryLine(const Result& r, int unitIndex) {
+std::string summaryLine(const Result& r, Unit unit) {
   if (r.note) return "<b>" + r.note->title + "</b>: " + r.note->message;
   if (r.err) return r.err->title + ": " + r.err->message;
   std::vector<const KeyRow*> rows;
@@ -45,8 +45,8 @@ std::string summaryLine(const Result& r, int unitIndex) {
   std::string s;
   for (const KeyRow* k : rows) {
     if (!s.empty()) s += " · ";
-    const std::string unit = keyRowUnit(*k, unitIndex);
-    s += k->name + " " + k->value + (unit.empty() ? "" : unit == DEG ? unit : " " + unit);
+    const std::string shown = keyRowUnit(*k, unit);
+    s += k->name + " " + k->value + (shown.empty() ? "" : shown == DEG ? shown : " " + shown);
   }
   return s;
 }

@@ -22,8 +22,7 @@ bool hasPrefix(const std::string& id, const std::vector<std::string>& prefixes) 
 } // namespace
 
 Values valsOf(std::string_view key, const CalcInput& in) {
-  static const Values none;
-  const Values& vals = in.vals ? *in.vals : none;
+  const Values& vals = in.vals;
   Values out;
   const std::string modeId = std::string(key) + "_mode";
   if (auto it = vals.find(modeId); it != vals.end()) out[modeId] = it->second;

@@ -76,7 +76,7 @@ Common commonOf(const CalcInput& in, const Field& parts, const Field& ard, const
 }
 
 bool cnc(const CalcInput& in) {
-  return in.fab == "AUTO";
+  return in.fab == FabMode::Auto;
 }
 
 SqPieceSet piecesOf(const CalcInput& in, double x0, double x1, double W, double H, double r, int n,
@@ -340,7 +340,7 @@ const RegisterComponentType S1_TYPE{sqType(
       group("Bend Line V-Notches", {&S1_MD, &S1_MA})}},
     {{"rectangle in 36 divisions, 8 pieces, in mm",
       "",
-      1,
+      Unit::Mm,
       {{S1_L.id, "900"},
        {S1_W.id, "420"},
        {S1_H.id, "380"},
@@ -349,7 +349,7 @@ const RegisterComponentType S1_TYPE{sqType(
        {S1_PARTS.id, "8"}}},
      {"one piece in inches",
       "",
-      0,
+      Unit::In,
       {{S1_L.id, "20"},
        {S1_W.id, "14 1/2"},
        {S1_H.id, "9"},
@@ -361,7 +361,7 @@ const RegisterComponentType S1_TYPE{sqType(
        {S1_MD.id, "1/32"}}},
      {"round end larger than the rectangle, 4 pieces",
       "",
-      1,
+      Unit::Mm,
       {{S1_L.id, "300"}, {S1_W.id, "300"}, {S1_H.id, "150"}, {S1_C.id, "1319.47"}, {S1_PARTS.id, "4"}}}})};
 
 const RegisterComponentType S2_TYPE{
@@ -375,7 +375,7 @@ const RegisterComponentType S2_TYPE{
              group("Bend Line V-Notches", {&S2_MD, &S2_MA})}},
            {{"offset rectangle, 4 pieces, in mm",
              "",
-             1,
+             Unit::Mm,
              {{S2_C.id, "900"},
               {S2_L.id, "700"},
               {S2_W.id, "400"},
@@ -384,7 +384,7 @@ const RegisterComponentType S2_TYPE{
               {S2_PARTS.id, "4"}}},
             {"overhanging round end, 8 pieces, in cm",
              "",
-             2,
+             Unit::Cm,
              {{S2_C.id, "70"},
               {S2_L.id, "30"},
               {S2_W.id, "26"},
@@ -395,7 +395,7 @@ const RegisterComponentType S2_TYPE{
               {S2_LAP.id, "0.25"},
               {S2_ASQ.id, "0.5"},
               {S2_MD.id, "0.05"}}},
-            {"one piece", "", 0, {{S2_PARTS.id, "1"}}}})};
+            {"one piece", "", Unit::In, {{S2_PARTS.id, "1"}}}})};
 
 } // namespace
 } // namespace pf

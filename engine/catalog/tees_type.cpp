@@ -346,29 +346,32 @@ ComponentType teeType(PageInfo page, int position, RunFn run, std::vector<ModeFi
 }
 
 const RegisterComponentType T1_TYPE{[] {
-  ComponentType t = teeType(
-      {"t1",
-       "tee",
-       "90° Tee (Concentric / Eccentric)",
-       "Equal / Reducing / Offset Branch",
-       "tee",
-       true,
-       true,
-       {{"con", "Concentric", "Branch centered on header"},
-        {"ecc", "Eccentric", "Branch offset to one side"}}},
-      1, t1Run,
-      {{"con",
-        {T1_CM, T1_CB, T1_N, T1_L, T1_LAP},
-        {group("Header & Branch Circumference", {&T1_CM, &T1_CB}),
-         group("Divisions & Seam Allowances", {&T1_N, &T1_L, &T1_LAP})}},
-       {"ecc",
-        {T1E_CM, T1E_CB, T1E_E, T1E_N, T1_L, T1_LAP},
-        {group("Header, Branch & Offset", {&T1E_CM, &T1E_CB, &T1E_E}),
-         group("Divisions & Seam Allowances", {&T1E_N, &T1_L, &T1_LAP})}}},
-      {std::string(TeeFigure::KIND)},
-      {{"equal tee in inches", "con", 0, {{T1_CM.id, "18 3/4"}, {T1_CB.id, "18 3/4"}, {T1_N.id, "24"}}},
-       {"eccentric tee in mm", "ecc", 1, {}},
-       {"eccentric tee, branch flush with the header's side", "ecc", 0, {{T1E_E.id, "0"}}}});
+  ComponentType t =
+      teeType({"t1",
+               "tee",
+               "90° Tee (Concentric / Eccentric)",
+               "Equal / Reducing / Offset Branch",
+               "tee",
+               true,
+               true,
+               {{"con", "Concentric", "Branch centered on header"},
+                {"ecc", "Eccentric", "Branch offset to one side"}}},
+              1, t1Run,
+              {{"con",
+                {T1_CM, T1_CB, T1_N, T1_L, T1_LAP},
+                {group("Header & Branch Circumference", {&T1_CM, &T1_CB}),
+                 group("Divisions & Seam Allowances", {&T1_N, &T1_L, &T1_LAP})}},
+               {"ecc",
+                {T1E_CM, T1E_CB, T1E_E, T1E_N, T1_L, T1_LAP},
+                {group("Header, Branch & Offset", {&T1E_CM, &T1E_CB, &T1E_E}),
+                 group("Divisions & Seam Allowances", {&T1E_N, &T1_L, &T1_LAP})}}},
+              {std::string(TeeFigure::KIND)},
+              {{"equal tee in inches",
+                "con",
+                Unit::In,
+                {{T1_CM.id, "18 3/4"}, {T1_CB.id, "18 3/4"}, {T1_N.id, "24"}}},
+               {"eccentric tee in mm", "ecc", Unit::Mm, {}},
+               {"eccentric tee, branch flush with the header's side", "ecc", Unit::In, {{T1E_E.id, "0"}}}});
   t.valuePrefixes = {"t1_", "t1e_"};
   return t;
 }()};
@@ -382,8 +385,8 @@ const RegisterComponentType T2_TYPE{
                group("Measured Pipe Dimensions", {&T2_SP, &T2_CR, &T2_D}),
                group("Branch Length & Lap", {&T2_L, &T2_LAP})}}},
             {std::string(TeeFigure::KIND)},
-            {{"60° lateral in mm", "", 1, {{T2_SP.id, "28.87"}}},
-             {"measured crown and crotch in cm", "", 2, {{T2_SP.id, "9.5"}, {T2_CR.id, "2.25"}}}})};
+            {{"60° lateral in mm", "", Unit::Mm, {{T2_SP.id, "28.87"}}},
+             {"measured crown and crotch in cm", "", Unit::Cm, {{T2_SP.id, "9.5"}, {T2_CR.id, "2.25"}}}})};
 
 const RegisterComponentType T3_TYPE{
     teeType({"t3",
@@ -400,8 +403,8 @@ const RegisterComponentType T3_TYPE{
               {group("Pattern View & Pipe Circumference", {&T3_VIEW, &T3_C}),
                group("Miter Drop, Length & Margin", {&T3_H, &T3_L, &T3_MARGIN})}}},
             {std::string(TeeFigure::KIND), std::string(MiterPlaneFigure::KIND)},
-            {{"plate with the elliptical hole", "", 0, {{T3_VIEW.id, T3_PLANE_VIEW}}},
-             {"pipe miter in mm", "", 1, {{T3_C.id, "1200"}, {T3_H.id, "300"}, {T3_L.id, "100"}}}})};
+            {{"plate with the elliptical hole", "", Unit::In, {{T3_VIEW.id, T3_PLANE_VIEW}}},
+             {"pipe miter in mm", "", Unit::Mm, {{T3_C.id, "1200"}, {T3_H.id, "300"}, {T3_L.id, "100"}}}})};
 
 } // namespace
 

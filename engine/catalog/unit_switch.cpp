@@ -52,7 +52,7 @@ std::string convertList(const std::string& s, double factor) {
 
 } // namespace
 
-UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string& fab) {
+UnitSwitch convertUnit(const Values& vals, Unit from, Unit next, FabMode fab) {
   UnitSwitch r{vals, next, "Switched unit to " + unitText(next) + " — all lengths converted automatically."};
   if (from == next) {
     r.notice.clear();
@@ -63,7 +63,7 @@ UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string
   std::set<std::string> seen;
   for (const auto& page : PAGES) {
     for (const auto& mode : modeIds(page)) {
-      CalcInput in{&r.vals, from, fab};
+      CalcInput in{r.vals, from, fab};
       std::optional<std::vector<Field>> fields;
       try {
         fields = fieldsOfMode(page.key, mode, in);

@@ -1,5 +1,7 @@
 #pragma once
 // Switching the display unit rescales every stored length of every component, defaults included.
+#include "base/fab_mode.hpp"
+#include "base/units.hpp"
 #include "base/values.hpp"
 
 #include <string>
@@ -8,15 +10,15 @@ namespace pf {
 
 struct UnitSwitch {
   Values vals;
-  int unit = 0;
+  Unit unit = Unit::In;
   std::string notice; // "Switched unit to mm — all lengths converted automatically."
 };
 
-// The values converted from unit `from` to unit `next` (indices into UNITS). Defaults of length fields
+// The values converted from unit `from` to unit `next`. Defaults of length fields
 // without a stored value are made explicit first (evaluated in the old unit), so they convert too; counts,
 // angles and choice texts stay. The caller saves the snapshot and, when that fails, keeps the old unit
 // and values and shows UNIT_SWITCH_FAILED.
-UnitSwitch convertUnit(const Values& vals, int from, int next, const std::string& fab);
+UnitSwitch convertUnit(const Values& vals, Unit from, Unit next, FabMode fab);
 
 // A converted number: value x factor rounded to 6 decimals, in its shortest text (1270, not 1270.000000).
 std::string convertedNumber(double v, double factor);

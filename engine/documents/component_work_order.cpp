@@ -26,22 +26,22 @@ std::string modeTitle(const PageInfo& page, const Values& vals) {
 ComponentWorkOrder componentWorkOrder(std::string_view key, const CalcInput& in,
                                       const ComponentWorkOrderOptions& options) {
   const PageInfo* page = pageOf(key);
-  if (!page || !in.vals) throw UserError("Can't calculate");
+  if (!page) throw UserError("Can't calculate");
   // The figures are drawn from the result's own family data, so no hooks are needed here.
   Result result = calcOutput(key, in);
   if (result.err) throw UserError(result.err->message.empty() ? "Can't calculate" : result.err->message);
   if (result.note) throw UserError("Can't calculate");
 
-  auto flat = drawing::figGeo(result, in.unit);
+  auto flat = drawing::figGeo(result, unitIndex(in.unit));
   if (!flat) throw UserError("Invalid flat pattern geometry for work order");
-  auto aux = drawing::figGeo(result, in.unit, true);
+  auto aux = drawing::figGeo(result, unitIndex(in.unit), true);
   std::vector<WorkOrderCallout> dims;
   for (const auto& c : flat->dims)
     dims.push_back({c.number, c.label});
 
   WorkOrderRequest request;
   request.name = page->name;
-  request.modeName = modeTitle(*page, *in.vals);
+  request.modeName = modeTitle(*page, in.vals);
   request.no = options.no;
   request.note = options.note;
   request.fields = fieldsOf(key, in).value_or(std::vector<Field>{});
@@ -49,8 +49,8 @@ ComponentWorkOrder componentWorkOrder(std::string_view key, const CalcInput& in,
   request.makerWebsite = options.makerWebsite;
   WorkOrderInput input = workOrderInputOf(
       result, in, request, std::move(dims),
-      exportDrawing(ExportSource{std::move(flat->geometry), false, in.unit}),
-      aux ? exportDrawing(ExportSource{std::move(aux->geometry), false, in.unit}) : DrawingSvg{});
+      exportDrawing(ExportSource{std::move(flat->geometry), false, unitIndex(in.unit)}),
+      aux ? exportDrawing(ExportSource{std::move(aux->geometry), false, unitIndex(in.unit)}) : DrawingSvg{});
 
   ComponentWorkOrder out;
   out.title = workOrderTitle(page->name, options.no);

@@ -40,7 +40,7 @@ WorkOrderInput workOrderInputOf(const Result& result, const CalcInput& input, co
   for (const auto& l : result.list)
     in.list.push_back({l.label, l.detail, l.value, l.value2.value_or("")});
   in.parameters = workOrderParameters(request.fields, input);
-  const int unit = input.unit;
+  const Unit unit = input.unit;
   in.formatNumber = [unit](double v) { return fmtLen(v, unit); };
   in.date = request.date;
   in.makerWebsite = request.makerWebsite;

@@ -87,14 +87,14 @@ std::optional<FigureGeometry> figGeo(const Result& r, int unit, bool second) {
 }
 
 std::optional<FigureGeometry> figGeo(std::string_view key, const CalcInput& in, bool second) {
-  return figGeo(calcOutput(key, in), in.unit, second);
+  return figGeo(calcOutput(key, in), unitIndex(in.unit), second);
 }
 
 Result computeWithFigures(std::string_view key, const CalcInput& in) {
   Result r = calcOutput(key, in);
   if (!r.ok()) return r;
   auto base = std::make_shared<const Result>(r);
-  const int unit = in.unit;
+  const int unit = unitIndex(in.unit);
   // Each hook makes its figure ready once (the record's conversion is kept) and draws it per request.
   if (FigureFn fn = figureOf(r, false, unit))
     r.fig = [base, unit, fn](const FigureRequest& q) { return render(*base, false, fn, q, unit); };

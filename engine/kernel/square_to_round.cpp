@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <utility>
 
 namespace pf {
@@ -85,12 +84,30 @@ double dot3(const P3& a, const P3& b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+// Plain square roots: the lengths here are never near overflow, and hypot costs several times more.
+double len2(P2 a) {
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
+P2 unit2(P2 a) {
+  const double l = len2(a);
+  return l == 0 ? a : P2{a.x / l, a.y / l};
+}
+
 // The point at distances l1 from p1 and l2 from p2, on the left of p1->p2 (y up) for side +1, on the right
 // for side -1.
 P2 placeSide(P2 p1, P2 p2, double l1, double l2, double side) {
-  const P2 d = v2::sub(p2, p1);
-  const P2 left{-d.y, d.x};
-  return placeTri(p1, p2, l1, l2, v2::add(p1, v2::mul(left, -side)));
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  double d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0) d = 1;
+  const double a = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
+  const double h = std::sqrt(std::max(0.0, l1 * l1 - a * a)) * side;
+  return {p1.x + (dx * a - dy * h) / d, p1.y + (dy * a + dx * h) / d};
+}
+
+// The same on the other side of p1->p2 than prev (never folding back onto the previous triangle).
+P2 placeAway(P2 p1, P2 p2, double l1, double l2, P2 prev) {
+  const double side = (p2.x - p1.x) * (prev.y - p1.y) - (p2.y - p1.y) * (prev.x - p1.x);
+  return placeSide(p1, p2, l1, l2, side > 0 ? -1 : 1);
 }
 
 bool isSquareEnd(const SqVertex& v) {
@@ -115,6 +132,8 @@ Built buildSurface(const SqPiecesInput& in) {
   auto& V = b.V;
   auto& id = b.id;
   const double hw = in.W / 2;
+  V.reserve(static_cast<size_t>(in.n) * 8 + 16);
+  b.tris.reserve(static_cast<size_t>(in.n) * 8 + 16);
   const auto add = [&V](SqVertex v) {
     V.push_back(v);
     return static_cast<int>(V.size()) - 1;
@@ -162,12 +181,13 @@ Built buildSurface(const SqPiecesInput& in) {
   auto& T = b.tris;
   // The fan from corner q over the round points in [lo, hi), closing at `close`.
   const auto fan = [&](int q, double lo, double hi, int close) {
-    std::vector<int> pts;
-    for (int i : id.round)
-      if (V[i].phi >= lo - 1e-9 && V[i].phi < hi - 1e-9) pts.push_back(i);
-    pts.push_back(close);
-    for (size_t i = 0; i + 1 < pts.size(); ++i)
-      T.push_back({q, pts[i], pts[i + 1]});
+    const auto below = [&](double a) {
+      return std::partition_point(id.round.begin(), id.round.end(),
+                                  [&](int i) { return V[static_cast<size_t>(i)].phi < a - 1e-9; });
+    };
+    const auto first = below(lo), last = below(hi);
+    for (auto it = first; it != last; ++it)
+      T.push_back({q, *it, it + 1 != last ? *(it + 1) : close});
   };
   T.push_back({id.ML, id.Q4, id.C270});
   fan(id.Q4, 270, 360, id.C0);
@@ -197,8 +217,10 @@ std::pair<int, int> shared(const Tri& a, const Tri& b) {
   return {s[0], s[1]};
 }
 
-std::set<std::pair<int, int>> seamsOf(const Ids& id, int parts) {
-  std::set<std::pair<int, int>> s;
+using Seams = std::vector<std::pair<int, int>>;
+
+Seams seamsOf(const Ids& id, int parts) {
+  Seams s;
   if (parts == 8) {
     for (auto [a, b] : {std::pair{id.Q4, id.C0},
                         {id.Q4, id.C270},
@@ -208,15 +230,15 @@ std::set<std::pair<int, int>> seamsOf(const Ids& id, int parts) {
                         {id.Q2, id.C180},
                         {id.Q3, id.C180},
                         {id.Q3, id.C270c}})
-      s.insert(edgeKey(a, b));
+      s.push_back(edgeKey(a, b));
     return s;
   }
-  s.insert(edgeKey(id.ML, id.C270));
-  s.insert(edgeKey(id.ML2, id.C270c));
-  if (parts >= 2) s.insert(edgeKey(id.MR, id.C90));
+  s.push_back(edgeKey(id.ML, id.C270));
+  s.push_back(edgeKey(id.ML2, id.C270c));
+  if (parts >= 2) s.push_back(edgeKey(id.MR, id.C90));
   if (parts >= 4) {
-    s.insert(edgeKey(id.MT, id.C0));
-    s.insert(edgeKey(id.MB, id.C180));
+    s.push_back(edgeKey(id.MT, id.C0));
+    s.push_back(edgeKey(id.MB, id.C180));
   }
   return s;
 }
@@ -229,7 +251,7 @@ std::vector<std::vector<Tri>> groupPieces(const Built& b, int parts) {
   std::vector<std::vector<Tri>> groups{{b.tris[0]}};
   for (size_t t = 1; t < b.tris.size(); ++t) {
     const auto [u, v] = shared(b.tris[t - 1], b.tris[t]);
-    if (seams.count(edgeKey(u, v))) groups.emplace_back();
+    if (std::find(seams.begin(), seams.end(), edgeKey(u, v)) != seams.end()) groups.emplace_back();
     groups.back().push_back(b.tris[t]);
   }
   if (parts == 8 && groups.size() > 1) {
@@ -283,13 +305,14 @@ void develop(SqPiece& pc, const std::vector<SqVertex>& V, int s0, int s1, const 
     for (int v : prev)
       if (v != u && v != w) old = v;
     if (fresh < 0 || placed(fresh)) continue;
-    put(fresh, placeTri(at(u), at(w), dist3(V[u].p, V[fresh].p), dist3(V[w].p, V[fresh].p), at(old)));
+    put(fresh, placeAway(at(u), at(w), dist3(V[u].p, V[fresh].p), dist3(V[w].p, V[fresh].p), at(old)));
   }
 }
 
 void rotateAll(SqPiece& pc, double t) {
+  const double c = std::cos(t), sn = std::sin(t);
   for (P2& p : pc.fp)
-    p = v2::rot(p, t);
+    p = {p.x * c - p.y * sn, p.x * sn + p.y * c};
 }
 
 // Square end along +x at the bottom, round end above. A piece with a single square-end vertex (an
@@ -307,7 +330,7 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   const BBox ext = bboxOf(pc.fp);
   const double scale = std::max({1.0, ext.w, ext.h});
   P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
-  if (pc.sq.size() < 2 || v2::len(chord) <= KERNEL_EPS * scale)
+  if (pc.sq.size() < 2 || len2(chord) <= KERNEL_EPS * scale)
     chord = v2::sub(pc.flat(pc.ci.back()), pc.flat(pc.ci.front()));
   rotateAll(pc, -std::atan2(chord.y, chord.x));
   const auto meanY = [&](const std::vector<int>& vs) {
@@ -319,22 +342,33 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
 }
 
-// The piece's triangle of each of its edges, for looking edges up by their two vertices.
+// The piece's triangle of each of its edges, looked up through the triangles of its vertices (a round
+// point lies in two or three of them).
 struct EdgeOwners {
-  std::vector<std::pair<long long, int>> byKey;
-  long long n = 0;
-  EdgeOwners(const SqPiece& pc, size_t vertices) : n(static_cast<long long>(vertices)) {
+  const SqPiece& pc;
+  std::vector<int> start, tris; // the triangles of vertex v: tris[start[v] .. start[v + 1])
+  EdgeOwners(const SqPiece& piece, size_t vertices) : pc(piece), start(vertices + 1, 0) {
+    for (const Tri& tri : pc.tl)
+      for (int v : tri)
+        ++start[static_cast<size_t>(v) + 1];
+    for (size_t v = 0; v < vertices; ++v)
+      start[v + 1] += start[v];
+    tris.resize(static_cast<size_t>(start[vertices]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
     for (size_t t = 0; t < pc.tl.size(); ++t)
-      for (int k = 0; k < 3; ++k)
-        byKey.push_back({key(pc.tl[t][static_cast<size_t>(k)], pc.tl[t][static_cast<size_t>((k + 1) % 3)]),
-                         static_cast<int>(t)});
-    std::sort(byKey.begin(), byKey.end());
+      for (int v : pc.tl[t])
+        tris[static_cast<size_t>(fill[static_cast<size_t>(v)]++)] = static_cast<int>(t);
   }
-  long long key(int a, int b) const { return std::min(a, b) * n + std::max(a, b); }
   int of(int a, int b) const {
-    const long long k = key(a, b);
-    const auto it = std::lower_bound(byKey.begin(), byKey.end(), std::pair<long long, int>{k, -1});
-    return it != byKey.end() && it->first == k ? it->second : 0;
+    const auto count = [&](int v) {
+      return start[static_cast<size_t>(v) + 1] - start[static_cast<size_t>(v)];
+    };
+    const int by = count(a) <= count(b) ? a : b, other = by == a ? b : a;
+    for (int i = start[static_cast<size_t>(by)]; i < start[static_cast<size_t>(by) + 1]; ++i) {
+      const Tri& tri = pc.tl[static_cast<size_t>(tris[static_cast<size_t>(i)])];
+      if (tri[0] == other || tri[1] == other || tri[2] == other) return tris[static_cast<size_t>(i)];
+    }
+    return 0;
   }
 };
 
@@ -357,7 +391,7 @@ void netAndEdges(SqPiece& pc, const SqPiecesInput& in, size_t vertices) {
     e.b = (i + 1) % N;
     e.type = i == Ns - 1 || i == N - 1 ? 'j' : i < Ns - 1 ? 's' : 'r';
     e.off = e.type == 's' ? in.aSq : e.type == 'r' ? in.aRd : in.lap;
-    const P2 t = v2::unit(v2::sub(pc.netPts[static_cast<size_t>(e.b)], pc.netPts[static_cast<size_t>(e.a)]));
+    const P2 t = unit2(v2::sub(pc.netPts[static_cast<size_t>(e.b)], pc.netPts[static_cast<size_t>(e.a)]));
     e.normal = o > 0 ? P2{t.y, -t.x} : P2{-t.y, t.x};
     e.tri = owners.of(pc.net[static_cast<size_t>(e.a)], pc.net[static_cast<size_t>(e.b)]);
     pc.E.push_back(e);
@@ -368,18 +402,19 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
   const double o = orientationOf(pc.netPts);
+  pc.outline.reserve(static_cast<size_t>(N) * 2 + 8);
   for (int k = 0; k < N; ++k) {
     const SqEdge& e1 = pc.E[static_cast<size_t>((k + N - 1) % N)];
     const SqEdge& e2 = pc.E[static_cast<size_t>(k)];
     const P2 P = pc.netPts[static_cast<size_t>(k)];
-    const P2 d1 = v2::unit(v2::sub(P, pc.netPts[static_cast<size_t>(e1.a)]));
-    const P2 d2 = v2::unit(v2::sub(pc.netPts[static_cast<size_t>(e2.b)], P));
+    const P2 d1 = unit2(v2::sub(P, pc.netPts[static_cast<size_t>(e1.a)]));
+    const P2 d2 = unit2(v2::sub(pc.netPts[static_cast<size_t>(e2.b)], P));
     const P2 a1 = v2::add(P, v2::mul(e1.normal, e1.off));
     const P2 a2 = v2::add(P, v2::mul(e2.normal, e2.off));
     const SqVertex& vx = V[static_cast<size_t>(pc.net[static_cast<size_t>(k)])];
     const bool squareCorner = vx.kind == 'Q' && (e1.type == 's' || e2.type == 's');
     const double turn = v2::cross(d1, d2) * o;
-    const double deg = std::atan2(std::fabs(v2::cross(d1, d2)), v2::dot(d1, d2)) / RAD;
+    const double deg = squareCorner ? std::atan2(std::fabs(v2::cross(d1, d2)), v2::dot(d1, d2)) / RAD : 0;
     const bool any = e1.off > 0 || e2.off > 0;
     if (squareCorner && turn > KERNEL_EPS && any) {
       // Both allowances end square to their own edge; the wedge between them is cut away so that length
@@ -396,7 +431,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
       continue;
     }
     const auto X = lineHit(a1, d1, a2, d2);
-    if (X && v2::len(v2::sub(*X, P)) <= 4 * std::max(e1.off, e2.off) + KERNEL_EPS) {
+    if (X && len2(v2::sub(*X, P)) <= 4 * std::max(e1.off, e2.off) + KERNEL_EPS) {
       pc.outline.push_back({*X, e1.tri});
     } else {
       pc.outline.push_back({a1, e1.tri});
@@ -425,7 +460,7 @@ bool isTangent(double phi) {
 
 std::vector<SqOutlinePoint> dedupeOutline(const std::vector<SqOutlinePoint>& pts) {
   std::vector<SqOutlinePoint> out;
-  const auto same = [](P2 a, P2 b) { return v2::len(v2::sub(a, b)) <= KERNEL_EPS; };
+  const auto same = [](P2 a, P2 b) { return len2(v2::sub(a, b)) <= KERNEL_EPS; };
   for (const auto& p : pts) {
     if (!out.empty() && same(out.back().p, p.p)) {
       out.back().notch = out.back().notch || p.notch;
@@ -461,26 +496,27 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
     const P2 R = pc.flat(pc.ci[k]);
     // The round edge's outward direction at the point: the mean of its two edges' normals.
     const int bi = Ns + static_cast<int>(pc.ci.size() - 1 - k); // its place on the net boundary
-    const P2 square = v2::unit(
+    const P2 square = unit2(
         v2::add(pc.E[static_cast<size_t>((bi + NN - 1) % NN)].normal, pc.E[static_cast<size_t>(bi)].normal));
     // No corner owns the line at a tangent point: it leaves square to the round edge.
-    const P2 u = isTangent(v.phi) ? square : v2::unit(v2::sub(R, pc.flat(cornerOf(id, v.phi))));
+    const P2 u = isTangent(v.phi) ? square : unit2(v2::sub(R, pc.flat(cornerOf(id, v.phi))));
     const int M = static_cast<int>(pc.outline.size());
     if (!(in.aRd > 0)) {
       // Without a round allowance the division point is itself a corner of the outline: the V is centred on
       // it, where the fitter starts the crease, standing square to the round edge like every other mark.
       int j = -1;
       for (int i = 0; i < M; ++i)
-        if (v2::len(v2::sub(pc.outline[static_cast<size_t>(i)].p, R)) <= 1e-7) j = i;
+        if (len2(v2::sub(pc.outline[static_cast<size_t>(i)].p, R)) <= 1e-7) j = i;
       if (j < 0) continue;
       const P2 A = pc.outline[static_cast<size_t>((j + M - 1) % M)].p;
       const P2 B = pc.outline[static_cast<size_t>((j + 1) % M)].p;
-      if (v2::len(v2::sub(R, A)) < half || v2::len(v2::sub(B, R)) < half) throw UserError(SQ_MARK_FAILURE);
+      if (len2(v2::sub(R, A)) < half || len2(v2::sub(B, R)) < half)
+        throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
       ops.push_back({static_cast<double>(j),
                      j,
                      true,
-                     {v2::add(R, v2::mul(v2::unit(v2::sub(A, R)), half)), v2::sub(R, v2::mul(square, d)),
-                      v2::add(R, v2::mul(v2::unit(v2::sub(B, R)), half))}});
+                     {v2::add(R, v2::mul(unit2(v2::sub(A, R)), half)), v2::sub(R, v2::mul(square, d)),
+                      v2::add(R, v2::mul(unit2(v2::sub(B, R)), half))}});
       continue;
     }
     double best = 1e300;
@@ -497,15 +533,15 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
       if (t > KERNEL_EPS && sa >= -1e-12 && sa <= 1 + 1e-12 && t < best) {
         best = t;
         seg = i;
-        s = std::clamp(sa, 0.0, 1.0) * v2::len(e);
+        s = std::clamp(sa, 0.0, 1.0) * len2(e);
       }
     }
     if (seg < 0) continue;
     const P2 A = pc.outline[static_cast<size_t>(seg)].p, B = pc.outline[static_cast<size_t>((seg + 1) % M)].p;
-    const double L = v2::len(v2::sub(B, A));
-    if (L < 2 * half) throw UserError(SQ_MARK_FAILURE);
+    const double L = len2(v2::sub(B, A));
+    if (L < 2 * half) throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
     s = std::clamp(s, half, L - half);
-    const P2 t = v2::unit(v2::sub(B, A));
+    const P2 t = unit2(v2::sub(B, A));
     const P2 nIn = o > 0 ? P2{-t.y, t.x} : P2{t.y, -t.x};
     ops.push_back({seg + s / L * 0.999999 + 1e-7, seg, false, vMark(A, B, s, nIn, d, ang)});
   }
@@ -528,13 +564,15 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
 }
 
 void handLines(SqPiece& pc, const std::vector<SqVertex>& V) {
-  std::set<std::pair<int, int>> seen;
+  std::vector<std::pair<int, int>> seen;
   for (const Tri& tri : pc.tl)
     for (int q : tri) {
       if (V[static_cast<size_t>(q)].kind != 'Q') continue;
       for (int c : tri) {
         const SqVertex& cv = V[static_cast<size_t>(c)];
-        if (cv.kind != 'C' || !cv.div || !seen.insert({q, c}).second) continue;
+        if (cv.kind != 'C' || !cv.div) continue;
+        if (std::find(seen.begin(), seen.end(), std::pair{q, c}) != seen.end()) continue;
+        seen.push_back({q, c});
         pc.lines.push_back({V[static_cast<size_t>(q)].q, std::fmod(cv.phi, 360.0), pc.flat(q), pc.flat(c),
                             dist3(V[static_cast<size_t>(q)].p, cv.p)});
       }

@@ -145,7 +145,7 @@ struct SqPieceSet {
 // The seam points' x on the long sides: 0 when the round centre lies over the rectangle, else its middle.
 double sqSeamX(double x0, double x1);
 
-// Throws UserError("Mark notch is wider than the edge it sits on; …") when a V mark does not fit its edge.
+// Throws UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch) when a V mark does not fit its edge.
 SqPieceSet sqPieces(const SqPiecesInput& in);
 
 // The flat-to-3D map of a piece triangle (affine, extended beyond the triangle).

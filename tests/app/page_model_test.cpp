@@ -23,15 +23,15 @@ TEST(PageModel, KeyRowUnitsAndInchFractions) {
       {{"Centimetres", "", "31.43", false, std::nullopt}, 2, "cm", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(keyRowUnit(c.row, c.unit), c.unitText) << c.row.name;
-    EXPECT_EQ(keyRowFraction(c.row, c.unit), c.frac) << c.row.name;
+    EXPECT_EQ(keyRowUnit(c.row, unitAt(c.unit)), c.unitText) << c.row.name;
+    EXPECT_EQ(keyRowFraction(c.row, unitAt(c.unit)), c.frac) << c.row.name;
   }
 }
 
 TEST(PageModel, ChoiceFieldsKeepAnOldStoredNumberAndMarkSeamTabs) {
   Values vals{
       {"e1_n", "20"}, {"e1_12_seam_mode", "outer"}, {"v6_align", "One end aligned"}, {"t3_view", "zzz"}};
-  CalcInput in{&vals, 0, "MANUAL"};
+  CalcInput in{vals, Unit::In, FabMode::Manual};
   Field divisions{"e1_n", "Divisions", "", 12, ""};
   divisions.measure = Measure::Count;
   divisions.choices = {"12", "16", "24", "48"};
@@ -61,7 +61,7 @@ TEST(PageModel, ChoiceFieldsKeepAnOldStoredNumberAndMarkSeamTabs) {
 
 TEST(PageModel, LengthFieldCarriesUnitHintRawTextAndProblem) {
   Values vals{{"t1_Cm", " "}};
-  CalcInput in{&vals, 0, "MANUAL"};
+  CalcInput in{vals, Unit::In, FabMode::Manual};
   Field header{"t1_Cm", "Header circumference", "", 44.88, ""};
   Json f = fieldJson(header, in,
                      std::string("Header circumference requires a valid number (e.g. 12.5 or 12 3/8)"));
@@ -83,8 +83,6 @@ TEST(PageModel, LiveLinePrefersHighlightedRows) {
            {"B", "", "2.50", true, std::nullopt},
            {"C", "", "30.0", true, DEG},
            {"D", "", "4", true, NU}};
-  Values vals;
-  CalcInput in{&vals, 0, "MANUAL"};
   EXPECT_EQ(liveItems(toJson(r), 0),
             Json::parse(R"([{"name":"B","value":"2.50 in"},{"name":"C","value":"30.0°"}])"));
   for (auto& k : r.key)
@@ -104,9 +102,7 @@ TEST(PageModel, ResultViewCarriesChecksTablesAndErrors) {
   t.head = {"#", "Distance"};
   t.rows = {{1.0, std::string("0.000")}};
   r.table = t;
-  Values vals;
-  CalcInput in{&vals, 0, "AUTO"};
-  Json m = resultView(toJson(r), in.unit, [](const std::string& row) { return row == "l0"; });
+  Json m = resultView(toJson(r), unitIndex(Unit::In), [](const std::string& row) { return row == "l0"; });
   EXPECT_TRUE(m["valid"].get<bool>());
   EXPECT_FALSE(m["key"][0]["done"].get<bool>());
   EXPECT_TRUE(m["list"][0]["done"].get<bool>());
@@ -116,7 +112,7 @@ TEST(PageModel, ResultViewCarriesChecksTablesAndErrors) {
   EXPECT_EQ(m["key"][0]["frac"], "1-1/2\"");
 
   Result e = E("Parameters are incomplete", "x");
-  Json em = resultView(toJson(e), in.unit, nullptr);
+  Json em = resultView(toJson(e), unitIndex(Unit::In), nullptr);
   EXPECT_FALSE(em["valid"].get<bool>());
   EXPECT_EQ(em["err"]["title"], "Parameters are incomplete");
   EXPECT_TRUE(em["note"].is_null());

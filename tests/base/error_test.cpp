@@ -9,6 +9,9 @@ TEST(UserError, CarriesTheSentenceVerbatim) {
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Quantity must be a whole number");
   }
+  EXPECT_EQ(pf::UserError("The file could not be written.").code(), pf::ErrorCode::Failure);
+  EXPECT_EQ(pf::UserError("Mark notch 2 is off the edge.", pf::ErrorCode::MarkNotch).code(),
+            pf::ErrorCode::MarkNotch);
 }
 
 TEST(Json, KeepsMemberOrder) {

@@ -24,7 +24,7 @@ TEST(ComponentFlow, DeclaredGroupsListExactlyTheFieldsOfEveryTypeAndMode) {
     for (const auto& mode : modeIds(page)) {
       Values v;
       if (!mode.empty()) v[page.key + "_mode"] = mode;
-      CalcInput in{&v, 0, "MANUAL"};
+      CalcInput in{v, Unit::In, FabMode::Manual};
       auto fields = fieldsOf(page.key, in);
       if (!fields) continue; // the family is not built yet
       std::vector<std::string> ids;

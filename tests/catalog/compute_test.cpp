@@ -1,9 +1,12 @@
 // The compute driver: typed-text validation, the families' checks in their order, the failure mapping,
 // the magnitude bound and types whose computation is not built.
+#include "base/error.hpp"
 #include "catalog/compute.hpp"
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,7 @@ struct Case {
 };
 
 Result run(const std::string& key, const Values& vals, int unit = 0) {
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   return calcOutput(key, in);
 }
 
@@ -146,7 +149,8 @@ TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
     EXPECT_EQ(r.err->title, c.title);
     EXPECT_EQ(r.err->message, c.message);
   }
-  CalcInput in{nullptr, 0, "MANUAL"};
+  const Values none;
+  CalcInput in{none, Unit::In, FabMode::Manual};
   Field f{"t1_Cm", "Header Circumference", "", 450, ""};
   EXPECT_FALSE(fieldProblem(f, in)); // no stored value: the default applies
 }
@@ -182,10 +186,41 @@ TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
   Result u = run("x9", {});
   ASSERT_TRUE(u.err);
   EXPECT_EQ(u.err->title, "Unknown fitting");
-  CalcInput in{nullptr, 0, "MANUAL"};
+  const Values none;
+  CalcInput in{none, Unit::In, FabMode::Manual};
   EXPECT_FALSE(fieldsOf("v4", in));
   EXPECT_TRUE(fieldsOf("t2", in));
   EXPECT_TRUE(fieldsOf("r7", in));
+}
+
+TEST(FailureResult, TitlesFollowTheErrorCodeNotTheSentence) {
+  struct FailureCase {
+    std::exception_ptr failure;
+    std::string title, message;
+  };
+  const std::string cant = "The input values are outside the valid geometric range. Please check them.";
+  const std::vector<FailureCase> cases{
+      {std::make_exception_ptr(UserError("Mark notch 2 lies beyond the stock edge.", ErrorCode::MarkNotch)),
+       "Marked notch does not fit the current stock edge", "Mark notch 2 lies beyond the stock edge."},
+      {std::make_exception_ptr(UserError(WHOLE_NUMBER_FAILURE, ErrorCode::NotWholeNumber)),
+       WHOLE_NUMBER_FAILURE,
+       "Copies, gores, holes and view index cannot be decimals. Please edit your input."},
+      // The same sentences without their codes are plain failures.
+      {std::make_exception_ptr(UserError("Mark notch 2 lies beyond the stock edge.")), "Can't calculate",
+       cant},
+      {std::make_exception_ptr(std::runtime_error(WHOLE_NUMBER_FAILURE)), "Can't calculate", cant},
+      {std::make_exception_ptr(std::out_of_range("vector")), "Can't calculate", cant},
+  };
+  for (const auto& c : cases) {
+    try {
+      std::rethrow_exception(c.failure);
+    } catch (const std::exception& e) {
+      const Result r = failureResult(e);
+      ASSERT_TRUE(r.err) << e.what();
+      EXPECT_EQ(r.err->title, c.title) << e.what();
+      EXPECT_EQ(r.err->message, c.message) << e.what();
+    }
+  }
 }
 
 TEST(TooMany, NamesTheLimit) {

@@ -1,6 +1,7 @@
 // The cone types' results: every check of r3, r5 and r7 in its order with its exact sentence (with the
 // mended slant check), the course list as typed, and the reference rows, pieces and tables.
 #include "base/js_number.hpp"
+#include "base/number_format.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/cone_figure.hpp"
 #include "kernel/geometry_helpers.hpp"
@@ -13,7 +14,7 @@ namespace pf {
 namespace {
 
 Result calc(const std::string& key, const Values& vals, int unit = 0) {
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   return calcOutput(key, in);
 }
 
@@ -239,7 +240,7 @@ TEST(ConeTypes, ConeReducerReferenceRows) {
   EXPECT_EQ(r.list[5].detail, "Cut from small end at 10.0");
   const auto* fig = r.figData.as<ConeFigure>();
   ASSERT_NE(fig, nullptr);
-  EXPECT_EQ(row(r, "Total material height").value, fmtIn(CalcInput{nullptr, 1, "MANUAL"}, fig->spc.box.h));
+  EXPECT_EQ(row(r, "Total material height").value, fmtLen(fig->spc.box.h, Unit::Mm));
 
   // Past a half turn the net height is the fan's own height.
   const Result wide = run("r3", {{"r3_Cb", "600"}, {"r3_Cs", "200"}, {"r3_L", "100"}, {"r3_c", "50"}}, 1);

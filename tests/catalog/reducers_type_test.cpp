@@ -13,7 +13,7 @@ namespace pf {
 namespace {
 
 Result calc(const std::string& key, const Values& vals, int unit = 0) {
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   return calcOutput(key, in);
 }
 

@@ -92,7 +92,7 @@ TEST(RegistryContract, FieldIdsEqualStepIdsAndAreDeclaredOnce) {
       SCOPED_TRACE(t->page.key + " " + mode);
       for (int unit : {0, 1, 2}) {
         const Values v = withMode(*t, mode);
-        const auto fields = t->fields(mode, CalcInput{&v, unit, "MANUAL"});
+        const auto fields = t->fields(mode, CalcInput{v, unitAt(unit), FabMode::Manual});
         const auto ids = idsOf(fields);
         EXPECT_EQ(CVComponentFlow::mismatch(t->page.key, mode, ids), std::nullopt);
         auto steps = CVComponentFlow::steps(t->page.key, mode, ids);
@@ -119,7 +119,7 @@ TEST(RegistryContract, FieldIdsEqualStepIdsAndAreDeclaredOnce) {
           if (f.quickFill) {
             EXPECT_TRUE(isLength(f)) << "the quick fill writes lengths only";
           }
-          EXPECT_FALSE(fieldProblem(f, CalcInput{&v, unit, "MANUAL"}));
+          EXPECT_FALSE(fieldProblem(f, CalcInput{v, unitAt(unit), FabMode::Manual}));
         }
       }
     }
@@ -134,7 +134,8 @@ TEST(RegistryContract, DefaultsComputeInEveryUnitAndFabricationMode) {
         for (const char* fab : {"MANUAL", "AUTO"}) {
           SCOPED_TRACE(t->page.key + " " + mode + " unit " + std::to_string(unit) + " " + fab);
           const Values v = withMode(*t, mode);
-          const Result r = calcOutput(t->page.key, CalcInput{&v, unit, fab});
+          const Result r = calcOutput(
+              t->page.key, CalcInput{v, unitAt(unit), fabModeNamed(fab).value_or(FabMode::Manual)});
           if (!built(*t)) {
             ASSERT_TRUE(r.err);
             EXPECT_EQ(r.err->title, "Fitting not available yet");
@@ -160,7 +161,8 @@ TEST(RegistryContract, ReferenceCasesCompute) {
         EXPECT_NE(declaredField(id), nullptr) << id << " is one of the type's fields";
       for (const char* fab : {"MANUAL", "AUTO"}) {
         const Values v = withMode(*t, c.mode, c.vals);
-        expectSoundResult(*t, calcOutput(t->page.key, CalcInput{&v, c.unit, fab}));
+        expectSoundResult(
+            *t, calcOutput(t->page.key, CalcInput{v, c.unit, fabModeNamed(fab).value_or(FabMode::Manual)}));
       }
     }
   }

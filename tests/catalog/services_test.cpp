@@ -47,12 +47,12 @@ TEST(DoneRevision, HashesTheSameJsonTextAStandardSerializerWrites) {
        "1fwizsz"},
   };
   for (const auto& c : cases) {
-    CalcInput in{&c.vals, c.unit, c.fab};
+    CalcInput in{c.vals, unitAt(c.unit), fabModeNamed(c.fab).value_or(FabMode::Manual)};
     EXPECT_EQ(revisionText(c.key, in), c.text);
     EXPECT_EQ(doneRevision(c.key, in), c.rev);
   }
   Values v;
-  CalcInput in{&v, 0, "MANUAL"};
+  CalcInput in{v, Unit::In, FabMode::Manual};
   EXPECT_EQ(doneKey("t1", in, "k2"), "t1:19i0elb:k2");
   // Changing a digit and changing it back restores the revision; a stored default text equals the default.
   v["t1_Cm"] = "451";
@@ -63,7 +63,7 @@ TEST(DoneRevision, HashesTheSameJsonTextAStandardSerializerWrites) {
 
 TEST(SavedValues, OnlyThisComponentsValuesComeAndGo) {
   Values cur{{"t1_mode", "ecc"}, {"t1_Cm", "500"}, {"t1e_e", "40"}, {"t1_stray", "x"}, {"t2_Cm", "300"}};
-  CalcInput in{&cur, 0, "MANUAL"};
+  CalcInput in{cur, Unit::In, FabMode::Manual};
   Values saved = valsOf("t1", in);
   EXPECT_EQ(saved, (Values{{"t1_mode", "ecc"}, {"t1_Cm", "500"}, {"t1e_e", "40"}}));
   // Opening a record of t1 removes current t1_ and t1e_ values it does not hold; t2 keeps its own.
@@ -72,7 +72,7 @@ TEST(SavedValues, OnlyThisComponentsValuesComeAndGo) {
   EXPECT_EQ(applied, (Values{{"t1_Cm", "480"}, {"t2_Cm", "300"}}));
   // A type whose fields are not known yet keeps every value of its own prefix.
   Values r7{{"r7_h", "10"}, {"r7_g", "12"}, {"t1_Cm", "5"}};
-  CalcInput r7in{&r7, 0, "MANUAL"};
+  CalcInput r7in{r7, Unit::In, FabMode::Manual};
   EXPECT_EQ(valsOf("r7", r7in), (Values{{"r7_h", "10"}, {"r7_g", "12"}}));
 }
 
@@ -89,8 +89,8 @@ TEST(ConvertUnit, RescalesEveryStoredLengthAndTheDefaults) {
            {"r5_cs", "1/2, 3.5,-2"},
            {"t2_lap", ""},
            {"t3_C", Json(10)}};
-  UnitSwitch s = convertUnit(v, 0, 1, "MANUAL");
-  EXPECT_EQ(s.unit, 1);
+  UnitSwitch s = convertUnit(v, Unit::In, Unit::Mm, FabMode::Manual);
+  EXPECT_EQ(s.unit, Unit::Mm);
   EXPECT_EQ(s.notice, "Switched unit to mm — all lengths converted automatically.");
   const Values& m = s.vals;
   EXPECT_EQ(m.at("t1_Cb"), "11430");
@@ -110,26 +110,26 @@ TEST(ConvertUnit, RescalesEveryStoredLengthAndTheDefaults) {
   EXPECT_EQ(m.count("t1_n"), 0u); // counts are never made explicit
   EXPECT_EQ(m.count("t3_view"), 1u);
 
-  UnitSwitch back = convertUnit(s.vals, 1, 0, "MANUAL");
+  UnitSwitch back = convertUnit(s.vals, Unit::Mm, Unit::In, FabMode::Manual);
   EXPECT_EQ(back.vals.at("t1_Cb"), "450");
   EXPECT_EQ(back.vals.at("t1_Cm"), "450");
   EXPECT_EQ(back.vals.at("t1_L"), "12.375");
-  EXPECT_EQ(convertUnit(v, 2, 2, "MANUAL").vals, v);
+  EXPECT_EQ(convertUnit(v, Unit::Cm, Unit::Cm, FabMode::Manual).vals, v);
   EXPECT_EQ(convertedNumber(1 / 3.0, 1), "0.333333");
   EXPECT_EQ(convertedNumber(-0.0000001, 1), "0");
-  EXPECT_EQ(convertUnit({{"t1_Cm", "10"}}, 2, 1, "MANUAL").vals.at("t1_Cm"), "100");
+  EXPECT_EQ(convertUnit({{"t1_Cm", "10"}}, Unit::Cm, Unit::Mm, FabMode::Manual).vals.at("t1_Cm"), "100");
 }
 
 TEST(OutputBuilders, StationTablesAndLabels) {
   Table t = posTable(
-      {3, 2, 1}, 2.5, [](int j) { return "S" + std::to_string(j); }, 1);
+      {3, 2, 1}, 2.5, [](int j) { return "S" + std::to_string(j); }, Unit::Mm);
   EXPECT_EQ(t.title, "Layout Station Ordinates (Measured from Start Edge)");
   EXPECT_EQ(t.head, (std::vector<std::string>{"#", "Station", "Distance"}));
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(std::get<double>(t.rows[2][0]), 3);
   EXPECT_EQ(std::get<std::string>(t.rows[2][1]), "S1");
   EXPECT_EQ(std::get<std::string>(t.rows[2][2]), "5.0");
-  Table t2 = posTable2({0, 1}, {0, 12.5}, stadLab({"A", "B"}), 0);
+  Table t2 = posTable2({0, 1}, {0, 12.5}, stadLab({"A", "B"}), Unit::In);
   EXPECT_EQ(std::get<std::string>(t2.rows[1][1]), "Station B");
   EXPECT_EQ(std::get<std::string>(t2.rows[1][2]), "12.50");
   EXPECT_EQ(elbLab(0, 12), "Station 1 inner arc");
@@ -140,7 +140,7 @@ TEST(OutputBuilders, StationTablesAndLabels) {
 
 TEST(QuickFillTargets, CircumferenceFieldsOfTheOpenComponent) {
   Values v;
-  CalcInput in{&v, 0, "MANUAL"};
+  CalcInput in{v, Unit::In, FabMode::Manual};
   auto ids = [](const std::vector<Field>& fs) {
     std::vector<std::string> out;
     for (const auto& f : fs)
@@ -157,7 +157,7 @@ TEST(QuickFillTargets, CircumferenceFieldsOfTheOpenComponent) {
   mixed[2].quickFill = true;
   EXPECT_EQ(ids(quickFillTargets(mixed)), (std::vector<std::string>{"h2_v", "x_Ch"}));
   Values e{{"t1_mode", "ecc"}};
-  CalcInput ein{&e, 0, "MANUAL"};
+  CalcInput ein{e, Unit::In, FabMode::Manual};
   EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t1", ein))), (std::vector<std::string>{"t1e_Cm", "t1e_Cb"}));
   EXPECT_EQ(quickFillTargetLabel((*fieldsOf("t1", in))[0]), "Header Circumference (t1_Cm)");
   EXPECT_EQ(quickFillSubtitle(1), "Calculate jacketing circumference in mm");
@@ -181,25 +181,25 @@ namespace {
 
 TEST(ResultText, SummaryLineFractionsAndModeOptions) {
   Values v;
-  CalcInput in{&v, 0, "MANUAL"};
+  CalcInput in{v, Unit::In, FabMode::Manual};
   Result r = calcOutput("t1", in);
-  EXPECT_EQ(summaryLine(r, 0), "Branch tee length 50.00 in · Stock height 57.462 in");
-  EXPECT_EQ(summaryLine(E("Offset out of range", "Offset must be …"), 0),
+  EXPECT_EQ(summaryLine(r, Unit::In), "Branch tee length 50.00 in · Stock height 57.462 in");
+  EXPECT_EQ(summaryLine(E("Offset out of range", "Offset must be …"), Unit::In),
             "Offset out of range: Offset must be …");
   Result pending;
   pending.note = Message{"Enter 3 values", "then press Solve."};
-  EXPECT_EQ(summaryLine(pending, 0), "<b>Enter 3 values</b>: then press Solve.");
-  EXPECT_EQ(summaryLine(Result{}, 0), "Pattern Updated");
+  EXPECT_EQ(summaryLine(pending, Unit::In), "<b>Enter 3 values</b>: then press Solve.");
+  EXPECT_EQ(summaryLine(Result{}, Unit::In), "Pattern Updated");
   Result plain;
   plain.key = {
       {"Angle", "", "37.3", false, DEG}, {"Side", "", "2.5", false, {}}, {"Third", "", "1", false, {}}};
-  EXPECT_EQ(summaryLine(plain, 1), "Angle 37.3° · Side 2.5 mm");
+  EXPECT_EQ(summaryLine(plain, Unit::Mm), "Angle 37.3° · Side 2.5 mm");
 
-  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, 0), "57-7/16\"");
-  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, 1), "");
-  EXPECT_EQ(keyRowFraction({"Run / Branch", "", "143.239 / 63.662", false, {}}, 0), "");
-  EXPECT_EQ(keyRowFraction({"Angle", "", "37.3", false, DEG}, 0), "");
-  EXPECT_EQ(keyRowFraction({"Ratio", "", "0.746", false, NU}, 0), "");
+  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, Unit::In), "57-7/16\"");
+  EXPECT_EQ(keyRowFraction({"Stock height", "", "57.462", true, {}}, Unit::Mm), "");
+  EXPECT_EQ(keyRowFraction({"Run / Branch", "", "143.239 / 63.662", false, {}}, Unit::In), "");
+  EXPECT_EQ(keyRowFraction({"Angle", "", "37.3", false, DEG}, Unit::In), "");
+  EXPECT_EQ(keyRowFraction({"Ratio", "", "0.746", false, NU}, Unit::In), "");
   EXPECT_EQ(modeOptionText(pageOf("t1")->modes[1]), "Eccentric · Branch offset to one side");
   EXPECT_EQ(modeOptionText(pageOf("v1")->modes[0]), "Square-Top Valve Box");
 }
@@ -219,11 +219,11 @@ TEST(ToggleDone, MarksComeAndGoAndTheMapStaysSmall) {
 
 TEST(QuickFillFor, CircleByDiameterTakesTheOdItself) {
   Values v{{"h2_by", "By diameter"}};
-  CalcInput in{&v, 1, "MANUAL"};
+  CalcInput in{v, Unit::Mm, FabMode::Manual};
   EXPECT_EQ(quickFillFor("h2_v", 4.5, 2, in).text, "215.9");
   EXPECT_EQ(quickFillFor("t1_Cm", 4.5, 2, in).text, "678.3");
   Values c{{"h2_by", "By circumference"}};
-  CalcInput cin{&c, 1, "MANUAL"};
+  CalcInput cin{c, Unit::Mm, FabMode::Manual};
   EXPECT_EQ(quickFillFor("h2_v", 4.5, 2, cin).text, "678.3");
 }
 

@@ -13,7 +13,7 @@ namespace pf {
 namespace {
 
 Result run(const std::string& key, const Values& vals, int unit = 0, const char* fab = "MANUAL") {
-  CalcInput in{&vals, unit, fab};
+  CalcInput in{vals, unitAt(unit), *fabModeNamed(fab)};
   return calcOutput(key, in);
 }
 

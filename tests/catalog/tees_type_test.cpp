@@ -13,7 +13,7 @@ namespace pf {
 namespace {
 
 Result run(const std::string& key, const Values& vals, int unit = 0) {
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   Result r = calcOutput(key, in);
   EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
   return r;

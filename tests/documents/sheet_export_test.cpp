@@ -161,8 +161,8 @@ TEST(SheetExport, RefusalsAreSentencesForTheUser) {
 
 TEST(SheetExport, ATeeExportsItsFigureByHandAndItsMachineGeometryInCncMode) {
   Values vals;
-  const Result byHand = calcOutput("t1", CalcInput{&vals, UNIT_IN, "MANUAL"});
-  const Result cnc = calcOutput("t1", CalcInput{&vals, UNIT_IN, "AUTO"});
+  const Result byHand = calcOutput("t1", CalcInput{vals, Unit::In, FabMode::Manual});
+  const Result cnc = calcOutput("t1", CalcInput{vals, Unit::In, FabMode::Auto});
   ASSERT_TRUE(byHand.ok() && cnc.ok());
   const bool nestCutOnly = pageOf("t1")->nestCutOnly;
   const ExportSource forPeople = exportSource(byHand, UNIT_IN, false, nestCutOnly);

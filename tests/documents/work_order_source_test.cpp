@@ -26,7 +26,7 @@ std::string messageOf(const Result& r, const CalcInput& in) {
 
 TEST(WorkOrderSource, FailedOrPendingResultsFailWithTheirMessage) {
   Values vals;
-  CalcInput in{&vals, 0, "MANUAL"};
+  CalcInput in{vals, Unit::In, FabMode::Manual};
   EXPECT_EQ(messageOf(E("Header too small", "Header circumference must exceed the branch."), in),
             "Header circumference must exceed the branch.");
   EXPECT_EQ(messageOf(E("Broken", ""), in), "Can't calculate");
@@ -37,7 +37,7 @@ TEST(WorkOrderSource, FailedOrPendingResultsFailWithTheirMessage) {
 
 TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
   Values vals{{"t1_Cm", Json("47.5")}, {"t1_n", Json(16)}};
-  CalcInput in{&vals, 1, "MANUAL"};
+  CalcInput in{vals, Unit::Mm, FabMode::Manual};
   Result r;
   r.key = {{"Cut width", "", "1207.6", true, std::nullopt},
            {"Division count", "", "16", false, NU},

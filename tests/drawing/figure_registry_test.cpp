@@ -76,7 +76,7 @@ std::vector<Job> jobs() {
     for (int unit : {UNIT_MM, UNIT_IN}) {
       const std::string name = std::string(t.name) + (unit == UNIT_MM ? " mm" : " in");
       auto r = std::make_shared<const Result>(
-          drawing::computeWithFigures(t.key, CalcInput{&t.vals, unit, "MANUAL"}));
+          drawing::computeWithFigures(t.key, CalcInput{t.vals, unitAt(unit), FabMode::Manual}));
       out.push_back({name + " flat", [r] { return fingerprint(r->fig({0, -0.62, 0.3, false, "g7"})); }});
       out.push_back({name + " 3d", [r] { return fingerprint(r->fig({0.8, -0.4, 0.25, false, "g8"})); }});
       out.push_back({name + " export", [r] { return fingerprint(r->fig({0, -0.62, 0.3, true, "g9"})); }});
@@ -98,7 +98,7 @@ TEST(FigureRegistry, EveryFigureOfTheCatalogHasItsRenderer) {
     for (const auto& mode : modeIds(page)) {
       Values vals;
       if (!mode.empty()) vals[page.key + "_mode"] = mode;
-      Result r = drawing::computeWithFigures(page.key, CalcInput{&vals, UNIT_MM, "MANUAL"});
+      Result r = drawing::computeWithFigures(page.key, CalcInput{vals, Unit::Mm, FabMode::Manual});
       for (bool second : {false, true}) {
         const FigureData& d = second ? r.fig2Data : r.figData;
         if (d.empty()) continue;

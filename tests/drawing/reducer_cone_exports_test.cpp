@@ -60,7 +60,7 @@ TEST_P(ReducerConeExports, FlatPatternFilesReadBackAsThePiece) {
   ASSERT_TRUE(cutOnly);
   for (const char* fab : {"MANUAL", "AUTO"}) {
     SCOPED_TRACE(fab);
-    const CalcInput in{&c.vals, c.unit, fab};
+    const CalcInput in{c.vals, unitAt(c.unit), *fabModeNamed(fab)};
     const Result r = calcOutput(c.key, in);
     ASSERT_FALSE(r.err) << r.err->title << ": " << r.err->message;
     ASSERT_EQ(r.cutGeo.size(), 1u);

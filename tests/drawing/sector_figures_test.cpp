@@ -237,6 +237,31 @@ TEST(CapFigure, PoleGoreHasNoSmallEnd) {
   EXPECT_NE(hotNamed(top, "Band 5 gore · Small end"), nullptr);
 }
 
+// Rolled up, a course's panel lies on the cone: its large end on the circle of the large-end circumference,
+// its seams one panel's share of the turn apart (a single panel closes the ring).
+TEST(SectorFigures, BandPanelsRollIntoTheirShareOfTheRing) {
+  for (int panels : {1, 6}) {
+    SCOPED_TRACE(panels);
+    const BandsModel b = calcBands({1648, 648, 1000, std::vector<double>(10, 100), panels});
+    const CourseRow& row = b.rows[0];
+    const SectorPiece net = bandFlatPiece(row, {});
+    const double A = panelAngle(row);
+    const Grid g = sectorRings(net, A * panels, 1, A);
+    const P3 first = g[2].front(), last = g[2].back();
+    for (const P3& p : g[2])
+      EXPECT_NEAR(std::hypot(p.x, p.y), row.Clo / (2 * std::numbers::pi), 1e-9);
+    const double turn = std::acos(std::clamp((first.x * last.x + first.y * last.y) /
+                                                 (std::hypot(first.x, first.y) * std::hypot(last.x, last.y)),
+                                             -1.0, 1.0));
+    if (panels == 1) {
+      EXPECT_NEAR(std::hypot(first.x - last.x, first.y - last.y), 0, 1e-9);
+    } else {
+      EXPECT_NEAR(turn, 2 * std::numbers::pi / panels, 1e-9);
+    }
+    EXPECT_NEAR(first.z, last.z, 1e-9);
+  }
+}
+
 TEST(SectorFigures, ThreeDViewsRenderAtEveryRoll) {
   for (double tau : {0.5, 1.0}) {
     const FigureView v{tau, -0.62, 0.3, {}};

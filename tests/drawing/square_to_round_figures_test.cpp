@@ -18,7 +18,7 @@ namespace pf {
 namespace {
 
 Result compute(const std::string& key, const Values& vals, const char* fab, int unit = UNIT_MM) {
-  Result r = drawing::computeWithFigures(key, CalcInput{&vals, unit, fab});
+  Result r = drawing::computeWithFigures(key, CalcInput{vals, unitAt(unit), *fabModeNamed(fab)});
   EXPECT_TRUE(r.ok()) << (r.err ? r.err->title + ": " + r.err->message : "");
   return r;
 }

@@ -59,7 +59,7 @@ TEST_P(TeeExports, FlatPatternFilesReadBackAsThePiece) {
   const bool cutOnly = pageOf(c.key)->nestCutOnly;
   for (const char* fab : {"MANUAL", "AUTO"}) {
     SCOPED_TRACE(fab);
-    const CalcInput in{&c.vals, c.unit, fab};
+    const CalcInput in{c.vals, unitAt(c.unit), fabModeNamed(fab).value_or(FabMode::Manual)};
     const Result r = calcOutput(c.key, in);
     ASSERT_FALSE(r.err) << r.err->title << ": " << r.err->message;
     const auto manual = adapter::fromOutput(r, scale, {}, {false, cutOnly});

@@ -85,7 +85,7 @@ std::vector<Tee> tees() {
 }
 
 Result compute(const char* key, const Values& vals, int unit = UNIT_MM) {
-  CalcInput in{&vals, unit, "MANUAL"};
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
   return drawing::computeWithFigures(key, in);
 }
 
@@ -316,7 +316,7 @@ TEST(TeeFigure, ExportGeometryIsTrueSizeInMillimetresWithCallouts) {
   }
   EXPECT_FALSE(figGeo(compute("t1", {{"t1_mode", "con"}}), UNIT_MM, true));
   Values bad{{"t1_mode", "con"}, {"t1_Cm", "-4"}};
-  CalcInput in{&bad, UNIT_MM, "MANUAL"};
+  CalcInput in{bad, Unit::Mm, FabMode::Manual};
   EXPECT_FALSE(figGeo("t1", in));
 }
 

@@ -29,15 +29,19 @@ void sectorDraw(Dwg& d, double sp, const SectorPiece& spc, const std::string& ti
   d.hot(segsOf(spc.outline, true), title, rows);
 }
 
-Drawing sectorSolid(const SectorPiece& spc, double phiFull, const FigureView& v, double span,
-                    const std::vector<double>& thinPhis) {
+Grid sectorRings(const SectorPiece& spc, double phiFull, double tau, double span) {
   std::vector<std::vector<Polar>> rings(3);
   for (const auto& c : spc.cols) {
     rings[0].push_back({c.lo, c.phi});
     rings[1].push_back({(c.lo + c.hi) / 2, c.phi});
     rings[2].push_back({c.hi, c.phi});
   }
-  const Grid g = coneMesh(rings, phiFull, v.tau, span);
+  return coneMesh(rings, phiFull, tau, span);
+}
+
+Drawing sectorSolid(const SectorPiece& spc, double phiFull, const FigureView& v, double span,
+                    const std::vector<double>& thinPhis) {
+  const Grid g = sectorRings(spc, phiFull, v.tau, span);
   SolidOpt so;
   so.yaw = v.yaw;
   so.el = v.el;

@@ -4,6 +4,7 @@
 #include "catalog/figure_hook.hpp"
 #include "drawing/drawing_frame.hpp"
 #include "drawing/dwg.hpp"
+#include "drawing/mesh.hpp"
 #include "drawing/style.hpp"
 #include "kernel/sector_piece.hpp"
 
@@ -32,6 +33,8 @@ void sectorDraw(Dwg& d, double sp, const SectorPiece& spc, const std::string& ti
 // are drawn as element lines.
 Drawing sectorSolid(const SectorPiece& spc, double phiFull, const FigureView& v, double span = 0,
                     const std::vector<double>& thinPhis = {});
+// The grid sectorSolid rolls: rows lo, mean and hi, one column per column of the piece.
+Grid sectorRings(const SectorPiece& spc, double phiFull, double tau, double span = 0);
 
 // +1 when the midpoint of a -> b lies on the side of its left normal (-dy, dx) as seen from c, else -1.
 double awayS(P2 a, P2 b, P2 c);
