@@ -68,8 +68,8 @@ PF_SQUARE_BENCH(calcCnc, s1_cnc_36_8_pieces, "s1", pf::Values{{"s1_n", "36"}, {"
 
 namespace {
 
-// The result's JSON form, which the page's result view is derived from on every refresh.
-// The whole form, and the form without the geometry that the page's result view reads.
+// The result's JSON form: whole, and without the geometry, as the page's result view takes it on every
+// refresh.
 void resultJson(benchmark::State& state, const char* key, pf::Values vals, bool geometry) {
   const pf::Result r = pf::calcOutput(key, pf::CalcInput{vals, pf::Unit::In, pf::FabMode::Manual});
   for (auto _ : state) {

@@ -126,7 +126,7 @@ bool App::refreshFromOtherCopy() {
 }
 
 Outcome App::setManufacturingMode(const std::string& mode) {
-  std::string next = (mode == "auto" || mode == "AUTO") ? "AUTO" : "MANUAL";
+  const FabMode next = (mode == "auto" || mode == "AUTO") ? FabMode::Auto : FabMode::Manual;
   if (next == state_.manufacturingMode && state_.modeChosen) return {};
   auto before = std::make_pair(state_.manufacturingMode, state_.modeChosen);
   state_.manufacturingMode = next;

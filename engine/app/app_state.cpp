@@ -36,7 +36,7 @@ Json snapshotOf(const AppState& s) {
   j["unit"] = s.unit;
   j["big"] = s.big;
   j["theme"] = s.theme;
-  j["manufacturingMode"] = s.manufacturingMode;
+  j["manufacturingMode"] = std::string(fabModeText(s.manufacturingMode));
   j["modeChosen"] = s.modeChosen;
   j["projectName"] = s.projectName;
   j["material"] = s.material;
@@ -73,7 +73,8 @@ std::vector<Notice> hydrateState(AppState& s, const Json& snap) {
   if (auto v = present(snap, "big"); v && (v->is_number() || v->is_boolean())) s.big = flag(*v) ? 1 : 0;
   if (auto v = present(snap, "theme"); v && v->is_string())
     s.theme = (*v == "dark" || *v == "light") ? v->get<std::string>() : "";
-  if (auto v = present(snap, "manufacturingMode")) s.manufacturingMode = *v == "AUTO" ? "AUTO" : "MANUAL";
+  if (auto v = present(snap, "manufacturingMode"))
+    s.manufacturingMode = *v == "AUTO" ? FabMode::Auto : FabMode::Manual;
   if (auto v = present(snap, "modeChosen")) s.modeChosen = flag(*v);
   if (auto v = present(snap, "projectName"); v && v->is_string()) s.projectName = v->get<std::string>();
   if (auto v = present(snap, "material"); v && v->is_string()) s.material = v->get<std::string>();
@@ -152,10 +153,10 @@ void setMachine(AppState& s, std::optional<MachineConfig> machine) {
 }
 
 bool isAutoManufacturing(const AppState& s) {
-  return s.manufacturingMode == "AUTO";
+  return s.manufacturingMode == FabMode::Auto;
 }
 CalcInput calcInputOf(const AppState& s) {
-  return CalcInput{s.vals, unitAt(s.unit), isAutoManufacturing(s) ? FabMode::Auto : FabMode::Manual};
+  return CalcInput{s.vals, unitAt(s.unit), s.manufacturingMode};
 }
 std::string workModeName(const AppState& s) {
   return isAutoManufacturing(s) ? "CNC / Auto Mode" : "Manual Layout Mode";

@@ -53,8 +53,8 @@ struct ViewAngles {
 struct AppState {
   int unit = 0;
   int big = 0;
-  std::string theme; // "", "dark" or "light"
-  std::string manufacturingMode = "MANUAL";
+  std::string theme;                           // "", "dark" or "light"
+  FabMode manufacturingMode = FabMode::Manual; // stored and sent as "MANUAL" / "AUTO"
   bool modeChosen = false;
   std::string projectName;
   std::string material;

@@ -85,7 +85,7 @@ Json refreshModel(App& app, const std::string& key) {
   m["woLabel"] = "Work Order PDF";
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
-  if (s.manufacturingMode == "AUTO" && r.ok()) {
+  if (s.manufacturingMode == FabMode::Auto && r.ok()) {
     const PageInfo* page = pageOf(key);
     try {
       if (auto g = drawing::adapter::autoSourceGeometry(r, mmScale(s.unit), page && page->nestCutOnly))

@@ -31,7 +31,7 @@ Source sourceOf(App& app, const std::string& key) {
   const CalcInput in = calcInputOf(s);
   const Result r = drawing::computeWithFigures(key, in);
   return Source{page->name, r.figName,
-                documents::exportSource(r, s.unit, s.manufacturingMode == "AUTO", page->nestCutOnly)};
+                documents::exportSource(r, s.unit, s.manufacturingMode == FabMode::Auto, page->nestCutOnly)};
 }
 
 // Entities per drawing layer, by the layer's key.

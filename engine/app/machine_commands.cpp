@@ -40,7 +40,7 @@ Job jobOf(App& app, const std::string& key) {
   const PageInfo* page = pageOf(key);
   if (!page) throw UserError("Select a component first");
   const AppState& s = app.state();
-  if (s.manufacturingMode != "AUTO")
+  if (s.manufacturingMode != FabMode::Auto)
     throw UserError("Machine programs are made in CNC mode; switch to CNC first");
   const CalcInput in{s.vals, unitAt(s.unit), FabMode::Auto};
   const Result r = calcOutput(key, in);

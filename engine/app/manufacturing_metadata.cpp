@@ -18,13 +18,14 @@ bool isMaterialKey(std::string_view key) {
 
 } // namespace
 
-std::string recordManufacturingMode(const Json& record) {
-  return record.is_object() && record.value("manufacturingMode", Json()) == "AUTO" ? "AUTO" : "MANUAL";
+FabMode recordManufacturingMode(const Json& record) {
+  return record.is_object() && record.value("manufacturingMode", Json()) == "AUTO" ? FabMode::Auto
+                                                                                   : FabMode::Manual;
 }
 
 Json manufacturingMetadata(const AppState& s, std::string_view key) {
   const PageInfo* p = pageOf(key);
-  return Json{{"manufacturingMode", s.manufacturingMode},
+  return Json{{"manufacturingMode", std::string(fabModeText(s.manufacturingMode))},
               {"projectName", s.projectName},
               {"shapeType", p ? p->name : std::string(key)},
               {"material", s.material},

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "app/app_state.hpp"
+#include "base/fab_mode.hpp"
 #include "base/json.hpp"
 
 namespace pf::app {
 
 // AUTO when the record's manufacturingMode is "AUTO", else MANUAL.
-std::string recordManufacturingMode(const Json& record);
+FabMode recordManufacturingMode(const Json& record);
 
 // manufacturingMode, projectName, shapeType (the component's display name), material, machine.
 Json manufacturingMetadata(const AppState& s, std::string_view key);

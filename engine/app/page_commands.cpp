@@ -25,7 +25,7 @@ Json stateView(App& app) {
               {"unitName", unitText(s.unit)},
               {"big", s.big},
               {"theme", s.theme},
-              {"manufacturingMode", s.manufacturingMode},
+              {"manufacturingMode", std::string(fabModeText(s.manufacturingMode))},
               {"modeChosen", s.modeChosen},
               {"modeName", workModeName(s)},
               {"modeShort", workModeShort(s)},

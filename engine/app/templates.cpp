@@ -48,8 +48,7 @@ std::string templatePreview(const Json& tpl) {
   if (mode) vals[key + "_mode"] = *mode;
   auto unit = tpl.find("unit");
   int u = unit != tpl.end() && unit->is_number_integer() ? static_cast<int>(unit->get<std::int64_t>()) : 0;
-  CalcInput in{vals, unitAt((u >= 0 && u <= 2) ? u : 0),
-               fabModeNamed(recordManufacturingMode(tpl)).value_or(FabMode::Manual)};
+  CalcInput in{vals, unitAt((u >= 0 && u <= 2) ? u : 0), recordManufacturingMode(tpl)};
   std::optional<std::vector<Field>> fields;
   try {
     fields = mode ? fieldsOfMode(key, *mode, in) : fieldsOf(key, in);

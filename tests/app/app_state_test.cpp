@@ -52,8 +52,10 @@ TEST(Snapshot, HydrateChecksEveryFieldAndNormalises) {
   const Case cases[] = {
       {R"({"cutStartCorner":"middle"})", [](const AppState& s) { return s.cutStartCorner; }, ""},
       {R"({"cutStartCorner":"top-left"})", [](const AppState& s) { return s.cutStartCorner; }, "top-left"},
-      {R"({"manufacturingMode":"auto"})", [](const AppState& s) { return s.manufacturingMode; }, "MANUAL"},
-      {R"({"manufacturingMode":"AUTO"})", [](const AppState& s) { return s.manufacturingMode; }, "AUTO"},
+      {R"({"manufacturingMode":"auto"})",
+       [](const AppState& s) { return std::string(pf::fabModeText(s.manufacturingMode)); }, "MANUAL"},
+      {R"({"manufacturingMode":"AUTO"})",
+       [](const AppState& s) { return std::string(pf::fabModeText(s.manufacturingMode)); }, "AUTO"},
       {R"({"modeChosen":1})", [](const AppState& s) { return std::to_string(s.modeChosen); }, "1"},
       {R"({"unit":"2"})", [](const AppState& s) { return std::to_string(s.unit); }, "0"},
       {R"({"unit":7})", [](const AppState& s) { return std::to_string(s.unit); }, "0"},
@@ -154,9 +156,9 @@ TEST(AppState, FabricationModeTextsAndChoice) {
   EXPECT_EQ(workModeHint(app.state()), "Laser / Plasma / CNC Nesting");
   EXPECT_FALSE(modePromptDue(app.state()));
   app.setManufacturingMode("cnc");
-  EXPECT_EQ(app.state().manufacturingMode, "MANUAL");
+  EXPECT_EQ(app.state().manufacturingMode, pf::FabMode::Manual);
   App again(pf::test::optionsAt(dir));
-  EXPECT_EQ(again.state().manufacturingMode, "MANUAL");
+  EXPECT_EQ(again.state().manufacturingMode, pf::FabMode::Manual);
   EXPECT_TRUE(again.state().modeChosen);
 }
 

@@ -24,7 +24,7 @@ TEST_F(RecordsTest, AddLogStoresTheComponentsValuesAndTheProjectMetadata) {
   s.vals = {{"t1_Cm", "12 3/8"}, {"t2_Cm", "99"}, {"t1_n", "16"}};
   s.projectName = "Boiler 3";
   s.material = "304";
-  s.manufacturingMode = "AUTO";
+  s.manufacturingMode = pf::FabMode::Auto;
   auto o = addLog(app, "t1");
   ASSERT_TRUE(o.ok);
   EXPECT_EQ(o.data["button"], "Saved");
@@ -212,12 +212,12 @@ TEST(ManufacturingMetadata, SummaryAndRestore) {
                                        {"manufacturingMode", "AUTO"}});
   EXPECT_EQ(s.projectName, "");
   EXPECT_EQ(s.material, "aluminum") << "the machine's material wins";
-  EXPECT_EQ(s.manufacturingMode, "AUTO");
+  EXPECT_EQ(s.manufacturingMode, pf::FabMode::Auto);
   EXPECT_TRUE(s.modeChosen);
   restoreManufacturingMetadata(s, Json{{"material", "304"}, {"machine", nullptr}});
   EXPECT_EQ(s.material, "304");
   EXPECT_FALSE(s.machine);
-  EXPECT_EQ(s.manufacturingMode, "MANUAL");
+  EXPECT_EQ(s.manufacturingMode, pf::FabMode::Manual);
   AppState before = s;
   EXPECT_THROW(restoreManufacturingMetadata(s, Json{{"projectName", "X"}, {"machine", Json::array()}}),
                pf::UserError);

@@ -121,7 +121,7 @@ TEST_F(StateCommands, RefusedSavesPutTheUnitModeAndSettingsBack) {
   EXPECT_EQ(app->state().vals["t2_Cm"], "450");
   auto mode = call("app.setMode", Json{{"mode", "AUTO"}});
   EXPECT_EQ(mode["notices"][0]["text"], "Fabrication mode not changed: local storage is full");
-  EXPECT_EQ(app->state().manufacturingMode, "MANUAL");
+  EXPECT_EQ(app->state().manufacturingMode, pf::FabMode::Manual);
   EXPECT_FALSE(app->state().modeChosen);
   auto theme = call("settings.set", Json{{"theme", "dark"}});
   EXPECT_EQ(theme["notices"][0]["text"], "Setting not changed: local storage is full");
