@@ -69,7 +69,8 @@ bool applySets(const PageInfo& page, const std::string& mode, const std::vector<
   for (const auto& s : sets) {
     const size_t eq = s.find('=');
     if (eq == std::string::npos || eq == 0) {
-      std::cerr << "--set takes ID=TEXT (for example --set t1_Cm=\"12 3/8\"); got \"" << s << "\".\n";
+      std::cerr << "--set takes ID=TEXT, where ID is a field id that plyforge fields lists; got \"" << s
+                << "\".\n";
       return false;
     }
     const std::string id = s.substr(0, eq);
