@@ -6,9 +6,9 @@
 // use the channel; WebKit runs the handler before its cross-origin rules, so the handler checks itself.
 #include "app/command_table.hpp"
 #include "desktop/app_notice.hpp"
-#include "host/asset_table.hpp"
 #include "desktop/save_file.hpp"
 #include "desktop/serial_worker.hpp"
+#include "host/asset_table.hpp"
 
 #include <chrono>
 #include <deque>

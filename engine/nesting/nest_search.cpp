@@ -96,8 +96,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   Deadline deadline;
   deadline.stop = options.stop;
   const bool budget = options.maxMs > 0;
-  if (budget)
-    deadline.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
+  if (budget) deadline.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
   const bool search = budget || options.maxSteps > 0;
   unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   threads = std::min(threads, 64u);
@@ -120,8 +119,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   // The first passes need time of their own: the shared work stops at half the budget, and what is missing
   // then is computed when it is needed.
   Deadline fillUntil = deadline;
-  if (budget)
-    fillUntil.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
+  if (budget) fillUntil.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
   if (pairs <= PRECOMPUTED_PAIRS) {
     const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
     const unsigned team = options.threads ? threads : helpers;
