@@ -1,0 +1,34 @@
+#pragma once
+// Catalog suites compute fittings the same way: manual fabrication in a unit given by its index, a failure
+// reported with its title and message, and key rows found by name.
+#include "catalog/calc_input.hpp"
+#include "catalog/compute.hpp"
+#include "catalog/result.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pf::test {
+
+inline Result calcManual(const std::string& key, const Values& vals, int unit = 0) {
+  CalcInput in{vals, unitAt(unit), FabMode::Manual};
+  return calcOutput(key, in);
+}
+
+// A computation the test expects to succeed.
+inline Result runManual(const std::string& key, const Values& vals, int unit = 0) {
+  Result r = calcManual(key, vals, unit);
+  EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
+  return r;
+}
+
+inline const KeyRow& keyRow(const Result& r, const std::string& name) {
+  for (const auto& k : r.key)
+    if (k.name == name) return k;
+  static const KeyRow none{"missing", "", "", false, {}};
+  ADD_FAILURE() << "no key row " << name;
+  return none;
+}
+
+} // namespace pf::test
