@@ -75,7 +75,13 @@ std::vector<Job> jobs() {
                               {"e1_set", "e1", {{"e1_view", "Full set"}, {"e1_12_f", "0.6"}}},
                               {"e3_link", "e3", {{"e3_mode", "link"}}},
                               {"e4_heart", "e4", {{"e4_mode", "heart"}}},
-                              {"e5_edge", "e5", {{"e5_mode", "edge"}}}};
+                              {"e5_edge", "e5", {{"e5_mode", "edge"}}},
+                              {"h1", "h1", {}},
+                              {"h1_cut", "h1", {{"h1_view", "Cut gore"}}},
+                              {"h2", "h2", {}},
+                              {"v5", "v5", {}},
+                              {"v6", "v6", {{"v6_l2", "30"}}},
+                              {"v7", "v7", {{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {
