@@ -113,7 +113,8 @@ TEST(RegistryContract, FieldIdsEqualStepIdsAndAreDeclaredOnce) {
             const std::string def = defaultText(f.def);
             EXPECT_NE(std::find(f.choices.begin(), f.choices.end(), def), f.choices.end())
                 << "the default is one of the choices";
-          } else if (f.measure != Measure::Text && !f.lengthList) {
+          } else if (f.measure != Measure::Text && !f.lengthList && f.type != "txt") {
+            // A free-text length box (an optional measurement) may start empty.
             EXPECT_TRUE(f.def.is_number()) << "a numeric field has a numeric default";
           }
           if (f.quickFill) {
@@ -139,6 +140,14 @@ TEST(RegistryContract, DefaultsComputeInEveryUnitAndFabricationMode) {
           if (!built(*t)) {
             ASSERT_TRUE(r.err);
             EXPECT_EQ(r.err->title, "Fitting not available yet");
+            continue;
+          }
+          const auto refused =
+              std::find_if(t->refusedDefaults.begin(), t->refusedDefaults.end(),
+                           [&](const RefusedDefault& d) { return d.mode == mode && d.unit == unitAt(unit); });
+          if (refused != t->refusedDefaults.end()) {
+            ASSERT_TRUE(r.err);
+            EXPECT_EQ(r.err->title, refused->title);
             continue;
           }
           expectSoundResult(*t, r);

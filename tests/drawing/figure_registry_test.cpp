@@ -70,7 +70,12 @@ std::vector<Job> jobs() {
                               {"r5", "r5", {}},
                               {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
                               {"s1", "s1", {}},
-                              {"s2_8", "s2", {{"s2_parts", "8"}}}};
+                              {"s2_8", "s2", {{"s2_parts", "8"}}},
+                              {"v1_box", "v1", {{"v1_mode", "box"}}},
+                              {"v1_fl", "v1", {{"v1_mode", "fl"}, {"v1_Cf", "1000"}, {"v1_Ci", "800"}, {"v1_flap", "1"}}},
+                              {"v4_belt", "v4", {{"v4_mode", "belt"}}},
+                              {"v4_sock", "v4", {{"v4_mode", "sock"}}},
+                              {"v4_cap", "v4", {{"v4_mode", "cap"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {
