@@ -70,6 +70,9 @@ struct ComponentType {
   std::vector<RefusedDefault> refusedDefaults;
   // The subtitle of a mode for the current values, when it names them (optional; else the page entry's).
   std::function<std::string(const ModeInfo& mode, const CalcInput& in)> modeSubtitle;
+  // The type's defaults hold no values: it computes once values are entered, and until then its result is a
+  // pending note (the triangle solver).
+  bool pendingUntilEntered = false;
   // Whether the quick fill writes the total OD itself into this field instead of a circumference.
   std::function<bool(std::string_view fieldId, const CalcInput& in)> quickFillTakesDiameter;
 };

@@ -29,7 +29,7 @@ bool cnc(const CalcInput& in) {
 }
 
 Field freeLength(std::string id, std::string label, std::string hint) {
-  Field f = lengthField(std::move(id), std::move(label), std::move(hint), "");
+  Field f = lengthField(std::move(id), std::move(label), std::move(hint), nullptr);
   f.type = "txt";
   f.checked = false;
   return f;
