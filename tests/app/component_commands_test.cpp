@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "catalog/component_registry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,15 @@ TEST_F(PageCommands, OpenGivesStepsFieldsAndQuickFillTargets) {
   EXPECT_TRUE(m["result"]["figs"]["main"]["svg"].get<std::string>().rfind("<svg", 0) == 0);
 
   // A fitting whose family is not built opens to a statement, not to a broken page.
+  for (const ComponentType* t : componentTypes())
+    if (!t->run) {
+      Json planned = call("component.open", {{"key", t->page.key}});
+      EXPECT_TRUE(planned.contains("unavailable")) << t->page.key;
+      break;
+    }
   Json e1 = call("component.open", {{"key", "e1"}});
-  EXPECT_TRUE(e1.contains("unavailable"));
+  EXPECT_FALSE(e1.contains("unavailable"));
+  EXPECT_TRUE(e1["result"]["valid"].get<bool>());
   EXPECT_EQ(refused("component.open", {{"key", "zz"}}), "There is no component \"zz\" in the catalog.");
 }
 

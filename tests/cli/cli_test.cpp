@@ -59,7 +59,10 @@ TEST(CliFields, FieldsGroupedInTheirSteps) {
   EXPECT_EQ(human.code, 0);
   EXPECT_TRUE(has(human.out, "Step 1 / 1: Dimensions & Shop Allowances (Unit: in)"));
   EXPECT_TRUE(has(human.out, "t1_Cm  Header Circumference [in]"));
-  EXPECT_EQ(plyforge("fields e1").code, 1); // a fitting not built yet
+  // Every fitting of the catalog computes now: the last ones built list their fields like any other.
+  CliRun lug = plyforge("fields v4 --mode sock");
+  EXPECT_EQ(lug.code, 0);
+  EXPECT_TRUE(has(lug.out, "v4_k2  Sock belt factor [in]"));
   EXPECT_EQ(plyforge("fields zz").code, 2);
   EXPECT_EQ(plyforge("fields t1 --mode sideways").code, 2);
 }
