@@ -87,3 +87,24 @@ BENCHMARK_CAPTURE(resultJson, t1_con_12_view, "t1", pf::Values{}, false)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// Heads, circles, the bucket, the stepped plate and the triangle: the same driver, their own name.
+#define PF_FLAT_BENCH(fn, name, ...)                                                                         \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)                                                                   \
+      ->Name("calcHeadsAndPlates/" #name)                                                                    \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_FLAT_BENCH(calcTee, h1_defaults, "h1", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, h1_cut_gore_20, "h1", pf::Values{{"h1_n", "20"}, {"h1_view", "Cut gore"}}, 1);
+PF_FLAT_BENCH(calcTee, h2_defaults, "h2", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, v5_defaults, "v5", pf::Values{}, 0);
+PF_FLAT_BENCH(calcCnc, v5_cnc_cut_ends, "v5", pf::Values{{"v5_ends", "Cut"}}, 1);
+PF_FLAT_BENCH(calcTee, v6_defaults, "v6", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, v7_three_sides, "v7", pf::Values{{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}}, 0);
+PF_FLAT_BENCH(calcTee, v7_two_solutions, "v7", pf::Values{{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}, 0);
+
+} // namespace

@@ -12,11 +12,12 @@ namespace {
 struct Case {
   const char* key;
   const char* mode;
+  pf::Values set{}; // values typed over the defaults
 };
 
 pf::Result compute(const Case& c) {
   static pf::Values vals;
-  vals.clear();
+  vals = c.set;
   if (*c.mode) vals[std::string(c.key) + "_mode"] = c.mode;
   pf::CalcInput in{vals, pf::unitAt(pf::UNIT_MM), pf::FabMode::Manual};
   return pf::drawing::computeWithFigures(c.key, in);
@@ -59,3 +60,17 @@ PF_FIGURE_BENCH(r5_course, R5)
 PF_FIGURE_BENCH(r7_dome_gore, R7)
 PF_FIGURE_BENCH(s1_concentric_square_to_round, S1)
 PF_FIGURE_BENCH(s2_eccentric_square_to_round, S2)
+
+namespace {
+const Case H1{"h1", ""}, H1_CUT{"h1", "", {{"h1_view", "Cut gore"}}}, H2{"h2", ""}, V5{"v5", ""},
+    V6{"v6", ""};
+const Case V7{"v7", "", {{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}}};
+} // namespace
+
+PF_FIGURE_BENCH(h1_head_gore, H1)
+PF_FIGURE_BENCH(h1_cut_gore_with_holes, H1_CUT)
+PF_FIGURE_BENCH(v5_square_bucket, V5)
+// Flat blanks: no 3D view.
+BENCHMARK_CAPTURE(figure, h2_circle_flat, H2, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(figure, v6_stepped_plate_flat, V6, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(figure, v7_triangle_flat, V7, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -59,6 +59,9 @@ struct ComponentType {
   // The figure kinds of its results' figure records (Result::figData / fig2Data).
   std::vector<std::string> figureKinds;
   std::vector<ReferenceCase> referenceCases;
+  // The type's defaults hold no values: it computes once values are entered, and until then its result is a
+  // pending note (the triangle solver).
+  bool pendingUntilEntered = false;
   // Whether the quick fill writes the total OD itself into this field instead of a circumference.
   std::function<bool(std::string_view fieldId, const CalcInput& in)> quickFillTakesDiameter;
 };

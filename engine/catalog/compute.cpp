@@ -129,9 +129,12 @@ std::optional<Result> hugeOut(const Result& r) {
                    "\" is larger than a kilometer; you probably typed an extra 0. Please check your input.");
     return std::nullopt;
   };
-  for (const auto& k : r.key)
+  for (const auto& k : r.key) {
+    // An area is a length squared: a disc 1.2 m across already covers more than a million mm².
+    if (k.unit && k.unit->ends_with("²")) continue;
     for (const auto* t : {&k.name, &k.desc, &k.value})
       if (auto e = check(*t)) return e;
+  }
   for (const auto& l : r.list) {
     for (const auto* t : {&l.label, &l.detail, &l.value})
       if (auto e = check(*t)) return e;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pf::test {
 
@@ -29,6 +30,25 @@ inline const KeyRow& keyRow(const Result& r, const std::string& name) {
   static const KeyRow none{"missing", "", "", false, {}};
   ADD_FAILURE() << "no key row " << name;
   return none;
+}
+
+// A set of values a computation must refuse, with the title and sentence it must give.
+struct Refusal {
+  Values vals;
+  std::string title, message;
+};
+
+inline void expectRefusals(const std::string& key, const std::vector<Refusal>& cases) {
+  for (const auto& c : cases) {
+    std::string what = key;
+    for (const auto& [id, v] : c.vals)
+      what += " " + id + "=" + v.dump();
+    SCOPED_TRACE(what);
+    const Result r = calcManual(key, c.vals);
+    ASSERT_TRUE(r.err);
+    EXPECT_EQ(r.err->title, c.title);
+    EXPECT_EQ(r.err->message, c.message);
+  }
 }
 
 } // namespace pf::test
