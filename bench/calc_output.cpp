@@ -108,3 +108,21 @@ PF_FLAT_BENCH(calcTee, v7_three_sides, "v7", pf::Values{{"v7_A", "3"}, {"v7_B", 
 PF_FLAT_BENCH(calcTee, v7_two_solutions, "v7", pf::Values{{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}, 0);
 
 } // namespace
+
+// The gore, corner and cold-insulation elbows: each type's defaults, and the full gore set on one strip.
+namespace {
+#define PF_ELBOW_BENCH(name, ...)                                                                            \
+  BENCHMARK_CAPTURE(calcTee, name, __VA_ARGS__)                                                              \
+      ->Name("calcElbow/" #name)                                                                             \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_ELBOW_BENCH(e1_half_gore, "e1", pf::Values{}, 0);
+PF_ELBOW_BENCH(e1_full_set_48, "e1", pf::Values{{"e1_n", "48"}, {"e1_view", "Full set"}}, 0);
+PF_ELBOW_BENCH(e2_half_gore, "e2", pf::Values{}, 0);
+PF_ELBOW_BENCH(e2_full_set_80, "e2", pf::Values{{"e2_n", "80"}, {"e2_view", "Full set"}}, 0);
+PF_ELBOW_BENCH(e3_end, "e3", pf::Values{}, 0);
+PF_ELBOW_BENCH(e4_end, "e4", pf::Values{}, 0);
+PF_ELBOW_BENCH(e5_end, "e5", pf::Values{}, 0);
+} // namespace

@@ -74,3 +74,36 @@ PF_FIGURE_BENCH(v5_square_bucket, V5)
 BENCHMARK_CAPTURE(figure, h2_circle_flat, H2, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(figure, v6_stepped_plate_flat, V6, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(figure, v7_triangle_flat, V7, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The elbows: a half gore, the full gore set on one strip, and the corner and cold-insulation pages.
+namespace {
+const Case E1{"e1", "arc"}, E2{"e2", ""}, E3{"e3", "link"}, E4{"e4", "heart"}, E5{"e5", "edge"};
+
+pf::Result fullSet(const char* key) {
+  static pf::Values vals;
+  vals = {{std::string(key) + "_view", "Full set"}};
+  return pf::drawing::computeWithFigures(key,
+                                         pf::CalcInput{vals, pf::unitAt(pf::UNIT_MM), pf::FabMode::Manual});
+}
+
+void setFigure(benchmark::State& state, const char* key, double tau) {
+  pf::Result r = fullSet(key);
+  if (!r.fig) {
+    state.SkipWithError("no figure");
+    return;
+  }
+  pf::FigureRequest q{tau, -0.62, 0.28, false};
+  for (auto _ : state) {
+    auto d = r.fig(q);
+    benchmark::DoNotOptimize(d.svg.data());
+  }
+}
+} // namespace
+
+PF_FIGURE_BENCH(e1_half_gore, E1)
+PF_FIGURE_BENCH(e2_half_gore, E2)
+PF_FIGURE_BENCH(e3_linking_gore, E3)
+PF_FIGURE_BENCH(e4_center_gore, E4)
+PF_FIGURE_BENCH(e5_end_gore, E5)
+BENCHMARK_CAPTURE(setFigure, e1_full_set_flat, "e1", 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(setFigure, e1_full_set_3d, "e1", 1.0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -51,8 +51,8 @@ struct Job {
   std::function<std::string()> run;
 };
 
-// Every figure of the tees, reducers, cones, heads and flat pieces, in both units: the screen's flat view
-// with its overlay, a 3D frame, the export drawing and the export geometry.
+// Every figure of the built families, in both units: the screen's flat view with its overlay, a 3D
+// frame, the export drawing and the export geometry.
 std::vector<Job> jobs() {
   struct Tee {
     const char* name;
@@ -71,6 +71,11 @@ std::vector<Job> jobs() {
                               {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
                               {"s1", "s1", {}},
                               {"s2_8", "s2", {{"s2_parts", "8"}}},
+                              {"e1_half", "e1", {}},
+                              {"e1_set", "e1", {{"e1_view", "Full set"}, {"e1_12_f", "0.6"}}},
+                              {"e3_link", "e3", {{"e3_mode", "link"}}},
+                              {"e4_heart", "e4", {{"e4_mode", "heart"}}},
+                              {"e5_edge", "e5", {{"e5_mode", "edge"}}},
                               {"h1", "h1", {}},
                               {"h1_cut", "h1", {{"h1_view", "Cut gore"}}},
                               {"h2", "h2", {}},
