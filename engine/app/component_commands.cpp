@@ -210,11 +210,15 @@ void registerComponentCommands(CommandTable& table, App& app) {
     Json modes = Json::array();
     if (!page.modes.empty()) {
       std::set<std::string> hidden;
-      if (const ComponentType* t = componentType(key); t && t->hideModes)
+      const ComponentType* t = componentType(key);
+      if (t && t->hideModes)
         for (auto& h : t->hideModes(in))
           hidden.insert(h);
       for (const auto& m : page.modes)
-        if (!hidden.count(m.id)) modes.push_back(Json{{"id", m.id}, {"title", m.title}, {"sub", m.subtitle}});
+        if (!hidden.count(m.id))
+          modes.push_back(Json{{"id", m.id},
+                               {"title", m.title},
+                               {"sub", t && t->modeSubtitle ? t->modeSubtitle(m, in) : m.subtitle}});
       std::string shown = mode;
       if (hidden.count(shown) && !modes.empty()) shown = modes[0]["id"];
       model["mode"] = shown;

@@ -414,6 +414,50 @@ journey("the work order PDF downloads and passes qpdf; the number is committed a
   await page.keyboard.press("Escape");
 });
 
+journey("an elbow's full gore set draws on one strip, exports as DXF and SVG and goes into the work order", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("export.drawing");
+  await requireCommand("workorder.pdf");
+  await openComponent("e1");
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await page.selectOption("#in-e1_view", "Full set");
+  await page.waitForFunction(() => document.querySelector(".calc-page")?.textContent.includes("Full set nesting (7 gores · Side Lap)"));
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  // Two input steps, then the export stage.
+  for (const step of ["Step 2 / 3", "Step 3 / 3"]) {
+    await page.click(".flow-next");
+    await page.waitForFunction((t) => document.querySelector(".step-count")?.textContent === t, step);
+  }
+  await page.waitForSelector(".act-nest");
+  await action(".act-drawing");
+  await page.waitForSelector(".export-panel");
+  assert.match(await page.textContent(".exp-facts"), /^\d+(\.\d)? × \d+(\.\d)? mm bounding box · \d+ pcs · \d+ holes$/);
+  const dxfDownload = page.waitForEvent("download");
+  await page.click(".exp-dxf");
+  const dxfPath = path.join(ARTIFACTS, "elbow-set.dxf");
+  await (await dxfDownload).saveAs(dxfPath);
+  const svgDownload = page.waitForEvent("download");
+  await page.click(".exp-svg");
+  const svgPath = path.join(ARTIFACTS, "elbow-set.svg");
+  await (await svgDownload).saveAs(svgPath);
+  const [dxfReport, svgReport] = JSON.parse(
+    execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), dxfPath, svgPath], { encoding: "utf8" }),
+  );
+  assert.equal(dxfReport.ok, true, JSON.stringify(dxfReport));
+  assert.deepEqual(dxfReport.errors, []);
+  assert.ok(dxfReport.counts.CUT > 0 && dxfReport.counts.BEND > 0, JSON.stringify(dxfReport.counts));
+  assert.equal(svgReport.ok, true, JSON.stringify(svgReport));
+  await page.keyboard.press("Escape");
+  await action(".act-workorder");
+  await page.waitForSelector(".wo-panel");
+  const pdfDownload = page.waitForEvent("download");
+  await page.click(".wo-save");
+  const pdfPath = path.join(ARTIFACTS, "elbow-work-order.pdf");
+  await (await pdfDownload).saveAs(pdfPath);
+  execFileSync("qpdf", ["--check", pdfPath]);
+  await shot("elbow-full-set");
+});
+
 journey("records and templates: save, search, reopen with back to the list, delete and undo", async () => {
   await openApp();
   await requireCommand("records.add");
