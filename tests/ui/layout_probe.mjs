@@ -1,4 +1,5 @@
-// Measurements the layout journeys take inside the page: the boxes of the controls a finger has to hit, and
+// Measurements the layout journeys take inside the page (each function is sent to the page on its own, so they
+// share no helper): the boxes of the controls a finger has to hit, and
 // the text boxes that a cramped layout pushes into one another.
 
 // Runs in the page. Returns the controls inside `rootSelector` whose hit box is smaller than `min` px either

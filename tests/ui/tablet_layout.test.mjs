@@ -4,7 +4,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
-import { launch, startServe, ARTIFACTS } from "./harness.mjs";
+import { launch, ARTIFACTS } from "./harness.mjs";
+import { withApp } from "./app_session.mjs";
 import { smallControls, overlappingTexts } from "./layout_probe.mjs";
 
 const JOURNEY_MS = 240_000;
@@ -23,24 +24,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
-
-// CNC mode, since it shows the most on the page: the machine outline and the drawing export besides the rest.
-async function withApp(size, body) {
-  const serve = await startServe();
-  const context = await browser.newContext({ viewport: size.viewport, hasTouch: size.touch });
-  try {
-    const page = await context.newPage();
-    page.on("pageerror", (e) => console.log("page error:", e.message));
-    await page.goto(serve.url);
-    await page.waitForSelector("html[data-ready='1']");
-    await page.click('.mode-prompt .mode-choice[data-mode="auto"]');
-    await page.waitForFunction(() => document.querySelector(".tb-badge")?.textContent === "CNC");
-    await body(page, (selector) => (size.touch ? page.tap(selector) : page.click(selector)));
-  } finally {
-    await context.close();
-    await serve.stop();
-  }
-}
 
 // The screens a fitter goes through, each with the part of the page that is in front.
 const SCENES = [
@@ -95,7 +78,8 @@ const SCENES = [
 
 for (const size of SIZES) {
   test(`${size.name} ${size.viewport.width}×${size.viewport.height}: ${size.touch ? "touch targets and " : ""}no text over text`, { timeout: JOURNEY_MS }, async () => {
-    await withApp(size, async (page, press) => {
+    // CNC mode, since it shows the most: the machine outline and the drawing export besides the rest.
+    await withApp(browser, { ...size, mode: "auto" }, async (page, press) => {
       const problems = [];
       for (const scene of SCENES) {
         await scene.enter(page, press);
@@ -111,8 +95,8 @@ for (const size of SIZES) {
 }
 
 test("tablet upright: one column with the drawing across the full width above the inputs", { timeout: JOURNEY_MS }, async () => {
-  await withApp(SIZES[0], async (page) => {
-    await page.tap('.lib-item[data-key="t1"]');
+  await withApp(browser, SIZES[0], async (page, press) => {
+    await press('.lib-item[data-key="t1"]');
     await page.waitForSelector('.fig-box[data-fig="main"] svg');
     const box = (s) => page.locator(s).boundingBox();
     const [calc, figs, inputs, svg] = await Promise.all([box(".calc-page"), box(".figures-area"), box(".input-area"), box('.fig-box[data-fig="main"] svg')]);

@@ -6,6 +6,7 @@ import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
+import { rememberPlace } from "./page_address.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -685,6 +686,7 @@ export async function componentPage(key, opts = {}) {
       () => {
         window.scrollTo(0, 0);
         document.getElementById("main")?.scrollTo?.(0, 0);
+        rememberPlace();
       },
       () => (ctx.result && !ctx.result.valid ? problemOf(ctx.result) : null),
       (p) => toast(p.title + ": " + p.message, true),
