@@ -1,6 +1,7 @@
 // What a fitter at the bench or on a tablet meets on the page: a drawing export that speaks the unit of the
-// file, Back and Forward that stay in the application, marks on the fittings that are not built yet and a
-// unit control that says what it does. Each journey runs on its own server and fresh data folder; files the
+// file, Back and Forward that stay in the application, marks on the fittings that are not built yet, a
+// unit control that says what it does, a full-screen view whose tools all show and whose labels stay
+// readable, and words that say what they mean. Each journey runs on its own server and fresh data folder; files the
 // page hands out are read back with ezdxf.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -192,5 +193,80 @@ test("the unit is a labelled choice of in, mm and cm in the title bar and in Set
     await page.waitForSelector(".panel", { state: "detached" });
     assert.equal(await checkedUnit(page, bar), "in");
     await page.waitForFunction(() => / in\b/.test(document.querySelector(".live-line")?.textContent || ""));
+  });
+});
+
+// Screen height of a drawing label and screen width of the drawing's widest shape outside the label layer.
+const fullScreenSizes = (page) =>
+  page.evaluate(() => {
+    const svg = document.querySelector(".fs-view svg");
+    const label = [...svg.querySelectorAll("text")].find((t) => t.textContent.includes("Cut width"));
+    const labelLayers = new Set([...svg.querySelectorAll("text")].map((t) => t.parentElement));
+    const shapes = [...svg.querySelectorAll("path, polyline, polygon, line")].filter((n) => !labelLayers.has(n.parentElement));
+    const widest = Math.max(...shapes.map((n) => n.getBoundingClientRect().width));
+    return { label: label.getBoundingClientRect().height, geometry: widest, zoom: Number(document.querySelector(".fs-view").dataset.zoom) };
+  });
+
+for (const [name, size, hint] of [
+  ["PC", PC, "Scroll to zoom · drag to pan · click a line for its dimension · double-click to reset"],
+  ["tablet", TABLET_LANDSCAPE, "Pinch to zoom · drag with one finger · tap a line for its dimension · double-tap to reset"],
+]) {
+  test(`${name} full screen: every tool shows and works, labels keep their size while the geometry zooms`, { timeout: JOURNEY_MS }, async () => {
+    await withApp(browser, size, async (page, press) => {
+      await press('.lib-item[data-key="t1"]');
+      await page.waitForSelector('.fig-box[data-fig="main"] svg');
+      await press(".fig-full");
+      await page.waitForSelector(".fs-view svg");
+      await page.waitForFunction(() => document.querySelector(".fs-view")?.dataset.zoom === "1");
+      assert.equal(await page.textContent(".fs-hint"), hint);
+      // Nothing lies over the tools while the toolbar is out.
+      assert.equal(await page.isVisible(".fs-handle"), false);
+      for (const label of ["Exit full screen", "Zoom out", "Zoom in", "Reset"]) {
+        const tool = page.locator(`.fs-toolbar button:is([aria-label="${label}"], :text-is("${label}"))`);
+        const box = await tool.boundingBox();
+        const onTop = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest("button")?.textContent, [box.x + box.width / 2, box.y + box.height / 2]);
+        assert.equal(onTop, await tool.textContent(), `${label} is covered`);
+        assert.ok(box.x + box.width <= size.viewport.width, `${label} runs off the screen`);
+      }
+      const before = await fullScreenSizes(page);
+      for (let i = 0; i < 3; i++) await press('.fs-toolbar [aria-label="Zoom in"]');
+      await page.waitForFunction(() => Number(document.querySelector(".fs-view").dataset.zoom) > 3.3);
+      const zoomed = await fullScreenSizes(page);
+      assert.ok(zoomed.geometry > 3 * before.geometry, JSON.stringify({ before, zoomed }));
+      assert.ok(Math.abs(zoomed.label / before.label - 1) < 0.1, JSON.stringify({ before, zoomed }));
+      await page.screenshot({ path: path.join(ARTIFACTS, `fullscreen-${name}-zoomed.png`) });
+      await press('.fs-toolbar .fs-tool:text-is("Reset")');
+      await page.waitForFunction(() => document.querySelector(".fs-view").dataset.zoom === "1");
+      const reset = await fullScreenSizes(page);
+      assert.ok(Math.abs(reset.geometry - before.geometry) < 1 && Math.abs(reset.label - before.label) < 0.5, JSON.stringify({ before, reset }));
+
+      // The toolbar hides after a while; the handle then brings it back.
+      await page.waitForSelector(".fs-toolbar.hidden");
+      await page.waitForSelector(".fs-handle", { state: "visible" });
+      await press(".fs-handle");
+      await page.waitForSelector(".fs-toolbar:not(.hidden)");
+      assert.equal(await page.isVisible(".fs-handle"), false);
+      await press(".fs-close");
+      await page.waitForSelector(".fs-view", { state: "detached" });
+    });
+  });
+}
+
+test("wording: quick fill names fields by their labels and inches in words, one record is one entry", { timeout: JOURNEY_MS }, async () => {
+  await withApp(browser, PC, async (page, press) => {
+    await press('.lib-item[data-key="t1"]');
+    await page.waitForSelector(".quick-fill");
+    assert.equal(await page.textContent(".quick-fill .sum-sub"), "Calculate jacketing circumference in inches");
+    const targets = await page.$$eval(".qf-target option", (ns) => ns.map((n) => n.textContent));
+    assert.ok(targets.length >= 2, JSON.stringify(targets));
+    assert.deepEqual(targets.filter((t) => /\(t1_/.test(t)), []);
+    assert.ok(targets.includes("Header Circumference"), JSON.stringify(targets));
+    await press(".flow-next");
+    await press(".act-record");
+    await page.waitForFunction(() => /Saved/.test(document.querySelector(".act-record")?.textContent || ""));
+    await press(".tb-menu");
+    await press('.nav-item[data-view="log"]');
+    await page.waitForSelector(".list-page");
+    assert.ok((await page.textContent(".list-page")).includes("Recent on this device: 1 entry"), await page.textContent(".list-page"));
   });
 });

@@ -37,6 +37,18 @@ const SCENES = [
     },
   },
   {
+    name: "full-screen",
+    root: ".fs-view",
+    enter: async (page, press) => {
+      await press(".fig-full");
+      await page.waitForSelector(".fs-view svg");
+    },
+    leave: async (page, press) => {
+      await press(".fs-close");
+      await page.waitForSelector(".fs-view", { state: "detached" });
+    },
+  },
+  {
     name: "review",
     root: "#app",
     enter: async (page, press) => {
