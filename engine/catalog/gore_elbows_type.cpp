@@ -290,6 +290,13 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   }
 
   ElbowSheet sh = elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
+  // A negative end cuff can eat an end gore away.
+  for (const auto& page : sh.set.measurements)
+    if (!(page.minHeight > KERNEL_EPS))
+      return E("Gore height is not positive",
+               page.name + " comes out at " + fmtIn(in, page.minHeight) +
+                   " at its lowest station; a gore needs a positive height at every station. Check the end "
+                   "cuff extension.");
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = "Half-gore height";
