@@ -19,6 +19,9 @@
 namespace pf {
 namespace {
 
+// Room for the key rows of any of the family's results, so they are not moved while they are added.
+constexpr size_t KEY_ROWS = 18;
+
 using Ids = std::vector<std::string>;
 
 std::string num(long long v) {
@@ -308,6 +311,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   }
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, std::move(prof));
   const double innerR = m.R - m.rho;
   res.key.push_back({"Insulated diameter", "Insulated circumference ÷ π", fmtIn(in, m.D), true, {}});
@@ -346,6 +350,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
           {"Gore nesting spacing", "Extra material between adjacent gores", fmtIn(in, gap), true, {}});
   }
 
+  res.list.reserve(m.st.size());
   for (int j = 0; j <= n / 2; ++j) {
     const auto& s = m.st[static_cast<size_t>(j)];
     std::string detail = fmt(s.deg, 1) + "°";
@@ -524,6 +529,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
   }
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, std::move(prof));
   res.key.push_back({"Center r", "Derived from outer and inner arcs", fmtIn(in, m.R), false, {}});
   res.key.push_back(
@@ -548,6 +554,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
                      false,
                      {}});
 
+  res.list.reserve(m.st.size());
   for (int j = 0; j <= n / 2; ++j) {
     const auto& s = m.st[static_cast<size_t>(j)];
     std::string detail = fmt(s.deg, 1) + "°";
