@@ -17,6 +17,7 @@
 #include "catalog/done_keys.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
+#include "catalog/triangle_input.hpp"
 #include "catalog/view_defaults.hpp"
 #include "drawing/hot_spot.hpp"
 #include "drawing/render_figure.hpp"
@@ -36,6 +37,17 @@ const PageInfo& pageFor(const std::string& key) {
   const PageInfo* p = pageOf(key);
   if (!p) throw UserError("There is no component \"" + key + "\" in the catalog.");
   return *p;
+}
+
+// A configuration reaches the values through component.mode and through a typed value of <key>_mode alike;
+// both refuse one the component does not have.
+void checkMode(const PageInfo& page, const std::string& mode) {
+  if (std::none_of(page.modes.begin(), page.modes.end(), [&](const ModeInfo& m) { return m.id == mode; }))
+    throw UserError("\"" + mode + "\" is not a configuration of " + page.name + ".");
+}
+
+void checkTyped(const PageInfo& page, const std::string& id, const std::string& value) {
+  if (id == page.key + "_mode") checkMode(page, value);
 }
 
 CalcInput inputOf(const AppState& s) {
@@ -95,6 +107,20 @@ Json refreshModel(App& app, const std::string& key) {
     }
   }
   return m;
+}
+
+// A typed triangle value keeps the three most recent: the values it pushes out are deleted, and their ids
+// returned so the page empties their boxes.
+Json linkTriangleField(AppState& s, const std::string& id) {
+  Json cleared = Json::array();
+  if (!isTriangleField(id)) return cleared;
+  TriLink link = triLinkField(s.vals, s.triOrder, id);
+  for (const auto& f : link.dropped) {
+    s.vals.erase(f);
+    cleared.push_back(f);
+  }
+  s.triOrder = std::move(link.order);
+  return cleared;
 }
 
 std::vector<std::string> idsOf(const std::vector<Field>& fields) {
@@ -164,6 +190,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
       s.view = "calc";
       s.cur = key;
       applyDefaultElevation(s, key);
+      s.triOrder = triRestore(s.vals);
     }
     const CalcInput in = inputOf(s);
     Json model{{"key", key},           {"name", page.name},
@@ -183,11 +210,15 @@ void registerComponentCommands(CommandTable& table, App& app) {
     Json modes = Json::array();
     if (!page.modes.empty()) {
       std::set<std::string> hidden;
-      if (const ComponentType* t = componentType(key); t && t->hideModes)
+      const ComponentType* t = componentType(key);
+      if (t && t->hideModes)
         for (auto& h : t->hideModes(in))
           hidden.insert(h);
       for (const auto& m : page.modes)
-        if (!hidden.count(m.id)) modes.push_back(Json{{"id", m.id}, {"title", m.title}, {"sub", m.subtitle}});
+        if (!hidden.count(m.id))
+          modes.push_back(Json{{"id", m.id},
+                               {"title", m.title},
+                               {"sub", t && t->modeSubtitle ? t->modeSubtitle(m, in) : m.subtitle}});
       std::string shown = mode;
       if (hidden.count(shown) && !modes.empty()) shown = modes[0]["id"];
       model["mode"] = shown;
@@ -206,6 +237,8 @@ void registerComponentCommands(CommandTable& table, App& app) {
       steps.push_back(Json{{"name", step.name}, {"fields", std::move(list)}});
     }
     model["steps"] = std::move(steps);
+    model["triangle"] =
+        std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
     model["quickFill"] = quickFillJson(*fields);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
@@ -216,13 +249,19 @@ void registerComponentCommands(CommandTable& table, App& app) {
   // refreshed result, with the problem of each typed field.
   table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
-    pageFor(key);
+    const PageInfo& page = pageFor(key);
     Json problems = Json::object();
+    Json cleared = Json::array();
     if (args.contains("set") && !args["set"].is_null()) {
       const Json& typed = argObject(args, "set");
       for (const auto& [id, value] : typed.items()) {
         if (!value.is_string()) throw UserError("The typed value of " + id + " must be text.");
+        checkTyped(page, id, value.get<std::string>());
+      }
+      for (const auto& [id, value] : typed.items()) {
         app.state().vals[id] = value;
+        for (auto& c : linkTriangleField(app.state(), id))
+          cleared.push_back(std::move(c));
       }
       const CalcInput in = inputOf(app.state());
       if (auto fields = fieldsOf(key, in))
@@ -234,6 +273,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     }
     Json m = refreshModel(app, key);
     m["problems"] = std::move(problems);
+    m["cleared"] = std::move(cleared);
     return m;
   });
 
@@ -243,8 +283,9 @@ void registerComponentCommands(CommandTable& table, App& app) {
     const std::string key = argText(args, "key");
     const std::string id = argText(args, "id");
     const std::string value = argText(args, "value");
-    pageFor(key);
+    checkTyped(pageFor(key), id, value);
     s.vals[id] = value;
+    Json cleared = linkTriangleField(s, id);
     const CalcInput in = inputOf(s);
     Json problem = nullptr;
     if (auto fields = fieldsOf(key, in)) {
@@ -253,15 +294,25 @@ void registerComponentCommands(CommandTable& table, App& app) {
           if (auto p = fieldProblem(f, in)) problem = *p;
         }
     }
-    return Json{{"problem", problem}};
+    return Json{{"problem", problem}, {"cleared", std::move(cleared)}};
+  });
+
+  // The triangle's "Clear": all six values go, and nothing is solved until three are entered again.
+  table.add("component.triangleClear", [&app](const Json& args) {
+    AppState& s = app.state();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    for (std::string_view f : TRI_FIELDS)
+      s.vals.erase(std::string(f));
+    s.triOrder.clear();
+    return refreshModel(app, key);
   });
 
   table.add("component.mode", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
     const std::string mode = argText(args, "mode");
-    if (std::none_of(page.modes.begin(), page.modes.end(), [&](const ModeInfo& m) { return m.id == mode; }))
-      throw UserError("\"" + mode + "\" is not a configuration of " + page.name + ".");
+    checkMode(page, mode);
     app.state().vals[key + "_mode"] = mode;
     Outcome o;
     o.ok = app.save();
@@ -281,6 +332,17 @@ void registerComponentCommands(CommandTable& table, App& app) {
     if (!r.ok()) return Json(nullptr);
     return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
                              : figureJson(app.shownDrawings(), r.fig, req, r.figName);
+  });
+
+  // The drawings now on the page: their hot spots are kept, older ones give way as new drawings come.
+  table.add("figure.shown", [&app](const Json& args) {
+    std::vector<std::string> ids;
+    for (const auto& id : argArray(args, "ids")) {
+      if (!id.is_string()) throw UserError("figure.shown takes the drawing ids as texts.");
+      ids.push_back(id.get<std::string>());
+    }
+    app.shownDrawings().setShown(std::move(ids));
+    return Json{{"ok", true}};
   });
 
   // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).

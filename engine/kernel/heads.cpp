@@ -123,9 +123,15 @@ DrawPrim circlePrim(double cx, double cy, double r, int points) {
   g.layer = LayerKey::Cut;
   g.closed = true;
   g.circ = Circ{cx, cy, r};
+  // One step turned over and over: a gore carries dozens of holes, each with its polygon.
+  const double c = std::cos(2 * PI / points), s = std::sin(2 * PI / points);
+  g.points.reserve(static_cast<size_t>(points));
+  double ux = 1, uy = 0;
   for (int i = 0; i < points; ++i) {
-    const double t = 2 * PI * i / points;
-    g.points.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    g.points.push_back({cx + r * ux, cy + r * uy});
+    const double nx = ux * c - uy * s;
+    uy = ux * s + uy * c;
+    ux = nx;
   }
   return g;
 }

@@ -3,6 +3,7 @@
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/component_registry.hpp"
+#include "drawing/shown_drawings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,31 @@ TEST_F(PageCommands, TypedValuesTravelWithTheRefreshAndReportTheirProblem) {
             "The typed value of t1_Cm must be text.");
 }
 
+TEST_F(PageCommands, ATypedConfigurationIsRefusedAsComponentModeRefusesIt) {
+  const std::string sentence = "\"zzz\" is not a configuration of " +
+                               call("component.open", {{"key", "t1"}})["name"].get<std::string>() + ".";
+  EXPECT_EQ(refused("component.mode", {{"key", "t1"}, {"mode", "zzz"}}), sentence);
+  EXPECT_EQ(refused("component.set", {{"key", "t1"}, {"id", "t1_mode"}, {"value", "zzz"}}), sentence);
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"set", {{"t1_L", "7"}, {"t1_mode", "zzz"}}}}),
+            sentence);
+  EXPECT_EQ(app_->state().vals.count("t1_mode"), 0u);
+  EXPECT_EQ(app_->state().vals.count("t1_L"), 0u) << "a refused refresh stores none of its values";
+  call("component.set", {{"key", "t1"}, {"id", "t1_mode"}, {"value", "ecc"}});
+  EXPECT_EQ(app_->state().vals.at("t1_mode"), "ecc");
+}
+
+TEST_F(PageCommands, TheDrawingsThePageShowsKeepTheirHotSpotsThroughAnyNumberOfRedraws) {
+  const std::string shown = call("component.open", {{"key", "t1"}})["result"]["figs"]["main"]["id"];
+  call("figure.shown", {{"ids", {shown}}});
+  std::string last;
+  for (int i = 0; i < 300; ++i)
+    last = call("component.figure", {{"key", "t1"}, {"which", "main"}})["id"];
+  EXPECT_TRUE(app_->shownDrawings().get(shown)) << "a drawing still on the page is never evicted";
+  EXPECT_TRUE(app_->shownDrawings().get(last));
+  EXPECT_LE(app_->shownDrawings().size(), drawing::ShownDrawings::LIMIT);
+  EXPECT_EQ(refused("figure.shown", {{"ids", {1, 2}}}), "figure.shown takes the drawing ids as texts.");
+}
+
 TEST_F(PageCommands, ViewAnglesStayWithinTheElevationLimits) {
   struct Case {
     double el, expected;
@@ -171,6 +197,37 @@ TEST_F(PageCommands, DxfImportTakesBytesNeverAPath) {
             "was not added to a sheet.");
   EXPECT_EQ(refused("nesting.importDxf", {{"name", "a.dxf"}, {"bytes", "not base64!"}}),
             "The file's data did not arrive whole; choose the file again.");
+}
+
+// The triangle keeps the three values entered last: a fourth deletes the oldest from storage and the reply
+// names it so the page empties its box; Clear deletes all six; a record reopened with three shows its result.
+TEST_F(PageCommands, TriangleKeepsTheThreeLatestValues) {
+  call("component.open", {{"key", "v7"}, {"enter", true}});
+  call("component.refresh", {{"key", "v7"}, {"set", {{"v7_A", "3"}}}});
+  call("component.set", {{"key", "v7"}, {"id", "v7_B"}, {"value", "4"}});
+  Json r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_C", "5"}}}});
+  EXPECT_EQ(r["cleared"], Json::array());
+  r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_E", "30"}}}});
+  EXPECT_EQ(r["cleared"], Json::array({"v7_A"}));
+  EXPECT_FALSE(app_->state().vals.contains("v7_A"));
+  const Json set = call("component.set", {{"key", "v7"}, {"id", "v7_F"}, {"value", "60"}});
+  EXPECT_EQ(set["cleared"], Json::array({"v7_B"}));
+  EXPECT_EQ(app_->state().triOrder, (std::vector<std::string>{"v7_C", "v7_E", "v7_F"}));
+
+  r = call("component.triangleClear", {{"key", "v7"}});
+  for (const char* id : {"v7_C", "v7_E", "v7_F"})
+    EXPECT_FALSE(app_->state().vals.contains(id)) << id;
+  EXPECT_TRUE(app_->state().triOrder.empty());
+
+  app_->state().vals = {{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}};
+  const Json opened = call("component.open", {{"key", "v7"}, {"enter", true}});
+  EXPECT_EQ(app_->state().triOrder, (std::vector<std::string>{"v7_A", "v7_B", "v7_C"}));
+  EXPECT_TRUE(opened["result"]["valid"].get<bool>());
+  EXPECT_EQ(opened["result"]["key"].size(), 6u);
+  // Cleared, the page waits for three values again.
+  r = call("component.triangleClear", {{"key", "v7"}});
+  EXPECT_FALSE(r["valid"].get<bool>());
+  EXPECT_EQ(r["note"]["title"], "Enter 3 values first");
 }
 
 } // namespace

@@ -30,18 +30,26 @@ protected:
 
 } // namespace
 
-TEST_F(ObjectStorageTest, OutboxFillsOnlyWithChangesMadeWhileSyncIsOn) {
+// A record saved while sync is off is not queued then, but it is when sync is switched on: it was never
+// sent, and a later pull must not take it for an unchanged copy.
+TEST_F(ObjectStorageTest, OutboxFillsWhileSyncIsOnAndCatchesUpOnWhatChangedWhileOff) {
   storage.mirrorSnapshot(snapshotWith({record("r1")}));
   ASSERT_EQ(storage.getRecords().size(), 1u);
   EXPECT_TRUE(storage.getOutbox().empty());
 
   storage.setSyncEnabled(true);
+  auto queued = storage.getOutbox();
+  ASSERT_EQ(queued.size(), 1u) << "a record made while sync was off is queued when it is switched on";
+  EXPECT_EQ(queued[0]["id"], "record:r1");
   storage.mirrorSnapshot(snapshotWith({record("r1")}));
-  EXPECT_TRUE(storage.getOutbox().empty()) << "an unchanged record is not queued";
+  ASSERT_EQ(storage.getOutbox().size(), 1u);
+  EXPECT_EQ(storage.getOutbox()[0]["change_id"], queued[0]["change_id"])
+      << "an unchanged record is not queued again";
 
   storage.mirrorSnapshot(snapshotWith({record("r1", "line 7")}));
   auto first = storage.getOutbox();
   ASSERT_EQ(first.size(), 1u);
+  EXPECT_NE(first[0]["change_id"], queued[0]["change_id"]);
   storage.mirrorSnapshot(snapshotWith({record("r1", "line 8")}));
   auto out = storage.getOutbox();
   ASSERT_EQ(out.size(), 1u) << "a newer change replaces the pending entry";
@@ -191,6 +199,16 @@ TEST_F(ObjectStorageTest, ItemsWithoutAnIdStillGetStored) {
   EXPECT_TRUE(
       std::regex_match(records[0]["id"].get<std::string>(),
                        std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+}
+
+TEST_F(ObjectStorageTest, AnItemWithoutAnIdKeepsTheIdItWasGivenFirst) {
+  storage.setSyncEnabled(true);
+  const Json idless{{"k", "t1"}, {"note", "boiler"}, {"vals", Json::object()}};
+  for (int save = 0; save < 3; ++save)
+    storage.mirrorSnapshot(snapshotWith({idless, record("r1")}, {Json{{"name", "Boiler"}, {"k", "t1"}}}));
+  EXPECT_EQ(storage.getRecords().size(), 2u);
+  EXPECT_EQ(storage.getTemplates().size(), 1u);
+  EXPECT_EQ(storage.getOutbox().size(), 3u) << "one upload per item, not one per save";
 }
 
 TEST(Uuid, IsVersionFourAndUnique) {
