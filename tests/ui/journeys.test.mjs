@@ -728,6 +728,10 @@ journey("the triangle solves at three values, a fourth pushes out the oldest, Cl
   assert.match(await page.textContent(".live-line"), /^Need 1 more values/);
   await typeInto("#in-v7_C", "5");
   await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  // The solved angles stand in the empty boxes without being stored.
+  assert.equal(await page.getAttribute("#in-v7_E", "placeholder"), "36.87");
+  assert.equal(await page.getAttribute("#in-v7_G", "placeholder"), "90.00");
+  assert.equal(await page.inputValue("#in-v7_E"), "");
   await typeInto("#in-v7_E", "30");
   await page.waitForFunction(() => document.querySelector("#in-v7_A").value === "");
   assert.equal(await page.inputValue("#in-v7_B"), "4");
