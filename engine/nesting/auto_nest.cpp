@@ -41,6 +41,15 @@ NestResult NestingLayout::autoNest(const NestOptions& options) {
   so.seed = options.seed;
   so.maxSteps = options.maxSteps;
   so.stop = options.stop;
+  if (options.progress) {
+    const double sheetArea = stock_.width * stock_.height;
+    so.onBest = [&options, sheetArea](const PassResult& best) {
+      int placed = 0;
+      for (const auto& p : best.placements)
+        placed += p.has_value();
+      options.progress(placed, sheetArea > 0 ? best.placedArea / sheetArea : 0);
+    };
+  }
   const SearchResult found = searchBest(problem, so);
   if (found.stopped) throw UserError("Automatic nesting was cancelled");
 

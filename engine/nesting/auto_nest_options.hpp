@@ -1,6 +1,7 @@
 #pragma once
 // What an automatic nesting run takes and what it reports.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -22,6 +23,9 @@ struct NestOptions {
   // the result depends only on the seed and the thread count.
   std::uint64_t maxSteps = 0;
   std::stop_token stop; // a requested stop ends the run with "Automatic nesting was cancelled"
+  // Hears the best pass found so far (parts placed, placed net area over the sheet area), from the search's
+  // threads.
+  std::function<void(int placed, double ratio)> progress;
 };
 
 struct Utilization {

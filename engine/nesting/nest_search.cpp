@@ -156,6 +156,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     if (!now.complete) return;
     out.best = now;
     out.haveComplete = true;
+    if (options.onBest) options.onBest(out.best);
     if (!search) return;
     while (!deadline.passed() && (options.maxSteps == 0 || out.steps < options.maxSteps)) {
       Genome next = mutate(current);
@@ -165,7 +166,10 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
       if (!betterPass(now, r)) {
         current = std::move(next);
         now = r;
-        if (betterPass(now, out.best)) out.best = now;
+        if (betterPass(now, out.best)) {
+          out.best = now;
+          if (options.onBest) options.onBest(out.best);
+        }
       }
     }
   };

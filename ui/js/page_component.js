@@ -9,6 +9,7 @@ import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
+import { openNesting } from "./page_nesting.js";
 
 const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
 const ROLL_MS = 650;
@@ -568,7 +569,7 @@ function actionSection(r) {
   const main = el("div", { class: "main-actions" });
   if (cnc && r.hasFigure) {
     main.append(
-      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => toast(r.manufacturingError || "Nesting is not available in this build yet.", !!r.manufacturingError)),
+      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => startNesting(r)),
       btn("Add Fitting to Workgroup", "act-workgroup", () => toast(r.manufacturingError || "Workgroups are not available in this build yet.", !!r.manufacturingError)),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
@@ -591,6 +592,21 @@ function actionSection(r) {
     }),
     el("p", { class: "tip-line", text: "Generated 100% offline on your device." }),
   );
+}
+
+async function startNesting(r) {
+  if (r.manufacturingError) {
+    toast(r.manufacturingError, true);
+    return;
+  }
+  const key = ctx.cur;
+  try {
+    await openNesting({ returnTo: { view: "calc", key } });
+  } catch (e) {
+    toast(errorText(e), true);
+    return;
+  }
+  await ctx.go("nest");
 }
 
 function resultsArea(r) {
