@@ -237,10 +237,19 @@ std::vector<SetStatus> setStatuses(const nest::NestingLayout& layout) {
   return out;
 }
 
+namespace {
+
+// One more set counted under its status.
+template <class Counts> void countStatus(Counts& c, const SetStatus& st) {
+  (st.status == "complete" ? c.complete : st.status == "waiting" ? c.waiting : c.incomplete) += 1;
+}
+
+} // namespace
+
 ProductionSummary productionSummary(const nest::NestingLayout& layout) {
   ProductionSummary s;
   for (const auto& st : setStatuses(layout))
-    (st.status == "complete" ? s.complete : st.status == "waiting" ? s.waiting : s.incomplete) += 1;
+    countStatus(s, st);
   return s;
 }
 
@@ -251,7 +260,7 @@ WorkgroupProgress workgroupProgress(const nest::NestingLayout& layout, const std
   for (const auto& st : setStatuses(layout)) {
     if (st.workgroupId != groupId || st.componentSnapshotId != snapshotId) continue;
     ++p.added;
-    (st.status == "complete" ? p.complete : st.status == "waiting" ? p.waiting : p.incomplete) += 1;
+    countStatus(p, st);
   }
   p.planned = requiredSetsOf(item);
   if (p.planned) p.remaining = std::max(0, *p.planned - p.added);

@@ -68,4 +68,7 @@ struct CamReport {
 };
 CamReport optimizeForCam(NestingLayout& layout, double tolerance = 1, bool enableCommonEdge = true);
 
+// The CUT paths of one part's entities assembled on their own (closed ones with their area).
+std::vector<geo::Path> partCutPaths(const std::vector<geo::Entity>& entities);
+
 } // namespace pf::nest

@@ -43,7 +43,14 @@ struct Move {
   double dx, dy, overlap, length;
 };
 
-std::vector<geo::Path> cutPathsOf(const std::vector<geo::Entity>& entities) {
+double endGap(const geo::Path& p) {
+  const geo::Point a = p.segments.front().start, b = p.segments.back().end;
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+} // namespace
+
+std::vector<geo::Path> partCutPaths(const std::vector<geo::Entity>& entities) {
   std::vector<geo::Entity> cut;
   for (const auto& e : entities)
     if (e.layer == "CUT") cut.push_back(e);
@@ -53,13 +60,6 @@ std::vector<geo::Path> cutPathsOf(const std::vector<geo::Entity>& entities) {
     if (p.layer == "CUT") out.push_back(std::move(p));
   return out;
 }
-
-double endGap(const geo::Path& p) {
-  const geo::Point a = p.segments.front().start, b = p.segments.back().end;
-  return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-} // namespace
 
 int joinCommonEdges(NestingLayout& layout, const std::vector<std::string>& requested) {
   std::vector<std::string> ids;
@@ -127,7 +127,7 @@ CloseResult closeOpenContours(NestingLayout& layout, double tolerance) {
   for (const auto& id : ids) {
     for (int round = 0; round < CLOSE_ROUNDS; ++round) {
       const PartRecord& p = *layout.part(id);
-      const auto paths = cutPathsOf(p.entities);
+      const auto paths = partCutPaths(p.entities);
       std::vector<geo::Path> closed;
       for (const auto& q : paths)
         if (q.closed) closed.push_back(q);
@@ -150,7 +150,7 @@ CloseResult closeOpenContours(NestingLayout& layout, double tolerance) {
       layout.replacePart(id, {std::move(next)});
       ++out.closed;
     }
-    for (const auto& q : cutPathsOf(layout.part(id)->entities))
+    for (const auto& q : partCutPaths(layout.part(id)->entities))
       if (!q.closed && !q.segments.empty()) out.remaining.push_back({id, endGap(q)});
   }
   return out;

@@ -59,13 +59,9 @@ geo::Segment piece(const geo::Segment& s, double t0, double t1) {
 }
 
 std::vector<geo::Path> closedContours(const std::vector<geo::Entity>& entities) {
-  std::vector<geo::Entity> cut;
-  for (const auto& e : entities)
-    if (e.layer == "CUT") cut.push_back(e);
-  geo::PartsLayout l({geo::PlacedPart{"p", cut, std::nullopt, std::nullopt}});
   std::vector<geo::Path> out;
-  for (auto& p : geo::orderedPaths(l))
-    if (p.layer == "CUT" && p.closed) out.push_back(std::move(p));
+  for (auto& p : partCutPaths(entities))
+    if (p.closed) out.push_back(std::move(p));
   return out;
 }
 

@@ -9,6 +9,7 @@ import { toast, errorText, showNotices } from "./notices.js";
 import { CVFileDelivery, bytesB64 } from "./file_delivery.js";
 import { createPreview, one } from "./nesting_preview.js";
 import { openCanvas, closeCanvas, canvasOpen, updateCanvas } from "./nesting_canvas.js";
+import { typedOf } from "./panel_machine.js";
 
 const PROGRESS_POLL_MS = 120;
 
@@ -491,23 +492,7 @@ async function machineStep(step) {
 
 // The machine inputs are validated and stored by the engine, then given to the job.
 async function configure(info, change) {
-  const c = info.inputs.config;
-  const typed = {
-    postprocessor: c.postprocessor,
-    programUnit: c.programUnit || "mm",
-    startCorner: info.cornerChosen ? info.inputs.corner : "",
-    laserSource: c.laserSource || "",
-    material: c.material,
-    fileExtension: c.fileExtension,
-    openPathPolicy: c.openPathPolicy,
-    thickness: String(c.thickness),
-    kerf: String(c.kerf),
-    speed: String(c.speed),
-    arcCenterMode: c.arcCenterMode || "",
-    power: c.power === undefined ? "" : String(c.power),
-    powerMaximum: c.powerMaximum === undefined ? "" : String(c.powerMaximum),
-    ...change,
-  };
+  const typed = { ...typedOf(info.inputs, !!info.cornerChosen), ...change };
   const r = await request("machine.configure", { inputs: typed });
   if (!r) return;
   showNotices(r.notices);
