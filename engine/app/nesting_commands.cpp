@@ -7,6 +7,7 @@
 #include "app/nesting_export.hpp"
 #include "app/nesting_host.hpp"
 #include "app/nesting_start.hpp"
+#include "app/workgroup_commands.hpp"
 
 #include "base/error.hpp"
 #include "base/js_number.hpp"
@@ -89,6 +90,11 @@ Json act(NestingHost& host, std::string type, Json args) {
     // The job takes the configuration the machine steps just validated and stored.
     args = Json{{"machine", host.machine(true).toJson()}};
   }
+  if (type == "add-sets") {
+    // "Add N sets" of a workgroup item: its planned (or single) sets, checked against the sheet first.
+    args = addSetsArgs(host, args.value("groupId", std::string()), args.value("itemId", std::string()));
+    type = "add-component";
+  }
   if (type == "add-current") {
     // "Add 1 set of the current full component" on the import screen.
     if (host.page.external)
@@ -113,6 +119,7 @@ Json act(NestingHost& host, std::string type, Json args) {
 
 void registerNestingCommands(CommandTable& t, App& app) {
   auto host = std::make_shared<NestingHost>(app);
+  registerWorkgroupCommands(t, app, host);
 
   t.add("nesting.open", [host](const Json& a) {
     notBusy(*host);

@@ -1,6 +1,7 @@
 // The nesting page's view: everything it draws and says about the open job, computed in one place.
 #include "app/app.hpp"
 #include "app/nesting_host.hpp"
+#include "app/workgroup_commands.hpp"
 
 #include "base/error.hpp"
 #include "base/js_number.hpp"
@@ -291,6 +292,11 @@ Json nestingView(NestingHost& host) {
            {"running", host.job != nullptr}};
   if (const nest::PartRecord* sel = l.anyPart(host.page.selected); sel && sel->source)
     out["selectedSet"] = sel->source->componentInstanceId;
+  try {
+    out["library"] = workgroupLibrary(host);
+  } catch (const std::exception& e) {
+    out["library"] = Json{{"groups", Json::array()}, {"rows", Json::array()}, {"hint", e.what()}};
+  }
   Json notices = toJson(host.saveNotices);
   host.saveNotices.clear();
   out["notices"] = notices;

@@ -10,6 +10,7 @@ import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
 import { openNesting } from "./page_nesting.js";
+import { openWorkgroupPanel } from "./panel_workgroup.js";
 
 const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
 const ROLL_MS = 650;
@@ -570,7 +571,7 @@ function actionSection(r) {
   if (cnc && r.hasFigure) {
     main.append(
       btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => startNesting(r)),
-      btn("Add Fitting to Workgroup", "act-workgroup", () => toast(r.manufacturingError || "Workgroups are not available in this build yet.", !!r.manufacturingError)),
+      btn("Add Fitting to Workgroup", "act-workgroup", () => (r.manufacturingError ? toast(r.manufacturingError, true) : openWorkgroupPanel())),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
     more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);

@@ -350,9 +350,67 @@ function stepTwo(v) {
       button("Delete selected pieces on the sheet", "np-delete", () => deleteSelected()),
       selected && selected.set ? button("Delete the selected whole set", "np-delete-set", () => deleteSet()) : null,
     ),
+    libraryBox(v),
     el("p", { class: "muted", text: "Auto-nested by material spec. Double-tap the sheet above for full screen; drag a part with one finger—overlaps or off-sheet moves snap back. Changes autosave." }),
     cut,
     button("More tools", "link np-more", () => goStep("tools"), { "aria-label": "More tools: Batch, cut and import projects" }),
+  );
+}
+
+// The workgroup library: add whole sets of a workgroup's components to the sheet.
+function libraryBox(v) {
+  const lib = v.library || { groups: [], rows: [] };
+  const choice = el(
+    "select",
+    { id: "np-group", class: "np-input", "aria-label": "Select work group" },
+    el("option", { value: "", text: "Select work group…" }),
+    lib.groups.map((g) => el("option", { value: g.id, text: g.text, selected: g.id === lib.groupId })),
+  );
+  choice.addEventListener("change", async () => {
+    const r = await request("workgroups.select", { groupId: choice.value });
+    if (r) {
+      page.view.library = r.library;
+      redraw();
+    }
+  });
+  const rows = lib.rows.map((row) => {
+    const planned = el("input", { type: "text", class: "np-input np-planned", inputmode: "numeric", placeholder: "Not set", value: row.planned ?? "", "aria-label": "Planned sets" });
+    planned.addEventListener("change", async () => {
+      const r = await request("workgroups.plan", { groupId: lib.groupId, itemId: row.id, plannedSets: planned.value });
+      if (r) {
+        page.view.library = r.library;
+        redraw();
+      }
+    });
+    return el(
+      "div",
+      { class: "np-lib-row", dataset: { id: row.id } },
+      el("b", { text: row.label }),
+      el("span", { class: "muted", text: row.detail }),
+      el("span", { class: "np-lib-progress", text: row.progress }),
+      planned,
+      button(row.button, "np-lib-add", () => addSets(lib.groupId, row), { disabled: row.count < 1 }),
+      button("Delete", "np-lib-delete", async () => {
+        if (!(await confirmBox("Remove \"" + row.label + "\" from the work group? Parts already added to the sheet will be kept."))) return;
+        const r = await request("workgroups.remove", { groupId: lib.groupId, itemId: row.id });
+        if (r) {
+          page.view.library = r.library;
+          redraw();
+        }
+      }),
+    );
+  });
+  return el("section", { class: "np-library" }, el("h4", { text: "Work group library" }), choice, lib.hint ? el("p", { class: "muted", text: lib.hint }) : null, rows);
+}
+
+async function addSets(groupId, row) {
+  const r = await act("add-sets", { groupId, itemId: row.id });
+  if (!r || !r.result) return;
+  const ids = r.result.ids || [];
+  const unplaced = ((r.result.nest && r.result.nest.unplaced) || []).filter((id) => ids.includes(id));
+  say(
+    "Added " + r.result.sets + " set(s) of \"" + row.label + "\", " + ids.length + " piece(s) total; " +
+      (unplaced.length ? unplaced.length + " piece(s) did not fit and were left in the pending parts tray" : "All placed on the sheet"),
   );
 }
 
