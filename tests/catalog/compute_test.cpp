@@ -1,6 +1,7 @@
 // The compute driver: typed-text validation, the families' checks in their order, the failure mapping,
 // the magnitude bound and types whose computation is not built.
 #include "base/error.hpp"
+#include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 
 #include <gtest/gtest.h>
@@ -177,20 +178,25 @@ TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
 }
 
 TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
-  Result r = run("v4", {});
-  ASSERT_TRUE(r.err);
-  EXPECT_EQ(r.err->title, "Fitting not available yet");
-  EXPECT_EQ(r.err->message,
-            "The Lifting Lug / Trunnion Box cannot be calculated in this version yet; no drawing or "
-            "file is produced for it.");
   Result u = run("x9", {});
   ASSERT_TRUE(u.err);
   EXPECT_EQ(u.err->title, "Unknown fitting");
   const Values none;
   CalcInput in{none, Unit::In, FabMode::Manual};
-  EXPECT_FALSE(fieldsOf("v4", in));
   EXPECT_TRUE(fieldsOf("t2", in));
   EXPECT_TRUE(fieldsOf("r7", in));
+  // The families are built one by one: whichever is not built yet says so by name.
+  const ComponentType* planned = nullptr;
+  for (const ComponentType* t : componentTypes())
+    if (!t->run && !planned) planned = t;
+  if (!planned) GTEST_SKIP() << "every type of the catalog computes";
+  Result r = run(planned->page.key, {});
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err->title, "Fitting not available yet");
+  EXPECT_EQ(r.err->message,
+            "The " + planned->page.name +
+                " cannot be calculated in this version yet; no drawing or file is produced for it.");
+  EXPECT_FALSE(fieldsOf(planned->page.key, in));
 }
 
 TEST(FailureResult, TitlesFollowTheErrorCodeNotTheSentence) {

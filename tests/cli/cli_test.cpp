@@ -59,7 +59,10 @@ TEST(CliFields, FieldsGroupedInTheirSteps) {
   EXPECT_EQ(human.code, 0);
   EXPECT_TRUE(has(human.out, "Step 1 / 1: Dimensions & Shop Allowances (Unit: in)"));
   EXPECT_TRUE(has(human.out, "t1_Cm  Header Circumference [in]"));
-  EXPECT_EQ(plyforge("fields v4").code, 1);
+  // Every fitting of the catalog computes now: the last ones built list their fields like any other.
+  CliRun lug = plyforge("fields v4 --mode sock");
+  EXPECT_EQ(lug.code, 0);
+  EXPECT_TRUE(has(lug.out, "v4_k2  Sock belt factor [in]"));
   EXPECT_EQ(plyforge("fields zz").code, 2);
   EXPECT_EQ(plyforge("fields t1 --mode sideways").code, 2);
 }
@@ -93,7 +96,7 @@ TEST(CliCalc, ErrorResultsAndUsageErrors) {
   CliRun badJson = plyforge("calc t1 --set 't1_Cm= ' --json");
   EXPECT_EQ(badJson.code, 1);
   EXPECT_EQ(pf::Json::parse(badJson.out)["err"]["title"], "Parameters are incomplete");
-  EXPECT_EQ(plyforge("calc v4").code, 1);
+  EXPECT_EQ(plyforge("calc v4 --set v4_H=0").code, 1);
   EXPECT_EQ(plyforge("calc zz").code, 2);
   EXPECT_EQ(plyforge("calc t1 --unit ft").code, 2);
   EXPECT_EQ(plyforge("calc t1 --manufacturing cnc").code, 2);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -85,6 +88,18 @@ TEST(SecretService, SecureStorageRefusals) {
   EXPECT_EQ(call(t, "secure_get", {{"key", "keep"}}), "old");
 }
 
+// Two copies of the program that both need the key first at the same moment end up with one key.
+TEST(SecretService, DeviceKeyIsMadeOnceWhenTwoAskAtOnce) {
+  std::string ids[2];
+  std::thread first([&] { ids[0] = deviceIdV2(); });
+  std::thread second([&] { ids[1] = deviceIdV2(); });
+  first.join();
+  second.join();
+  EXPECT_EQ(ids[0].size(), 65u);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(deviceIdV2(), ids[0]);
+}
+
 TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   pf::app::CommandTable t;
   registerHostCommands(t, HostServices{});
@@ -107,7 +122,8 @@ TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   ASSERT_NE(key, nullptr);
   bool sawHighR = false, sawLowR = false;
   for (int i = 0; i < 64 && !(sawHighR && sawLowR); ++i) {
-    std::string message = "plyforge:challenge:" + std::to_string(i) + ":ø";
+    std::string message =
+        "qkrtz-device-login-v2|" + std::to_string(i) + "|challenge-" + std::to_string(i * 7919);
     Bytes sig = unbase64(call(t, "sign_device_challenge", {{"message", message}}).get<std::string>());
     ASSERT_GE(sig.size(), 8u);
     ASSERT_EQ(sig[0], 0x30);
@@ -134,6 +150,47 @@ TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   EXPECT_TRUE(sawHighR) << "some signature has an r with a high first byte";
   EXPECT_TRUE(sawLowR);
   EVP_PKEY_free(key);
+}
+
+// The key vouches only for a sign-in challenge; any other text a page hands it is refused unsigned.
+TEST(SecretService, OnlyDeviceSignInMessagesAreSigned) {
+  pf::app::CommandTable t;
+  registerHostCommands(t, HostServices{});
+  const std::string refused = "Only a device sign-in challenge can be signed with the device key";
+  const std::pair<const char*, bool> cases[] = {
+      {"qkrtz-device-login-v2|42|abc", true},  {"m", false},
+      {"qkrtz-device-login-v2|x|abc", false},  {"qkrtz-device-login-v2|42|", false},
+      {"qkrtz-device-login-v2|42|a|b", false}, {"qkrtz-device-login-v2|42|a b", false},
+      {"QKRTZ-device-login-v2|42|abc", false}, {"transfer 100 to account 7", false},
+  };
+  for (const auto& [message, signs] : cases) {
+    SCOPED_TRACE(message);
+    pf::app::Reply r = t.dispatchJson("sign_device_challenge", {{"message", message}});
+    EXPECT_EQ(r.ok, signs) << r.json;
+    if (!signs) {
+      EXPECT_EQ(Json::parse(r.json).at("error"), refused);
+    }
+  }
+}
+
+// Run by silent_keyring_test.sh on a bus whose Secret Service never answers: every keyring command gives up
+// within its limit with the unavailable sentence instead of holding its caller.
+TEST(SilentKeyring, KeyringCommandsAnswerUnavailable) {
+  if (!std::getenv("PF_SILENT_KEYRING")) GTEST_SKIP() << "needs the silent keyring of silent_keyring_test.sh";
+  pf::app::CommandTable t;
+  registerHostCommands(t, HostServices{});
+  const std::pair<const char*, Json> calls[] = {
+      {"secure_get", {{"key", "member"}}},
+      {"secure_set", {{"key", "member"}, {"value", "{}"}}},
+      {"secure_delete", {{"key", "member"}}},
+      {"device_id_v2", Json::object()},
+  };
+  for (const auto& [name, args] : calls) {
+    SCOPED_TRACE(name);
+    pf::app::Reply r = t.dispatchJson(name, args);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Json::parse(r.json).at("error"), SECRET_SERVICE_UNAVAILABLE);
+  }
 }
 
 TEST(SecretService, NoticeIsNotShownWithoutANotificationServer) {

@@ -51,7 +51,7 @@ struct Job {
   std::function<std::string()> run;
 };
 
-// Every figure of the tees, reducers and cones, in both units: the screen's flat view with its overlay, a 3D
+// Every figure of the built families, in both units: the screen's flat view with its overlay, a 3D
 // frame, the export drawing and the export geometry.
 std::vector<Job> jobs() {
   struct Tee {
@@ -59,18 +59,35 @@ std::vector<Job> jobs() {
     const char* key;
     Values vals;
   };
-  const std::vector<Tee> tees{{"t1_con", "t1", {{"t1_mode", "con"}}},
-                              {"t1_ecc", "t1", {{"t1_mode", "ecc"}}},
-                              {"t2", "t2", {}},
-                              {"t3_pipe", "t3", {}},
-                              {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}},
-                              {"r1_obl_4", "r1", {{"r1_mode", "obl"}, {"r1_parts", "4"}}},
-                              {"r2_3", "r2", {{"r2_parts", "3"}}},
-                              {"r3_2", "r3", {{"r3_sheets", "2"}}},
-                              {"r5", "r5", {}},
-                              {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
-                              {"s1", "s1", {}},
-                              {"s2_8", "s2", {{"s2_parts", "8"}}}};
+  const std::vector<Tee> tees{
+      {"t1_con", "t1", {{"t1_mode", "con"}}},
+      {"t1_ecc", "t1", {{"t1_mode", "ecc"}}},
+      {"t2", "t2", {}},
+      {"t3_pipe", "t3", {}},
+      {"t3_plane", "t3", {{"t3_view", "Plane ellipse hole"}}},
+      {"r1_obl_4", "r1", {{"r1_mode", "obl"}, {"r1_parts", "4"}}},
+      {"r2_3", "r2", {{"r2_parts", "3"}}},
+      {"r3_2", "r3", {{"r3_sheets", "2"}}},
+      {"r5", "r5", {}},
+      {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
+      {"s1", "s1", {}},
+      {"s2_8", "s2", {{"s2_parts", "8"}}},
+      {"e1_half", "e1", {}},
+      {"e1_set", "e1", {{"e1_view", "Full set"}, {"e1_12_f", "0.6"}}},
+      {"e3_link", "e3", {{"e3_mode", "link"}}},
+      {"e4_heart", "e4", {{"e4_mode", "heart"}}},
+      {"e5_edge", "e5", {{"e5_mode", "edge"}}},
+      {"h1", "h1", {}},
+      {"h1_cut", "h1", {{"h1_view", "Cut gore"}}},
+      {"h2", "h2", {}},
+      {"v5", "v5", {}},
+      {"v6", "v6", {{"v6_l2", "30"}}},
+      {"v7", "v7", {{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}},
+      {"v1_box", "v1", {{"v1_mode", "box"}}},
+      {"v1_fl", "v1", {{"v1_mode", "fl"}, {"v1_Cf", "1000"}, {"v1_Ci", "600"}, {"v1_flap", "1"}}},
+      {"v4_belt", "v4", {{"v4_mode", "belt"}}},
+      {"v4_sock", "v4", {{"v4_mode", "sock"}}},
+      {"v4_cap", "v4", {{"v4_mode", "cap"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {

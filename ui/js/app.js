@@ -7,6 +7,7 @@ import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";
 import { installEscape, registerEscapeLayer } from "./keyboard.js";
+import { accountLabel, openAccount } from "./account_panel.js";
 import { createRenderSchedule } from "./render_schedule.js";
 import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
 import { setUnitSource } from "./figure_inspect.js";
@@ -308,7 +309,7 @@ function navModel() {
     mode: st.manufacturingMode || "MANUAL",
     modeName: st.modeName || "",
     version: st.version || "",
-    accountStatus: st.accountId ? "Account" : "Sign In / Register",
+    accountStatus: accountLabel(),
   };
 }
 
@@ -327,7 +328,10 @@ export async function start() {
     (view) => go(view),
     (mode) => setManufacturingMode(mode),
     () => settingsPanel(),
-    () => toast("Sign-in is not available in this build yet."),
+    () => openAccount((listsChanged) => {
+      ctx.nav.refreshStatus();
+      if (listsChanged) ctx.redraw();
+    }),
     () => {},
     () => {},
   );
