@@ -3,6 +3,7 @@
 // redraws from.
 #include "app/nesting_session.hpp"
 #include "app/app.hpp"
+#include "app/draft_writer.hpp"
 #include "app/manufacturing_store.hpp"
 #include "app/nesting_host.hpp"
 #include "geometry/primitives.hpp"
@@ -99,6 +100,25 @@ void BM_UndoOfAMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoOfAMove)->Unit(benchmark::kMillisecond);
+
+// The same undo with the autosave on its worker, as the page's server runs it: the answer does not wait.
+void BM_UndoOfAMoveAutosavedOffTheRequest(benchmark::State& state) {
+  app::DraftWriter writer(bench().store, bench().app.database()->path());
+  app::NestingSession::Options o;
+  o.repository = &writer;
+  app::NestingSession session(std::move(o), sheetOf300());
+  for (auto _ : state) {
+    state.PauseTiming();
+    session.act("move", {{"id", "part-300"}, {"dx", 1400.5}, {"dy", 1520}});
+    writer.flush();
+    state.ResumeTiming();
+    session.undo();
+    state.PauseTiming();
+    writer.flush();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoOfAMoveAutosavedOffTheRequest)->Unit(benchmark::kMillisecond);
 
 void BM_ViewOf300Parts(benchmark::State& state) {
   app::NestingHost host(bench().app);

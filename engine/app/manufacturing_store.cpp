@@ -76,7 +76,23 @@ std::optional<Json> ManufacturingStore::readDraft(const std::string& tag) {
   return Json::parse(*raw);
 }
 
-void ManufacturingStore::writeDraft(const Json& draft, std::function<void(std::optional<std::string>)> done) {
+void ManufacturingStore::reload() {
+  storage_.loadManufacturing();
+}
+
+void ManufacturingStore::writeDraft(const SessionState& state, const std::string& tag, std::int64_t at,
+                                    Settled done) {
+  Json draft;
+  try {
+    draft = draftOf(state, tag, at);
+  } catch (const std::exception& e) {
+    done(std::string(e.what()));
+    return;
+  }
+  writeDraftJson(draft, std::move(done));
+}
+
+void ManufacturingStore::writeDraftJson(const Json& draft, Settled done) {
   try {
     ensureLoaded();
     const std::string kind = draftKind(draft.value("tag", std::string()));

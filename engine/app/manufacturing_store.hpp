@@ -26,7 +26,11 @@ public:
   void writeWorkgroups(const Json& groups);
 
   std::optional<Json> readDraft(const std::string& tag) override;
-  void writeDraft(const Json& draft, std::function<void(std::optional<std::string>)> done) override;
+  // The draft of the state, made, checked and committed before this returns.
+  void writeDraft(const SessionState& state, const std::string& tag, std::int64_t at, Settled done) override;
+  void writeDraftJson(const Json& draft, Settled done);
+  // Reads the stored documents again (another connection wrote them).
+  void reload();
 
   std::string readSelectedGroup();
   void writeSelectedGroup(const std::string& id);

@@ -2,6 +2,7 @@
 // What the nesting page keeps between its requests: the open job's session, the page's own state (step,
 // selection, picks, the chosen workgroup, the rotation switch) and an automatic nesting running on a
 // worker of its own, so that the page can show its progress and cancel it while the state stays free.
+#include "app/draft_writer.hpp"
 #include "app/manufacturing_store.hpp"
 #include "app/nesting_session.hpp"
 #include "app/notice.hpp"
@@ -54,6 +55,7 @@ struct NestingHost {
   explicit NestingHost(App& a) : app(a) {}
   App& app;
   std::unique_ptr<ManufacturingStore> store;
+  std::unique_ptr<DraftWriter> writer; // the autosave, off the request
   std::unique_ptr<NestingSession> session;
   NestingPage page;
   std::unique_ptr<BackgroundNest> job;
@@ -61,6 +63,7 @@ struct NestingHost {
   double budgetMs = nest::DEFAULT_BUDGET_MS;
 
   ManufacturingStore& manufacturing();
+  DraftWriter& drafts();
   // A new session for a job of this source, replacing any other.
   NestingSession& newSession(const std::string& tag, SessionState initial = {});
   NestingSession& current();

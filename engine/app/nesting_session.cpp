@@ -100,6 +100,7 @@ Json NestingSession::act(const std::string& type, const Json& args, const Action
     // No undo step, but the order is part of the project text, so the draft is written now rather than
     // with the next change.
     Json r = applyAction(state_, type, args, env);
+    ++version_;
     rememberLayout();
     return r;
   }
@@ -119,6 +120,7 @@ void NestingSession::settle(SessionState before) {
   history_.push_back(std::move(before));
   while (history_.size() > HISTORY_LIMIT)
     history_.pop_front();
+  ++version_;
   rememberLayout();
 }
 
@@ -129,12 +131,14 @@ bool NestingSession::undo() {
   // The cut order is saved with the draft, not with undo steps: it stays as it is.
   back.layout.setCutOrder(state_.layout.cutOrder());
   state_ = std::move(back);
+  ++version_;
   rememberLayout();
   return true;
 }
 
 void NestingSession::markNotNested() {
   state_.autoRan = false;
+  ++version_;
   rememberLayout();
 }
 
@@ -148,23 +152,14 @@ void NestingSession::setSaveState(const std::string& s) {
 }
 
 void NestingSession::rememberLayout() {
-  Json draft;
-  std::string signature;
-  try {
-    draft = draftOf(state_, options_.sourceTag, options_.clock());
-    signature = Json::array({options_.sourceTag, draft["data"], state_.sourceTags, state_.autoRan}).dump();
-  } catch (const std::exception& e) {
-    setSaveState("failed");
-    if (!saveFailed_ && options_.onSaveError) options_.onSaveError(e.what());
-    saveFailed_ = true;
-    return;
-  }
+  // The state changes only through this session, so its change count identifies what a draft holds.
+  const std::string signature = options_.sourceTag + "#" + std::to_string(version_);
   if (signature == lastSaved_ || signature == pendingSignature_) return;
   const std::int64_t revision = ++saveRevision_;
   pendingSignature_ = signature;
   setSaveState("saving");
   std::weak_ptr<int> alive = alive_;
-  options_.repository->writeDraft(draft,
+  options_.repository->writeDraft(state_, options_.sourceTag, options_.clock(),
                                   [this, alive, revision, signature](std::optional<std::string> error) {
                                     // Only the newest write decides the state: an older one settling late
                                     // says nothing.

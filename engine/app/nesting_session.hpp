@@ -33,13 +33,18 @@ struct SessionState {
 
 bool sameState(const SessionState& a, const SessionState& b);
 
-// Where drafts go: readDraft answers only the draft of that source tag. A write settles through `done`
-// (nullopt on success, else the failure's sentence), possibly before writeDraft returns.
+struct SessionState;
+// How a draft write settled: nullopt on success, else the failure's sentence.
+using Settled = std::function<void(std::optional<std::string>)>;
+
+// Where drafts go: readDraft answers only the draft of that source tag. A write of a state (the repository
+// makes the draft of it) settles through `done`, possibly before writeDraft returns.
 class DraftRepository {
 public:
   virtual ~DraftRepository() = default;
   virtual std::optional<Json> readDraft(const std::string& tag) = 0;
-  virtual void writeDraft(const Json& draft, std::function<void(std::optional<std::string>)> done) = 0;
+  virtual void writeDraft(const SessionState& state, const std::string& tag, std::int64_t at,
+                          Settled done) = 0;
 };
 
 // How actions that nest run: the budget, the search's workers and seed, a stop request, and where new
@@ -129,6 +134,7 @@ private:
   std::string lastSaved_;
   std::string pendingSignature_;
   std::int64_t saveRevision_ = 0;
+  std::int64_t version_ = 0; // counts the changes of the state: the draft's signature
   std::string saveState_;
   bool saveFailed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0); // writes settling after the session are ignored

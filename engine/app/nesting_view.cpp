@@ -60,12 +60,17 @@ ManufacturingStore& NestingHost::manufacturing() {
   return *store;
 }
 
+DraftWriter& NestingHost::drafts() {
+  if (!writer) writer = std::make_unique<DraftWriter>(manufacturing(), app.database()->path());
+  return *writer;
+}
+
 NestingSession& NestingHost::newSession(const std::string& tag, SessionState initial) {
   job.reset();
   saveNotices.clear();
   NestingSession::Options o;
   o.sourceTag = tag;
-  o.repository = &manufacturing();
+  o.repository = &drafts();
   o.clock = [this] { return app.now(); };
   o.onSaveError = [this](const std::string& message) {
     saveNotices.push_back(
@@ -102,6 +107,7 @@ Json pageNestOptions(const NestingHost& host) {
 
 Json nestingView(NestingHost& host) {
   NestingSession& session = host.current();
+  host.drafts().drain();
   const nest::NestingLayout& l = session.layout();
   const nest::Stock st = l.stock();
   Json parts = Json::array();
@@ -145,6 +151,19 @@ Json nestingView(NestingHost& host) {
   // The machine paths give the cut-order numbers, the list and the program's PATH lines alike.
   const MachineConfig machine = host.machine();
   MachineJob job = nest::layoutMachineJob(l, machine);
+  // The machine paths run the overlap report of the plain paths first; the status line says the same
+  // findings, so they are kept instead of being computed a second time.
+  std::optional<std::vector<nest::Overlap>> overlaps;
+  job.overlapReport = [&overlaps](const std::vector<geo::Path>& paths, bool shared) {
+    nest::OverlapOptions o;
+    o.allowSharedEdges = shared;
+    std::vector<nest::Overlap> found = nest::overlapReport(paths, o);
+    std::vector<OverlapFinding> out;
+    for (const auto& f : found)
+      out.push_back(OverlapFinding{f.partA, f.partB, f.kind && *f.kind == "open"});
+    if (!overlaps) overlaps = std::move(found);
+    return out;
+  };
   Json cutRows = Json::array();
   Json numbers = Json::array();
   Json kerfPaths = Json::array();
@@ -198,7 +217,8 @@ Json nestingView(NestingHost& host) {
   if (!l.parts().empty()) {
     try {
       geo::OrderedPathsConfig plain;
-      const auto without = geo::orderedPaths(l, plain);
+      const auto without =
+          l.commonEdge() || !overlaps ? geo::orderedPaths(l, plain) : std::vector<geo::Path>{};
       if (l.commonEdge()) {
         geo::OrderedPathsConfig shared;
         shared.commonEdge = true;
@@ -207,7 +227,7 @@ Json nestingView(NestingHost& host) {
       }
       nest::OverlapOptions oo;
       oo.allowSharedEdges = l.commonEdge();
-      overlapLine = overlapText(nest::overlapReport(without, oo));
+      overlapLine = overlapText(overlaps ? *overlaps : nest::overlapReport(without, oo));
     } catch (const std::exception& e) {
       overlapLine = std::string(" Outline check: ") + e.what();
     }

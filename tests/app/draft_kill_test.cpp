@@ -3,6 +3,7 @@
 // nesting session (each move writes the draft) and reports every acknowledged position; the parent kills it
 // at a random moment and reopens the database.
 #include "app/app.hpp"
+#include "app/draft_writer.hpp"
 #include "app/manufacturing_store.hpp"
 #include "app/nesting_session.hpp"
 
@@ -24,19 +25,22 @@ constexpr int TRIALS = 50;
 [[noreturn]] void autosaveForever(const std::filesystem::path& dir, int ackFd) {
   App app(test::optionsAt(dir));
   ManufacturingStore store(app.objects());
+  // The autosave as the page's server runs it: on its worker, with a connection of its own.
+  DraftWriter writer(store, app.database()->path());
   SessionState initial;
   std::int64_t start = 0;
-  if (auto d = store.readDraft(CURRENT_PROJECT_TAG)) {
+  if (auto d = writer.readDraft(CURRENT_PROJECT_TAG)) {
     initial = stateOfDraft(*d);
     start = static_cast<std::int64_t>(initial.layout.parts().front().transform.dx);
   } else {
     nest::test::addShape(initial.layout, nest::test::rectangle(100, 50), "p");
   }
   NestingSession::Options o;
-  o.repository = &store;
+  o.repository = &writer;
   NestingSession session(std::move(o), std::move(initial));
   for (std::int64_t dx = start + 1;; ++dx) {
     session.act("move", {{"id", "p"}, {"dx", dx % 1000}, {"dy", 0}});
+    writer.flush();
     if (session.saveState() != "saved") _exit(3);
     // Acknowledged: the write has committed and read back.
     if (write(ackFd, &dx, sizeof dx) != sizeof dx) _exit(4);

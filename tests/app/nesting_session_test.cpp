@@ -24,8 +24,8 @@ public:
     if (stored && (*stored)["tag"] == tag) return stored;
     return std::nullopt;
   }
-  void writeDraft(const Json& draft, std::function<void(std::optional<std::string>)> done) override {
-    writes.push_back({draft, std::move(done)});
+  void writeDraft(const SessionState& state, const std::string& tag, std::int64_t at, Settled done) override {
+    writes.push_back({draftOf(state, tag, at), std::move(done)});
     if (immediate) settle(writes.size() - 1, std::nullopt);
   }
   void settle(std::size_t i, std::optional<std::string> error) {

@@ -161,7 +161,7 @@ Json draftFor(const std::string& tag, double width) {
 
 std::optional<std::string> writeOutcome(ManufacturingStore& store, const Json& draft) {
   std::optional<std::string> outcome = "(not settled)";
-  store.writeDraft(draft, [&](std::optional<std::string> e) { outcome = e; });
+  store.writeDraftJson(draft, [&](std::optional<std::string> e) { outcome = e; });
   return outcome;
 }
 
