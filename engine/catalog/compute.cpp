@@ -8,7 +8,9 @@
 #include "catalog/pages.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace pf {
@@ -38,27 +40,45 @@ std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput
 
 namespace {
 
-// The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
-// sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
-// every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
 // Whether a text can write a number of a million or more at all: it needs seven digits in a row or an
-// exponent after a digit. Most shown texts have neither, and are passed over in one plain scan.
+// exponent after a digit. Most shown texts have neither, and are passed over eight characters at a time
+// where no digit stands.
 bool mayHoldLargeNumber(const std::string& s) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+  const auto hasDigit = [&](std::uint64_t w) {
+    const std::uint64_t low = w & ~HIGH; // each byte below 0x80, so the sums below carry into no neighbour
+    return (((low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w) & HIGH) != 0;
+  };
   int run = 0;
   bool afterDigit = false;
-  for (const char c : s) {
-    if (c >= '0' && c <= '9') {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end) {
+    if (!afterDigit && end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (!hasDigit(w)) {
+        p += 8;
+        continue;
+      }
+    }
+    const auto d = static_cast<unsigned char>(*p - '0');
+    if (d <= 9) {
       if (++run >= 7) return true;
       afterDigit = true;
-    } else {
+    } else if (afterDigit) {
       run = 0;
-      if ((c == 'e' || c == 'E') && afterDigit) return true;
-      afterDigit = afterDigit && c == '.';
+      if ((*p | 0x20) == 'e') return true;
+      afterDigit = *p == '.';
     }
+    ++p;
   }
   return false;
 }
 
+// The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
+// sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
+// every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
 double largestNumber(const std::string& s) {
   if (!mayHoldLargeNumber(s)) return 0;
   double best = 0;
@@ -122,8 +142,13 @@ std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
   if (!v) return std::nullopt;
   std::string text = v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : v->dump();
   if (v->is_number()) text = jsNumber(v->get<double>());
-  if (text.empty() || std::isnan(parseDim(std::string_view(text))))
-    return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  if (text.empty()) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  const LengthReading r = readLength(std::string_view(text), in.unit);
+  if (!r.otherMark.empty())
+    return f.label + " carries two unit marks (\"" + r.otherMark + "\" and \"" + r.mark + "\")";
+  // A mark on an angle, a count or a factor would otherwise be dropped and the number taken as it stands.
+  if (!r.mark.empty() && !isLength(f)) return f.label + " takes no unit mark (\"" + r.mark + "\")";
+  if (std::isnan(r.value)) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
   return std::nullopt;
 }
 
