@@ -10,6 +10,11 @@ DraftWriter::DraftWriter(ManufacturingStore& store, std::filesystem::path databa
     : store_(store), database_(std::move(database)), worker_([this](std::stop_token stop) { run(stop); }) {}
 
 DraftWriter::~DraftWriter() {
+  // A clean shutdown still writes what was queued: the last change must not be lost on the way out.
+  {
+    std::unique_lock g(lock_);
+    wake_.wait(g, [this] { return queue_.empty() && !busy_; });
+  }
   worker_.request_stop();
   wake_.notify_all();
 }

@@ -262,6 +262,13 @@ void registerNestingCommands(CommandTable& t, App& app) {
     return exportNesting(*host, argText(a, "format"), optBool(a, "confirmed").value_or(false));
   });
 
+  t.add("nesting.optimize", [host](const Json&) {
+    notBusy(*host);
+    Json r = optimizeNesting(*host);
+    keepSelection(*host);
+    return viewWith(*host, r);
+  });
+
   t.add("nesting.trial", [host](const Json& a) {
     notBusy(*host);
     return nestingTrial(*host, a);

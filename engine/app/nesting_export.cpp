@@ -60,6 +60,46 @@ Json questions(const nest::NestingLayout& l) {
   return ask;
 }
 
+// The program errors the cleanup before machine output can cure.
+bool curable(const std::string& m) {
+  return m.rfind("Duplicate cut edges after rounding", 0) == 0 ||
+         m.find("machine coordinate precision") != std::string::npos ||
+         m.rfind("Cut path is discontinuous", 0) == 0 || m.rfind("No cuttable", 0) == 0;
+}
+
+struct Optimized {
+  Json report;
+  std::vector<std::string> notes;
+  bool commonEdgeOn = false;
+};
+
+Optimized runOptimize(NestingHost& host, const MachineConfig& machine) {
+  const bool before = host.current().layout().commonEdge();
+  Optimized o;
+  o.report = host.current().act("optimize", {{"tolerance", 1}, {"enableCommonEdge", machine.kerf == 0}});
+  o.commonEdgeOn = !before && host.current().layout().commonEdge();
+  const int closed = o.report.value("closed", 0);
+  if (closed > 0) o.notes.push_back("closed open contours: " + std::to_string(closed));
+  const auto open = o.report.value("remainingOpen", Json::array()).size();
+  if (open > 0)
+    o.notes.push_back("Still " + std::to_string(open) + " open contours have endpoint gaps over 1 mm");
+  if (o.report.contains("overlapCheckError"))
+    o.notes.push_back("Contour check failed: " + o.report["overlapCheckError"].get<std::string>());
+  if (host.current().layout().commonEdge()) {
+    o.notes.push_back("Common-line cutting enabled (shared edges: " +
+                      std::to_string(o.report.value("sharedEdges", 0)) + " segments)");
+    o.notes.push_back("Fragments under 0.002 mm are dropped automatically on export");
+  }
+  return o;
+}
+
+std::string joinedWith(const std::vector<std::string>& parts, const char* sep) {
+  std::string s;
+  for (const auto& p : parts)
+    s += (s.empty() ? "" : sep) + p;
+  return s;
+}
+
 MaterialReview reviewOf(const nest::NestingLayout& l, const MachineConfig& machine) {
   std::vector<PartStock> stock;
   for (const auto& p : l.parts())
@@ -100,11 +140,51 @@ Json exportNesting(NestingHost& host, const std::string& format, bool confirmed)
                 {"data", machineSheetDxf(l, job)},
                 {"mime", "application/dxf"},
                 {"extension", "dxf"}};
-  const MachineFile file = machineExport(l, job);
-  return Json{{"name", "Nesting-" + date + "." + file.extension},
-              {"data", file.text},
-              {"mime", file.mime},
-              {"extension", file.extension}};
+  MachineFile file;
+  std::string notice;
+  try {
+    file = machineExport(l, job);
+  } catch (const UserError& first) {
+    if (!curable(first.what())) throw;
+    // One cleanup before machine output, then one more try.
+    const Optimized o = runOptimize(host, machine);
+    try {
+      file = machineExport(host.current().layout(), nest::layoutMachineJob(host.current().layout(), machine));
+    } catch (const UserError& second) {
+      throw UserError(std::string("Machine program could not be generated: ") + first.what() +
+                      "; still failed after auto-optimization: " + second.what());
+    }
+    std::vector<std::string> changes;
+    if (o.commonEdgeOn) changes.push_back("common-line cutting");
+    if (o.report.value("closed", 0) > 0)
+      changes.push_back("closed open contours: " + std::to_string(o.report.value("closed", 0)));
+    changes.push_back("cleaned up stray lines");
+    notice = "Nesting auto-optimized (" + joinedWith(changes, ", ") + ") and machine program generated";
+  }
+  Json out{{"name", "Nesting-" + date + "." + file.extension},
+           {"data", file.text},
+           {"mime", file.mime},
+           {"extension", file.extension}};
+  if (!notice.empty()) out["notice"] = notice;
+  return out;
+}
+
+Json optimizeNesting(NestingHost& host) {
+  const MachineConfig machine = host.machine();
+  const Optimized o = runOptimize(host, machine);
+  std::string status = "Nesting optimization: " + joinedWith(o.notes, "; ");
+  try {
+    const nest::NestingLayout& l = host.current().layout();
+    if (l.parts().empty()) throw UserError("No parts to export");
+    machineExport(l, nest::layoutMachineJob(l, machine));
+  } catch (const UserError& e) {
+    return Json{{"status", status + ". Machine program still cannot be generated: " + e.what()},
+                {"notice", std::string("Still cannot generate after optimization: ") + e.what()},
+                {"ok", false}};
+  }
+  return Json{{"status", status + ". Machine program can be generated; please continue checking."},
+              {"notice", "Optimized; machine program can be generated"},
+              {"ok", true}};
 }
 
 Json nestingTrial(NestingHost& host, const Json& args) {

@@ -11,6 +11,10 @@ namespace pf::app {
 // to confirm first ({ask}); throws the refusals.
 Json exportNesting(NestingHost& host, const std::string& format, bool confirmed);
 
+// "Optimize TXT": the cleanup before machine output (common-edge cutting only with kerf 0), then a trial of
+// the program without saving it; returns the status and notice texts.
+Json optimizeNesting(NestingHost& host);
+
 // The trial run of the sheet's program with the legs to play on the sheet.
 Json nestingTrial(NestingHost& host, const Json& args);
 

@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "base/base64.hpp"
 
 #include "app_fixture.hpp"
 
@@ -144,6 +145,25 @@ TEST_F(NestingCommands, APartAHairBeyondTheEdgeStillExportsAndOneClearlyBeyondWa
     }
     call("nesting.undo");
   }
+}
+
+TEST_F(NestingCommands, OptimizeClosesANearlyClosedOutlineAndSaysTheProgramCanBeMade) {
+  // A 300 × 200 rectangle drawn as four lines with a 0.5 mm gap at one corner, millimetres declared.
+  std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  const double lines[4][4] = {{0.5, 0, 300, 0}, {300, 0, 300, 200}, {300, 200, 0, 200}, {0, 200, 0, 0}};
+  for (const auto& l : lines)
+    dxf += "0\nLINE\n8\nPLATE\n10\n" + std::to_string(l[0]) + "\n20\n" + std::to_string(l[1]) + "\n11\n" +
+           std::to_string(l[2]) + "\n21\n" + std::to_string(l[3]) + "\n";
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  const Json opened = call("nesting.importDxf", {{"name", "open.dxf"}, {"bytes", encodeBase64(dxf)}});
+  ASSERT_EQ(opened["view"]["parts"].size(), 1u);
+  const Json r = call("nesting.optimize");
+  EXPECT_EQ(r["status"],
+            "Nesting optimization: closed open contours: 1. Machine program can be generated; please "
+            "continue checking.");
+  EXPECT_EQ(r["notice"], "Optimized; machine program can be generated");
+  EXPECT_EQ(r["view"]["undoSteps"], opened["view"]["undoSteps"].get<int>() + 1)
+      << "the cleanup is one undo step";
 }
 
 } // namespace

@@ -754,6 +754,7 @@ async function exportFile(format) {
     r = await request("nesting.export", { format, confirmed: true });
     if (!r) return;
   }
+  if (r.notice) toast(r.notice);
   const saved = await CVFileDelivery.save(r.name, r.mime, r.data);
   if (!saved.ok) {
     if (saved.delivery !== "cancelled") say("File not saved: " + (saved.err || "Unknown error"), true);
@@ -776,8 +777,12 @@ function openFull({ trial = false } = {}) {
       return page.view;
     },
     optimize: async () => {
-      const r = await act("optimize", { tolerance: 1 });
-      if (r) say("Optimized; machine program can be generated");
+      const r = await request("nesting.optimize", {});
+      if (!r) return;
+      toast(r.notice, !r.ok);
+      page.status = r.status;
+      page.warn = !r.ok;
+      redraw();
     },
     tray: () => {
       goStep("2");
