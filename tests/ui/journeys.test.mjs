@@ -427,7 +427,15 @@ async function squareToRoundJourney(key, { pieces, topView, before }) {
   });
   assert.equal(tableRows, pieces);
 
-  while (await page.isVisible(".flow-next")) await page.click(".flow-next");
+  // The last Next hides the button only once the page has taken the click, so a button seen visible may be
+  // gone by the time it is clicked again: that ends the steps; a button that stays and cannot be clicked fails.
+  while (await page.isVisible(".flow-next")) {
+    try {
+      await page.click(".flow-next", { timeout: 5000 });
+    } catch (e) {
+      if (await page.isVisible(".flow-next")) throw e;
+    }
+  }
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");
   assert.match(await page.textContent(".exp-facts"), new RegExp(` bounding box · ${pieces} pcs · \\d+ holes$`));
