@@ -42,6 +42,19 @@ struct Oversize {
   double width = 0;
 };
 
+struct SplitOptions {
+  std::optional<double> gap;                    // mm between segments of a row; none, or not > 0: 0
+  std::optional<std::vector<double>> rotations; // shelf rows need 270° in the list (or no list)
+};
+
+struct SplitReport {
+  int splits = 0; // sets replaced by segments
+  int ranges = 0; // segments of those sets
+  std::vector<Oversize> oversize;
+  bool touching = false;    // segments of a row touch (no gap)
+  bool shelfPlaced = false; // every sheet part laid out in shelf rows
+};
+
 struct NestResult {
   int placed = 0;
   std::vector<std::string> unplaced; // moved to the tray, in the order they failed

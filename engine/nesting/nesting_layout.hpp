@@ -152,6 +152,10 @@ public:
   std::shared_ptr<const Outline> outlineOf(const PartRecord& p) const;
 
   NestResult autoNest(const NestOptions& options = {});
+  // Cuts every whole elbow set on the sheet into segments of pages that fit the sheet width (a page wider
+  // than the sheet becomes a segment of its own in the tray) and, when the sheet holds nothing else, lays
+  // the segments out in shelf rows.
+  SplitReport splitSetsToStock(const SplitOptions& options);
   Utilization utilization() const;
 
   PlacementCheck canPlace(const std::string& id, double dx, double dy,

@@ -330,7 +330,7 @@ function fieldNode(f) {
   input.addEventListener("input", () => {
     // The text is kept and sent all the same: the engine marks the field and refuses every deliverable.
     if (numeric && !numberEntry(input.value, f.kind === "length")) toastThrottled(INVALID_VALUE, true);
-    // The value travels with the next frame's refresh, so a keystroke costs one request.
+    // Typed values wait in `typed` while a refresh is in flight, so the next one carries them all.
     typed[f.id] = input.value;
     ctx.saveSoon();
     ctx.schedule.refreshSoon();
