@@ -17,6 +17,7 @@ import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
 import { rememberPlace, followHistory, placeOf } from "./page_address.js";
 import { unitControl } from "./unit_control.js";
+import { nestingPage, nestingTitle, nestingBack } from "./page_nesting.js";
 
 const SAVE_DEBOUNCE_MS = 400;
 const FOOTER = "From Field Dimensions to 1:1 Flat Patterns · Built for North American Shops";
@@ -79,6 +80,7 @@ function titleOf() {
   if (v === "log") return { title: "Project Log", sub: "" };
   if (v === "tpl") return { title: "Templates", sub: "" };
   if (v === "calc" && ctx.model) return { title: ctx.model.name, sub: ctx.model.desc };
+  if (v === "nest") return nestingTitle();
   return { title: "Fitting Library", sub: "Select a fitting to start" };
 }
 
@@ -179,6 +181,10 @@ async function go(view, key, step = 0, fromAddress = false) {
 }
 
 function goBack() {
+  if (ctx.view === "nest") {
+    nestingBack();
+    return;
+  }
   if (ctx.view === "calc" && ctx.step > 0) {
     ctx.flow.move(-1);
     return;
@@ -230,6 +236,7 @@ async function draw(opts = {}) {
   try {
     if (ctx.view === "calc") content = await componentPage(ctx.cur, opts);
     else if (ctx.view === "log" || ctx.view === "tpl") content = await listPage(ctx.view);
+    else if (ctx.view === "nest") content = await nestingPage(opts);
     else content = await homePage();
   } catch (e) {
     if (seq !== drawSeq) return;
@@ -443,7 +450,7 @@ export async function start() {
     ctx.view = "calc";
     ctx.cur = ctx.st.cur;
     if (place.cur === ctx.cur) ctx.step = place.step;
-  } else if (place.view === "log" || place.view === "tpl") ctx.view = place.view;
+  } else if (place.view !== "calc") ctx.view = place.view;
   if (isDesktopShell()) {
     ctx.nav.open();
     ctx.nav.asSidebar();
