@@ -123,6 +123,7 @@ export async function startServe(extraArgs = [], { startMs = SERVE_START_MS } = 
       origin: new URL(url).origin,
       dataDir,
       stderr: () => err,
+      stdout: () => out,
       async stop() {
         await stopChild(child);
         rmSync(dataDir, { recursive: true, force: true });
