@@ -2,6 +2,7 @@
 
 #include "base/error.hpp"
 #include "base/hex.hpp"
+#include "server/qr_code.hpp"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -284,9 +285,19 @@ void ChannelServer::configure(httplib::Server& http) {
                         {"userAgent", d.userAgent},
                         {"connectedMs", d.connectedMs},
                         {"lastSeenMs", d.lastSeenMs}});
+    // Each start address with its QR modules, one text of 0 and 1 per row, for the page to draw.
     Json urls = Json::array();
-    for (const auto& u : lanStartUrls())
-      urls.push_back(u);
+    for (const auto& u : lanStartUrls()) {
+      Json rows = Json::array();
+      const QrCode qr = qrCode(u);
+      for (int y = 0; y < qr.size; ++y) {
+        std::string row;
+        for (int x = 0; x < qr.size; ++x)
+          row += qr.at(x, y) ? '1' : '0';
+        rows.push_back(row);
+      }
+      urls.push_back({{"url", u}, {"qr", rows}});
+    }
     res.set_content(Json{{"lan", devices_ != nullptr}, {"devices", list}, {"startUrls", urls}}.dump(),
                     "application/json; charset=utf-8");
   });

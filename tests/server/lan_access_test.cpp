@@ -165,7 +165,11 @@ TEST_F(LanTest, TheMachinesUserListsAndDisconnectsDevices) {
   EXPECT_TRUE(devices.at("lan").get<bool>());
   ASSERT_EQ(devices.at("devices").size(), 1u);
   EXPECT_EQ(devices["devices"][0].at("userAgent"), "Tablet/1.0");
-  EXPECT_EQ(devices.at("startUrls").at(0), srv->lanStartUrls().at(0));
+  EXPECT_EQ(devices.at("startUrls").at(0).at("url"), srv->lanStartUrls().at(0));
+  const auto qr = server::qrCode(srv->lanStartUrls().at(0));
+  ASSERT_EQ(devices["startUrls"][0].at("qr").size(), static_cast<std::size_t>(qr.size));
+  EXPECT_EQ(devices["startUrls"][0]["qr"][0].get<std::string>().substr(0, 7), "1111111")
+      << "a finder pattern";
   EXPECT_EQ(devices.dump().find(session.substr(session.find('=') + 1)), std::string::npos)
       << "the session secret never leaves the server";
 

@@ -1,7 +1,7 @@
 // A tablet on the shop's network: `plyforge serve --lan` on the second loopback address (the test's stand-in
 // for the machine's network address), opened once from the printed start address by a touch browser of
 // tablet size, then pinch and pan in the full-screen figure with synthesised touch events.
-import { test, before, after } from "node:test";
+import { test, before, after, beforeEach, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
 import { launch, startServe, ARTIFACTS } from "./harness.mjs";
@@ -12,13 +12,18 @@ const WAIT_MS = 30_000;
 let browser;
 let serve;
 
+// Each test from a fresh state: its own server on its own data folder.
 before(async () => {
   browser = await launch();
+});
+beforeEach(async () => {
   serve = await startServe(["--lan", "--lan-address", LAN]);
 });
-
-after(async () => {
+afterEach(async () => {
   await serve?.stop();
+  serve = null;
+});
+after(async () => {
   await browser?.close();
 });
 
@@ -103,5 +108,33 @@ test("a tablet opens the start address once and pinches and pans the full-screen
     await other.page.waitForSelector("html[data-ready='1']");
   } finally {
     await other.context.close();
+  }
+});
+
+test("the machine's user sees the connected tablet in Settings and disconnects it", { timeout: 180_000 }, async () => {
+  const device = await tablet({ width: 1024, height: 768 });
+  const machine = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  try {
+    await device.page.goto(await lanStartUrl());
+    await device.page.waitForSelector("html[data-ready='1']");
+    const page = await machine.newPage();
+    await page.goto(serve.url);
+    await page.waitForSelector("html[data-ready='1']");
+    await page.click('.mode-prompt .mode-choice[data-mode="manual"]');
+    await page.click(".tb-menu");
+    await page.click('.nav-item[data-act="settings"]');
+    // With a device connected the section opens by itself.
+    await page.waitForSelector("details.lan[open]");
+    await page.waitForSelector('.lan-devices li button[aria-label^="Disconnect"]');
+    assert.equal(await page.locator(".lan-devices li").count(), 1);
+    assert.equal(await page.locator('svg.lan-qr[aria-label="QR code of the start address for the next device"]').count(), 1);
+    await page.click('.lan-devices li button[aria-label^="Disconnect"]');
+    await page.waitForSelector(".lan-none");
+    // The tablet's next call is refused: its session is gone.
+    const status = await device.page.evaluate(async () => (await fetch("/ipc/app.version", { method: "POST", body: "{}" })).status);
+    assert.equal(status, 403);
+  } finally {
+    await device.context.close();
+    await machine.close();
   }
 });

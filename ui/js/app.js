@@ -11,6 +11,7 @@ import { createRenderSchedule } from "./render_schedule.js";
 import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
 import { setUnitSource } from "./figure_inspect.js";
 import { homePage } from "./page_home.js";
+import { lanSection } from "./panel_lan.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
 
@@ -267,6 +268,7 @@ function settingsPanel() {
     body.append(sign);
   }
   ctx.panels.open("Settings", body);
+  lanSection().then((section) => section && body.isConnected && body.append(section));
 }
 
 function modePrompt() {
