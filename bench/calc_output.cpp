@@ -87,3 +87,42 @@ BENCHMARK_CAPTURE(resultJson, t1_con_12_view, "t1", pf::Values{}, false)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// Heads, circles, the bucket, the stepped plate and the triangle: the same driver, their own name.
+#define PF_FLAT_BENCH(fn, name, ...)                                                                         \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)                                                                   \
+      ->Name("calcHeadsAndPlates/" #name)                                                                    \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_FLAT_BENCH(calcTee, h1_defaults, "h1", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, h1_cut_gore_20, "h1", pf::Values{{"h1_n", "20"}, {"h1_view", "Cut gore"}}, 1);
+PF_FLAT_BENCH(calcTee, h2_defaults, "h2", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, v5_defaults, "v5", pf::Values{}, 0);
+PF_FLAT_BENCH(calcCnc, v5_cnc_cut_ends, "v5", pf::Values{{"v5_ends", "Cut"}}, 1);
+PF_FLAT_BENCH(calcTee, v6_defaults, "v6", pf::Values{}, 0);
+PF_FLAT_BENCH(calcTee, v7_three_sides, "v7", pf::Values{{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}}, 0);
+PF_FLAT_BENCH(calcTee, v7_two_solutions, "v7", pf::Values{{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}, 0);
+
+} // namespace
+
+// The gore, corner and cold-insulation elbows: each type's defaults, and the full gore set on one strip.
+namespace {
+#define PF_ELBOW_BENCH(name, ...)                                                                            \
+  BENCHMARK_CAPTURE(calcTee, name, __VA_ARGS__)                                                              \
+      ->Name("calcElbow/" #name)                                                                             \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_ELBOW_BENCH(e1_half_gore, "e1", pf::Values{}, 0);
+PF_ELBOW_BENCH(e1_full_set_48, "e1", pf::Values{{"e1_n", "48"}, {"e1_view", "Full set"}}, 0);
+PF_ELBOW_BENCH(e2_half_gore, "e2", pf::Values{}, 0);
+PF_ELBOW_BENCH(e2_full_set_80, "e2", pf::Values{{"e2_n", "80"}, {"e2_view", "Full set"}}, 0);
+PF_ELBOW_BENCH(e3_end, "e3", pf::Values{}, 0);
+PF_ELBOW_BENCH(e4_end, "e4", pf::Values{}, 0);
+PF_ELBOW_BENCH(e5_end, "e5", pf::Values{}, 0);
+} // namespace

@@ -12,11 +12,12 @@ namespace {
 struct Case {
   const char* key;
   const char* mode;
+  pf::Values set{}; // values typed over the defaults
 };
 
 pf::Result compute(const Case& c) {
   static pf::Values vals;
-  vals.clear();
+  vals = c.set;
   if (*c.mode) vals[std::string(c.key) + "_mode"] = c.mode;
   pf::CalcInput in{vals, pf::unitAt(pf::UNIT_MM), pf::FabMode::Manual};
   return pf::drawing::computeWithFigures(c.key, in);
@@ -59,3 +60,50 @@ PF_FIGURE_BENCH(r5_course, R5)
 PF_FIGURE_BENCH(r7_dome_gore, R7)
 PF_FIGURE_BENCH(s1_concentric_square_to_round, S1)
 PF_FIGURE_BENCH(s2_eccentric_square_to_round, S2)
+
+namespace {
+const Case H1{"h1", ""}, H1_CUT{"h1", "", {{"h1_view", "Cut gore"}}}, H2{"h2", ""}, V5{"v5", ""},
+    V6{"v6", ""};
+const Case V7{"v7", "", {{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}}};
+} // namespace
+
+PF_FIGURE_BENCH(h1_head_gore, H1)
+PF_FIGURE_BENCH(h1_cut_gore_with_holes, H1_CUT)
+PF_FIGURE_BENCH(v5_square_bucket, V5)
+// Flat blanks: no 3D view.
+BENCHMARK_CAPTURE(figure, h2_circle_flat, H2, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(figure, v6_stepped_plate_flat, V6, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(figure, v7_triangle_flat, V7, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The elbows: a half gore, the full gore set on one strip, and the corner and cold-insulation pages.
+namespace {
+const Case E1{"e1", "arc"}, E2{"e2", ""}, E3{"e3", "link"}, E4{"e4", "heart"}, E5{"e5", "edge"};
+
+pf::Result fullSet(const char* key) {
+  static pf::Values vals;
+  vals = {{std::string(key) + "_view", "Full set"}};
+  return pf::drawing::computeWithFigures(key,
+                                         pf::CalcInput{vals, pf::unitAt(pf::UNIT_MM), pf::FabMode::Manual});
+}
+
+void setFigure(benchmark::State& state, const char* key, double tau) {
+  pf::Result r = fullSet(key);
+  if (!r.fig) {
+    state.SkipWithError("no figure");
+    return;
+  }
+  pf::FigureRequest q{tau, -0.62, 0.28, false};
+  for (auto _ : state) {
+    auto d = r.fig(q);
+    benchmark::DoNotOptimize(d.svg.data());
+  }
+}
+} // namespace
+
+PF_FIGURE_BENCH(e1_half_gore, E1)
+PF_FIGURE_BENCH(e2_half_gore, E2)
+PF_FIGURE_BENCH(e3_linking_gore, E3)
+PF_FIGURE_BENCH(e4_center_gore, E4)
+PF_FIGURE_BENCH(e5_end_gore, E5)
+BENCHMARK_CAPTURE(setFigure, e1_full_set_flat, "e1", 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(setFigure, e1_full_set_3d, "e1", 1.0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 #include "desktop/device_key.hpp"
 
 #include "base/error.hpp"
+#include "cloud/device_login.hpp"
 #include "desktop/host_rules.hpp"
 #include "desktop/secure_store.hpp"
 
@@ -112,7 +113,17 @@ std::string deviceIdV2() {
   return deviceIdOf(publicDer(key.get()));
 }
 
+std::optional<std::string> existingDeviceIdV2() {
+  auto stored = secretLookup(target(), "Failed to read the device key from the Secret Service");
+  if (!stored) return std::nullopt;
+  PKey key = parsePrivate(*stored);
+  return deviceIdOf(publicDer(key.get()));
+}
+
 std::string signDeviceChallenge(const std::string& message) {
+  // Only the sign-in challenge text is signed: a key that signed any text would vouch for anything.
+  if (!cloud::isDeviceLoginMessage(message))
+    throw pf::UserError("Only a device sign-in challenge can be signed with the device key");
   PKey key = openDeviceKey();
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)

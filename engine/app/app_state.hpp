@@ -72,6 +72,7 @@ struct AppState {
   std::string view = "home"; // home, log, tpl, calc
   std::optional<std::string> cur;
   std::map<std::string, double> tau;
+  std::vector<std::string> triOrder; // the triangle fields holding values, in the order they were entered
 
   // Stored machine configurations that the constructor refused at start-up. They are written back exactly
   // as stored until the user replaces them, so a newer program's (or a repairable) configuration is never

@@ -17,6 +17,7 @@
 #include "catalog/done_keys.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
+#include "catalog/triangle_input.hpp"
 #include "catalog/view_defaults.hpp"
 #include "drawing/hot_spot.hpp"
 #include "drawing/render_figure.hpp"
@@ -97,6 +98,20 @@ Json refreshModel(App& app, const std::string& key) {
   return m;
 }
 
+// A typed triangle value keeps the three most recent: the values it pushes out are deleted, and their ids
+// returned so the page empties their boxes.
+Json linkTriangleField(AppState& s, const std::string& id) {
+  Json cleared = Json::array();
+  if (!isTriangleField(id)) return cleared;
+  TriLink link = triLinkField(s.vals, s.triOrder, id);
+  for (const auto& f : link.dropped) {
+    s.vals.erase(f);
+    cleared.push_back(f);
+  }
+  s.triOrder = std::move(link.order);
+  return cleared;
+}
+
 std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   std::vector<std::string> ids;
   for (const auto& f : fields)
@@ -164,6 +179,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
       s.view = "calc";
       s.cur = key;
       applyDefaultElevation(s, key);
+      s.triOrder = triRestore(s.vals);
     }
     const CalcInput in = inputOf(s);
     Json model{{"key", key},           {"name", page.name},
@@ -206,6 +222,8 @@ void registerComponentCommands(CommandTable& table, App& app) {
       steps.push_back(Json{{"name", step.name}, {"fields", std::move(list)}});
     }
     model["steps"] = std::move(steps);
+    model["triangle"] =
+        std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
     model["quickFill"] = quickFillJson(*fields);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
@@ -218,11 +236,14 @@ void registerComponentCommands(CommandTable& table, App& app) {
     const std::string key = argText(args, "key");
     pageFor(key);
     Json problems = Json::object();
+    Json cleared = Json::array();
     if (args.contains("set") && !args["set"].is_null()) {
       const Json& typed = argObject(args, "set");
       for (const auto& [id, value] : typed.items()) {
         if (!value.is_string()) throw UserError("The typed value of " + id + " must be text.");
         app.state().vals[id] = value;
+        for (auto& c : linkTriangleField(app.state(), id))
+          cleared.push_back(std::move(c));
       }
       const CalcInput in = inputOf(app.state());
       if (auto fields = fieldsOf(key, in))
@@ -234,6 +255,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     }
     Json m = refreshModel(app, key);
     m["problems"] = std::move(problems);
+    m["cleared"] = std::move(cleared);
     return m;
   });
 
@@ -245,6 +267,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     const std::string value = argText(args, "value");
     pageFor(key);
     s.vals[id] = value;
+    Json cleared = linkTriangleField(s, id);
     const CalcInput in = inputOf(s);
     Json problem = nullptr;
     if (auto fields = fieldsOf(key, in)) {
@@ -253,7 +276,18 @@ void registerComponentCommands(CommandTable& table, App& app) {
           if (auto p = fieldProblem(f, in)) problem = *p;
         }
     }
-    return Json{{"problem", problem}};
+    return Json{{"problem", problem}, {"cleared", std::move(cleared)}};
+  });
+
+  // The triangle's "Clear": all six values go, and nothing is solved until three are entered again.
+  table.add("component.triangleClear", [&app](const Json& args) {
+    AppState& s = app.state();
+    const std::string key = argText(args, "key");
+    pageFor(key);
+    for (std::string_view f : TRI_FIELDS)
+      s.vals.erase(std::string(f));
+    s.triOrder.clear();
+    return refreshModel(app, key);
   });
 
   table.add("component.mode", [&app](const Json& args) {

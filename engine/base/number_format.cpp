@@ -3,6 +3,7 @@
 #include "base/js_number.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,32 @@ bool exactTie(double a, int dp) {
   return ex == -(dp + 1);
 }
 
+constexpr std::array<double, 7> POW10{1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr std::array<std::uint64_t, 7> IPOW10{1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The common case of a shown number (a few decimals, below a billion) without the general conversion: a
+// scaled by 10^dp is off its exact value by at most one unit in the last place, so wherever its fraction
+// stays clear of one half by more than that, rounding the product rounds the exact value. Near a half
+// (exact ties among them) it gives up and returns nullptr.
+char* fastFixed(char* p, double a, int dp) {
+  if (dp > 6 || !(a < 1e9)) return nullptr;
+  const double x = a * POW10[static_cast<size_t>(dp)];
+  const double whole = std::floor(x);
+  const double frac = x - whole;
+  if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
+  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  const std::uint64_t scale = IPOW10[static_cast<size_t>(dp)];
+  p = std::to_chars(p, p + 24, n / scale).ptr;
+  if (dp == 0) return p;
+  *p++ = '.';
+  std::uint64_t f = n % scale;
+  for (int i = dp - 1; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + f % 10);
+    f /= 10;
+  }
+  return p + dp;
+}
+
 // Writes v (finite, below 1e21 in magnitude) with dp decimals into buf, rounded half away from zero on the
 // exact binary value, and returns the end. to_chars rounds the exact value too but sends exact ties to the
 // even neighbour; those are carried upward by hand. Room needed: 22 + 1 + dp + 2 characters.
@@ -39,6 +66,7 @@ char* fixedInto(char* buf, char* end, double v, int dp) {
   char* p = buf;
   if (v < 0) *p++ = '-';
   const double a = std::fabs(v);
+  if (char* q = fastFixed(p, a, dp)) return q;
   if (!exactTie(a, dp)) return std::to_chars(p, end, a, std::chars_format::fixed, dp).ptr;
   // The exact value has dp + 1 decimals ending in 5: drop the 5 and carry.
   char* q = std::to_chars(p + 1, end, a, std::chars_format::fixed, dp + 1).ptr - 1;

@@ -38,6 +38,9 @@ ComponentType withModeFields(ComponentType type, std::vector<ModeFields> declare
       f.defaultInMm = false;
     return out;
   };
+  type.declaredFields = [modes](std::string_view mode) -> const FieldList* {
+    return modes->empty() ? nullptr : &modeFields(*modes, mode).fields;
+  };
   type.groups = groupsOf(modes);
   std::set<std::string> seen;
   for (const auto& m : *modes)

@@ -44,6 +44,9 @@ struct ComponentType {
   // The field list of a mode ("" for a type without modes) for the current values and unit, defaults
   // resolved in that unit. Empty while the family is not built.
   FieldsFn fields;
+  // The field list of a mode as declared, when it does not depend on the values (withModeFields sets it):
+  // the ids, labels and kinds the input checks read, without building the list. Empty otherwise.
+  std::function<const FieldList*(std::string_view mode)> declaredFields;
   // The input step groups of a mode, given the ids of its current field list.
   GroupsFn groups;
   // The computation: reports invalid input as an error result and may throw a UserError (the driver maps
@@ -59,6 +62,9 @@ struct ComponentType {
   // The figure kinds of its results' figure records (Result::figData / fig2Data).
   std::vector<std::string> figureKinds;
   std::vector<ReferenceCase> referenceCases;
+  // The type's defaults hold no values: it computes once values are entered, and until then its result is a
+  // pending note (the triangle solver).
+  bool pendingUntilEntered = false;
   // Whether the quick fill writes the total OD itself into this field instead of a circumference.
   std::function<bool(std::string_view fieldId, const CalcInput& in)> quickFillTakesDiameter;
 };

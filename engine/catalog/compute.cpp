@@ -4,6 +4,7 @@
 #include "base/js_number.hpp"
 #include "base/parse_dim.hpp"
 #include "catalog/component_registry.hpp"
+#include "catalog/component_type.hpp"
 #include "catalog/pages.hpp"
 
 #include <cmath>
@@ -40,7 +41,26 @@ namespace {
 // The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
 // sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
 // every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
+// Whether a text can write a number of a million or more at all: it needs seven digits in a row or an
+// exponent after a digit. Most shown texts have neither, and are passed over in one plain scan.
+bool mayHoldLargeNumber(const std::string& s) {
+  int run = 0;
+  bool afterDigit = false;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (++run >= 7) return true;
+      afterDigit = true;
+    } else {
+      run = 0;
+      if ((c == 'e' || c == 'E') && afterDigit) return true;
+      afterDigit = afterDigit && c == '.';
+    }
+  }
+  return false;
+}
+
 double largestNumber(const std::string& s) {
+  if (!mayHoldLargeNumber(s)) return 0;
   double best = 0;
   const auto digit = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
   for (size_t i = 0; i < s.size();) {
@@ -107,12 +127,30 @@ std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
   return std::nullopt;
 }
 
-std::optional<std::string> inputIssue(std::string_view key, const CalcInput& in) {
-  auto fields = fieldsOf(key, in);
-  if (!fields) return std::nullopt;
-  for (const auto& f : *fields)
+namespace {
+
+std::optional<std::string> firstProblem(const std::vector<Field>& fields, const CalcInput& in) {
+  for (const auto& f : fields)
     if (auto p = fieldProblem(f, in)) return p;
   return std::nullopt;
+}
+
+// The check reads only ids, labels and kinds, so a declared list serves as it stands; only a list that
+// depends on the values is built.
+std::optional<std::string> inputIssueOfMode(const ComponentType& type, const std::string& mode,
+                                            const CalcInput& in) {
+  if (type.declaredFields)
+    if (const FieldList* declared = type.declaredFields(mode)) return firstProblem(*declared, in);
+  if (!type.fields) return std::nullopt;
+  return firstProblem(type.fields(mode, in), in);
+}
+
+} // namespace
+
+std::optional<std::string> inputIssue(std::string_view key, const CalcInput& in) {
+  const ComponentType* t = componentType(key);
+  if (!t) return std::nullopt;
+  return inputIssueOfMode(*t, modeOf(key, in.vals).value_or(""), in);
 }
 
 std::optional<Result> tooMany(double value, double max, const std::string& name) {
@@ -129,9 +167,12 @@ std::optional<Result> hugeOut(const Result& r) {
                    "\" is larger than a kilometer; you probably typed an extra 0. Please check your input.");
     return std::nullopt;
   };
-  for (const auto& k : r.key)
+  for (const auto& k : r.key) {
+    // An area is a length squared: a disc 1.2 m across already covers more than a million mm².
+    if (k.unit && k.unit->ends_with("²")) continue;
     for (const auto* t : {&k.name, &k.desc, &k.value})
       if (auto e = check(*t)) return e;
+  }
   for (const auto& l : r.list) {
     for (const auto* t : {&l.label, &l.detail, &l.value})
       if (auto e = check(*t)) return e;
@@ -182,10 +223,11 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
              "The " + page->name +
                  " cannot be calculated in this version yet; no drawing or file is produced for it.");
   try {
-    if (auto issue = inputIssue(key, input))
+    const std::string mode = modeOf(key, input.vals).value_or("");
+    if (auto issue = inputIssueOfMode(*type, mode, input))
       return E("Parameters are incomplete",
                *issue + "; complete them to generate drawings and deliverable files.");
-    Result r = type->run(modeOf(key, input.vals).value_or(""), input);
+    Result r = type->run(mode, input);
     if (!r.ok()) return r;
     if (auto huge = hugeOut(r)) return *huge;
     // A value that is not a number in the outline would end up in an export or on a cutting table.

@@ -106,6 +106,24 @@ std::string cutoffTip(const CalcInput& in, double lap, bool lateral) {
 
 // ---- t1 ----
 
+// Where the largest trim lies: the crotch at the last station. A small axis offset moves it to a middle
+// station, named as the cut list names it, or between two stations, at the angle given.
+std::string maxTrimPlace(const TeePiece& pc, const std::vector<std::string>& labels) {
+  const int last = static_cast<int>(pc.st.size()) - 1;
+  if (pc.cMaxBetween) {
+    int below = 0;
+    while (below + 1 < last && pc.st[static_cast<size_t>(below) + 1].deg < pc.cMaxDeg)
+      ++below;
+    return "At " + fmt(pc.cMaxDeg, 1) + "° between Station " + num(below + 1) + " and Station " +
+           num(below + 2);
+  }
+  const std::string station = "Station " + num(pc.cMaxStation + 1);
+  if (pc.cMaxStation == last) return station + " (crotch)";
+  const std::string& label = labels[static_cast<size_t>(pc.cMaxStation)];
+  const std::string name = label.size() > station.size() ? label.substr(station.size() + 1) : "";
+  return name.empty() ? station : station + " (" + name + ")";
+}
+
 Result t1Run(const std::string& mode, const CalcInput& in) {
   const bool ecc = mode == "ecc";
   const double Cm = val(in, ecc ? T1E_CM : T1_CM);
@@ -157,9 +175,7 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
   res.key.push_back({"Stock height", "Tee length + max trim value", fmtIn(in, pc.sheetH), true, {}});
   res.key.push_back(
       {"Cut width", "Branch circumference + girth seam lap at both ends", fmtIn(in, pc.W), true, {}});
-  // The largest cutoff is the crotch; with a small axis offset it is not the last station.
-  res.key.push_back(
-      {"Max trim value", "Station " + num(pc.cMaxStation + 1) + " (crotch)", fmtIn(in, pc.cMax), false, {}});
+  res.key.push_back({"Max trim value", maxTrimPlace(pc, labels), fmtIn(in, pc.cMax), false, {}});
   res.key.push_back({"Division pitch", "Branch circumference ÷ " + num(n), fmtIn(in, m.pitch), true, {}});
   if (ecc)
     res.key.push_back({"Offset",

@@ -2,6 +2,7 @@
 
 #include "geometry/primitives.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -97,6 +98,10 @@ std::vector<double> arcBulges(const DrawPrim& g, const std::vector<P2>& kept,
   return bulges;
 }
 
+bool fileHoldsArc(const ArcSpan& arc, double scale) {
+  return arc.r * scale <= MAX_FILE_ARC_RADIUS_MM;
+}
+
 std::optional<geo::Entity> primEntity(const DrawPrim& g, const std::string& layer, double scale) {
   geo::Entity e;
   e.layer = layer;
@@ -120,7 +125,14 @@ std::optional<geo::Entity> primEntity(const DrawPrim& g, const std::string& laye
   if (kept.size() < (withArcs ? 3u : 2u)) return std::nullopt;
 
   std::vector<double> bulges;
-  if (withArcs) bulges = arcBulges(g, kept, keptFrom);
+  if (withArcs &&
+      std::all_of(g.arcs.begin(), g.arcs.end(), [&](const ArcSpan& a) { return fileHoldsArc(a, scale); })) {
+    bulges = arcBulges(g, kept, keptFrom);
+  } else if (withArcs) {
+    DrawPrim held = g;
+    std::erase_if(held.arcs, [&](const ArcSpan& a) { return !fileHoldsArc(a, scale); });
+    bulges = arcBulges(held, kept, keptFrom);
+  }
   if (dropsClosingPoint(g, kept)) {
     kept.pop_back();
     if (withArcs) bulges.pop_back(); // the zero-length closing edge; the edge into the repeat now closes

@@ -1,14 +1,24 @@
 #pragma once
 // Drawing primitives as millimetre entities: scaled, but still in the drawing's y-down frame (the adapter
 // mirrors them afterwards). True arcs along a contour become polyline bulges, true circles CIRCLE entities.
+#include "geometry/cutting_paths.hpp"
 #include "geometry/types.hpp"
 #include "kernel/draw_prim.hpp"
 
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace pf::drawing::adapter {
+
+// The largest arc radius (mm) a file carries as an arc: its angles are written to 8 decimals of a degree, so
+// beyond about 11.5 m an arc's ends stray from its neighbours' by more than the 1e-6 mm cutting paths join
+// within. A larger arc stays the straight edges between its points.
+inline constexpr double MAX_FILE_ARC_RADIUS_MM = geo::POINT_TOLERANCE / (0.5e-8 * std::numbers::pi / 180);
+
+// Whether an arc span of a primitive drawn at `scale` (mm per display unit) is kept as an arc.
+bool fileHoldsArc(const ArcSpan& arc, double scale);
 
 // The entity of one primitive on `layer`, or none for a degenerate primitive (too few points, zero radius,
 // non-finite values). Points pass the geometry's coordinate check after scaling.

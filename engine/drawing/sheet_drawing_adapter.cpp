@@ -1,9 +1,11 @@
 #include "drawing/sheet_drawing_adapter.hpp"
 
 #include "base/error.hpp"
+#include "catalog/elbow_profile_json.hpp"
 #include "drawing/cut_layer_cleaning.hpp"
 #include "drawing/prim_entities.hpp"
 #include "geometry/primitives.hpp"
+#include "kernel/elbow_profile.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,12 @@ std::vector<DrawPrim> primsOf(const std::vector<std::vector<P2>>& lists, LayerKe
     out.push_back(std::move(g));
   }
   return out;
+}
+
+// The strip of an elbow page as the kernel cuts it from the result's profile record.
+FlatStrip kernelStrip(const Json& profile) {
+  StripOutline s = profileFlatGeometry(profileOfJson(profile));
+  return FlatStrip{std::move(s.cuts), std::move(s.bends)};
 }
 
 } // namespace
@@ -115,10 +123,9 @@ std::optional<geo::SheetGeometry> fromOutput(const Result& out, double scale, co
   checkScale(scale);
   if (out.err || out.note) return std::nullopt;
   try {
-    if (out.profile) {
-      if (!profileFlat) return std::nullopt;
-      return fromProfileFlat(profileFlat(*out.profile), scale, flags.automatic);
-    }
+    if (out.profile)
+      return fromProfileFlat(profileFlat ? profileFlat(*out.profile) : kernelStrip(*out.profile), scale,
+                             flags.automatic);
     const std::vector<DrawPrim>* list = nullptr;
     if (flags.automatic) {
       if (!out.nestingGeo.empty()) {

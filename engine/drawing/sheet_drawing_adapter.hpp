@@ -65,7 +65,8 @@ struct OutputFlags {
 };
 
 // The pieces to cut of a component result, or none: no result geometry, an error result, or geometry that
-// cannot be converted (a conversion failure means "no geometry", never a failed redraw).
+// cannot be converted (a conversion failure means "no geometry", never a failed redraw). A strip profile
+// is cut by `profileFlat`, or by the kernel's strip pattern when none is given.
 std::optional<geo::SheetGeometry> fromOutput(const Result& out, double scale, const ProfileFlat& profileFlat,
                                              OutputFlags flags);
 // The machine geometry of a result in CNC mode.

@@ -19,6 +19,79 @@ std::vector<double> evenPhis(double A, int n) {
   return phis;
 }
 
+namespace {
+
+double angleAt(P2 p) {
+  return std::atan2(p.y, p.x);
+}
+
+// Whether outline point p lies on the circle of radius rho about the apex (the drawing's origin); the
+// directions are carried from column to column to within 1e-12 radians.
+bool onCircle(P2 p, double rho) {
+  const double tol = 1e-9 * std::max(1.0, rho);
+  return rho > KERNEL_EPS && std::fabs(p.x * p.x + p.y * p.y - rho * rho) <= 2 * rho * tol;
+}
+
+// The runs of the closed outline on the circles of radius hi and lo about the apex, as arc spans. A run that
+// would wrap past the outline's last point has the outline turned to start where the large-end run starts,
+// so every span is one run of indices.
+std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
+  const size_t n = pts.size();
+  if (n < 3) return {};
+  std::vector<char> circle(n);
+  for (size_t i = 0; i < n; ++i)
+    circle[i] = onCircle(pts[i], hi) ? 1 : onCircle(pts[i], lo) ? 2 : 0;
+  if (circle[0] != 0 && circle[0] == circle[n - 1]) {
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (circle[i] == 1 && circle[(i + n - 1) % n] != 1) {
+        start = i;
+        break;
+      }
+    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
+    std::rotate(circle.begin(), circle.begin() + static_cast<std::ptrdiff_t>(start), circle.end());
+  }
+  std::vector<ArcSpan> arcs;
+  for (size_t i = 0; i < n;) {
+    const int c = circle[i];
+    size_t j = i;
+    while (c != 0 && j + 1 < n && circle[j + 1] == c)
+      ++j;
+    if (j > i) {
+      // Every edge of a run turns the same way about the apex, short of a full turn.
+      const double a0 = angleAt(pts[i]);
+      double sweep = angleAt(pts[j]) - a0;
+      const bool ccw = v2::cross(pts[i], pts[i + 1]) > 0;
+      if (ccw && sweep <= 0) sweep += 2 * PI;
+      if (!ccw && sweep >= 0) sweep -= 2 * PI;
+      arcs.push_back({{0, 0}, c == 1 ? hi : lo, a0, a0 + sweep, static_cast<int>(i), static_cast<int>(j)});
+    }
+    i = j + 1;
+  }
+  return arcs;
+}
+
+// The box of the outline with each arc span's true extent: where an arc passes a quarter direction between
+// its points, the circle reaches beyond them.
+BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
+  BBox b = bboxOf(pts);
+  for (const auto& a : arcs) {
+    const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
+    for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
+      const double x = a.r * std::cos(q), y = a.r * std::sin(q);
+      b.x0 = std::min(b.x0, x);
+      b.x1 = std::max(b.x1, x);
+      b.y0 = std::min(b.y0, y);
+      b.y1 = std::max(b.y1, y);
+    }
+  }
+  b.w = b.x1 - b.x0;
+  b.h = b.y1 - b.y0;
+  return b;
+}
+
+} // namespace
+
 SectorPiece sectorPiece(const SectorInput& in) {
   SectorPiece pc;
   pc.A = in.A;
@@ -114,8 +187,13 @@ SectorPiece sectorPiece(const SectorInput& in) {
     if (kept == 0 || !same(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
   if (kept > 1 && same(pts[kept - 1], pts[0])) --kept;
   pts.resize(kept);
+  // A cut outline of constant radii is a true arc along both ends; the files carry those arcs as arcs.
+  const bool constant = !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
+    return r.b == net.front().b && r.s == net.front().s;
+  });
+  if (constant) pc.arcs = constantRadiusArcs(pts, net.front().b + ab, net.front().s - as);
   pc.outline = std::move(pts);
-  pc.box = bboxOf(pc.outline);
+  pc.box = pc.arcs.empty() ? bboxOf(pc.outline) : boxWithArcs(pc.outline, pc.arcs);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);
           });

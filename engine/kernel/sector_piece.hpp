@@ -44,7 +44,10 @@ struct SectorPiece {
   Allowances al;
   std::vector<SectorColumn> cols;
   std::vector<P2> outline; // closed, cut; the large-end edge first, then the small-end edge back
-  BBox box;
+  // Runs of the outline that lie on true circles about the apex: the large- and small-end edges of a piece
+  // whose radii are the same at every angle (a right cone's sector, a course panel, a dome gore).
+  std::vector<ArcSpan> arcs;
+  BBox box; // of the cut piece, its arcs by their true extent
   // Every column has lo >= 0 and hi >= lo: the allowances leave a real piece.
   bool ok = false;
   // The columns, laps included, span a full turn or more: the piece would overlap itself when flat.
@@ -55,7 +58,7 @@ struct SectorPiece {
   // Polar (rho from the apex, phi from the first seam) to drawing coordinates, bisector pointing up.
   P2 P(double rho, double phi) const;
   // The outline as the closed cut primitive.
-  DrawPrim cutGeo() const { return DrawPrim{LayerKey::Cut, true, outline, {}, {}}; }
+  DrawPrim cutGeo() const { return DrawPrim{LayerKey::Cut, true, outline, {}, arcs}; }
 };
 
 SectorPiece sectorPiece(const SectorInput& in);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pf {
 namespace {
@@ -130,6 +131,39 @@ double TeePiece::ht(double x) const {
   return miter ? L + cut(x) : L + cMax - cut(x);
 }
 
+namespace {
+
+// An extreme of the cut curve at a station angle (degrees), when it lies beyond the stations' own.
+struct CurveExtreme {
+  double deg = 0, h = 0;
+};
+
+// Where the continuous cut curve passes the stations' largest cutoff. The concentric tee peaks at its last
+// station and the lateral at its crotch station; an eccentric branch whose axis lies within its own radius
+// of the header axis (F < r) reaches the header's full radius where F + r cos t = 0, between stations.
+std::optional<CurveExtreme> peakBetweenStations(const StationModel& m) {
+  const double F = m.axisOffset, r = m.branchRadius, R = m.headerRadius;
+  if (m.kind != StationModel::Kind::Eccentric || !(F < r) || !(r > 0)) return std::nullopt;
+  return CurveExtreme{std::acos(std::clamp(-F / r, -1.0, 1.0)) / RAD, R - m.base};
+}
+
+// Where the continuous cut curve dips below the stations' smallest cutoff. Only the lateral tee's curve can
+// (a small branch angle): with c = cos p its slope vanishes where T/2 · sqrt(R^2 - rho^2 (1 - c^2)) =
+// k rho^2 c, k = sqrt(1 + s^2); elsewhere the smallest cutoff is station 1's 0.
+std::optional<CurveExtreme> dipBetweenStations(const StationModel& m) {
+  if (m.kind != StationModel::Kind::Lateral) return std::nullopt;
+  const double R = m.headerRadius, rho = m.branchRadius, T = m.rise;
+  const double k = std::sqrt(1 + sq(m.slope));
+  const double den = sq(k * rho * rho) - sq(T * rho / 2);
+  if (!(den > 0) || !(R > rho)) return std::nullopt;
+  const double c = std::sqrt(sq(T / 2) * (R * R - rho * rho) / den);
+  if (!(c < 1)) return std::nullopt;
+  const double p = std::acos(c);
+  return CurveExtreme{p / RAD, m.cutAt(p)};
+}
+
+} // namespace
+
 TeePiece teePiece(const StationModel& model, double C, double L, double lap) {
   TeePiece p;
   p.model = model;
@@ -138,13 +172,29 @@ TeePiece teePiece(const StationModel& model, double C, double L, double lap) {
   p.lap = lap;
   p.cMax = model.st.empty() ? 0 : model.st[0].h;
   p.cMin = p.cMax;
+  p.cMaxDeg = p.cMinDeg = model.st.empty() ? 0 : model.st[0].deg;
   for (size_t j = 0; j < model.st.size(); ++j) {
     const double h = model.st[j].h;
     if (h > p.cMax) {
       p.cMax = h;
+      p.cMaxDeg = model.st[j].deg;
       p.cMaxStation = static_cast<int>(j);
     }
-    p.cMin = std::min(p.cMin, h);
+    if (h < p.cMin) {
+      p.cMin = h;
+      p.cMinDeg = model.st[j].deg;
+    }
+  }
+  // A peak or dip at a station angle is already the station's value; only one clear of it counts.
+  const double tol = KERNEL_EPS * std::max(1.0, model.headerRadius);
+  if (const auto peak = peakBetweenStations(model); peak && peak->h > p.cMax + tol) {
+    p.cMax = peak->h;
+    p.cMaxDeg = peak->deg;
+    p.cMaxBetween = true;
+  }
+  if (const auto dip = dipBetweenStations(model); dip && dip->h < p.cMin - tol) {
+    p.cMin = dip->h;
+    p.cMinDeg = dip->deg;
   }
   p.W = C + 2 * lap;
   p.sheetH = L + p.cMax - p.cMin;

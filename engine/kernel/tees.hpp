@@ -71,10 +71,14 @@ struct TeePiece {
   StationModel model;
   bool miter = false;
   double C = 0, L = 0, lap = 0;
+  // The largest and smallest cutoff of the continuous cut curve, and the station angles (degrees) where
+  // they lie; between stations the curve can reach past every station's cutoff.
   double cMax = 0, cMin = 0;
-  int cMaxStation = 0; // index of the station with the largest cutoff
-  double W = 0;        // strip width (laps included)
-  double sheetH = 0;   // stock height
+  double cMaxDeg = 0, cMinDeg = 0;
+  int cMaxStation = 0;      // index of the station with the largest cutoff
+  bool cMaxBetween = false; // the curve's largest cutoff lies between stations, above every station's
+  double W = 0;             // strip width (laps included)
+  double sheetH = 0;        // stock height
   std::vector<PieceStation> st;
 
   double cut(double x) const;

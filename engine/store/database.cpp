@@ -8,15 +8,17 @@ namespace pf::store {
 
 namespace {
 
-// The key-value store and the five object stores. Every object row holds the object's whole JSON text under
-// its id; nothing is ever dropped or migrated when a newer program opens an older file.
+// The key-value store, the five object stores and what each record was when it was last synced. Every
+// object row holds the object's whole JSON text under its id; nothing is ever dropped or migrated when a
+// newer program opens an older file.
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS settings (id TEXT PRIMARY KEY, doc TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS records (id TEXT PRIMARY KEY, doc TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS templates (id TEXT PRIMARY KEY, doc TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS sync_outbox (id TEXT PRIMARY KEY, doc TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS meta (id TEXT PRIMARY KEY, doc TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS meta (id TEXT PRIMARY KEY, doc TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS sync_synced (id TEXT PRIMARY KEY, doc TEXT NOT NULL);";
 constexpr int SCHEMA_VERSION = 2;
 
 std::string reason(sqlite3* db, int rc) {

@@ -1,19 +1,15 @@
 #include "store/object_storage.hpp"
 
 #include <map>
+#include <set>
 
+#include "store/object_rows.hpp"
+#include "store/sync_store.hpp"
 #include "store/uuid.hpp"
 
 namespace pf::store {
 
 namespace {
-
-const std::string& tableOfKind(const std::string& kind) {
-  static const std::string RECORDS = "records", TEMPLATES = "templates";
-  if (kind == "record") return RECORDS;
-  if (kind == "template") return TEMPLATES;
-  throw StoreError("Unknown object kind \"" + kind + "\": only record and template can be stored.");
-}
 
 // Table names never come from outside: every one is checked against the fixed store list.
 const std::string& checkedTable(const std::string& store) {
@@ -21,52 +17,6 @@ const std::string& checkedTable(const std::string& store) {
   for (const auto& n : NAMES)
     if (n == store) return n;
   throw StoreError("Unknown object store \"" + store + "\".");
-}
-
-Json parseDoc(const std::string& table, const std::string& id, const std::string& text) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object())
-    throw StoreError("The stored object " + id + " in the store " + table +
-                     " of the local database is corrupt and was not read.");
-  return doc;
-}
-
-std::optional<Json> getDoc(Database& db, const std::string& table, const std::string& id) {
-  auto s = db.prepare("SELECT doc FROM " + table + " WHERE id = ?1");
-  s.bind(1, id);
-  if (!s.step()) return std::nullopt;
-  return parseDoc(table, id, s.text(0));
-}
-
-void putDoc(Database& db, const std::string& table, const std::string& id, const std::string& text) {
-  auto s = db.prepare("INSERT INTO " + table +
-                      " (id, doc) VALUES (?1, ?2) "
-                      "ON CONFLICT(id) DO UPDATE SET doc = excluded.doc");
-  s.bind(1, id).bind(2, text);
-  s.step();
-}
-
-void deleteDoc(Database& db, const std::string& table, const std::string& id) {
-  auto s = db.prepare("DELETE FROM " + table + " WHERE id = ?1");
-  s.bind(1, id);
-  s.step();
-}
-
-std::string idText(const Json& id) {
-  if (id.is_string()) return id.get<std::string>();
-  if (id.is_number() || id.is_boolean()) return id.dump();
-  return {};
-}
-
-std::int64_t syncRevOf(const Json& stored) {
-  auto it = stored.find("__syncRev");
-  if (it == stored.end() || !it->is_number()) return 0;
-  return it->get<std::int64_t>();
-}
-
-bool conflictOf(const Json& o) {
-  auto it = o.find("sync_conflict");
-  return it != o.end() && it->is_boolean() && it->get<bool>();
 }
 
 const char* metaIdOf(const std::string& kind) {
@@ -162,6 +112,7 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
       stored.emplace(id, Mirrored{std::move(text), nullptr, doc.value("__localHash", std::string()),
                                   syncRevOf(doc), conflictOf(doc)});
     }
+    const std::set<std::string> moved = SyncStore(db_, clock_).movedIds(kind);
     std::vector<std::pair<std::string, const std::string*>> copies;
     std::vector<Json> entries;
     for (const auto& item : list) {
@@ -170,6 +121,9 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
       if (id.empty()) id = randomUuid();
       auto old = stored.find(id);
       if (old != stored.end() && old->second.item == item) continue; // mirrored as it is, nothing changed
+      // A sync moved this id to a conflict copy; a snapshot saved before the lists were refreshed still
+      // carries it and must not bring it back as a new record.
+      if (old == stored.end() && moved.count(id)) continue;
       Json copy = publicForm(item);
       copy["id"] = id;
       std::int64_t rev = old != stored.end() ? old->second.rev : 0;
@@ -181,15 +135,7 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
       bool changed = old == stored.end() || old->second.hash != hash;
       copy["__localHash"] = hash;
       if (queue && changed) {
-        entries.push_back(Json{{"id", kind + ":" + id},
-                               {"change_id", randomUuid()},
-                               {"record_id", id},
-                               {"kind", kind},
-                               {"payload", payloadForm(copy)},
-                               {"base_rev", rev},
-                               {"deleted", false},
-                               {"created_at", clock_()},
-                               {"attempts", 0}});
+        entries.push_back(outboxEntry(kind, id, payloadForm(copy), rev, false, clock_()));
       }
       std::string text = copy.dump();
       bool rewrite = old == stored.end() || old->second.docText != text;
@@ -217,9 +163,7 @@ Removal ObjectStorage::remove(const std::string& kind, const std::string& id) {
     deleteDoc(db_, "sync_outbox", entryId);
     std::int64_t rev = r.stored ? syncRevOf(*r.stored) : 0;
     if (rev > 0) {
-      Json e{{"id", entryId},   {"change_id", randomUuid()}, {"record_id", id},
-             {"kind", kind},    {"payload", nullptr},        {"base_rev", rev},
-             {"deleted", true}, {"created_at", clock_()},    {"attempts", 0}};
+      Json e = outboxEntry(kind, id, nullptr, rev, true, clock_());
       putDoc(db_, "sync_outbox", entryId, e.dump());
       r.queuedDeletion = true;
     }
@@ -247,7 +191,11 @@ bool ObjectStorage::syncEnabled() {
 
 bool ObjectStorage::setSyncEnabled(bool flag) {
   Json o{{"id", "sync_enabled"}, {"value", flag}, {"updated_at", clock_()}};
-  db_.write([&] { putDoc(db_, "meta", "sync_enabled", o.dump()); });
+  db_.write([&] {
+    putDoc(db_, "meta", "sync_enabled", o.dump());
+    // What changed while sync was off is sent too, not only what changes from now on.
+    if (flag) SyncStore(db_, clock_).queueUnsynced();
+  });
   return flag;
 }
 

@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "catalog/component_registry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,15 @@ TEST_F(PageCommands, OpenGivesStepsFieldsAndQuickFillTargets) {
   EXPECT_TRUE(m["result"]["figs"]["main"]["svg"].get<std::string>().rfind("<svg", 0) == 0);
 
   // A fitting whose family is not built opens to a statement, not to a broken page.
+  for (const ComponentType* t : componentTypes())
+    if (!t->run) {
+      Json planned = call("component.open", {{"key", t->page.key}});
+      EXPECT_TRUE(planned.contains("unavailable")) << t->page.key;
+      break;
+    }
   Json e1 = call("component.open", {{"key", "e1"}});
-  EXPECT_TRUE(e1.contains("unavailable"));
+  EXPECT_FALSE(e1.contains("unavailable"));
+  EXPECT_TRUE(e1["result"]["valid"].get<bool>());
   EXPECT_EQ(refused("component.open", {{"key", "zz"}}), "There is no component \"zz\" in the catalog.");
 }
 
@@ -163,6 +171,37 @@ TEST_F(PageCommands, DxfImportTakesBytesNeverAPath) {
             "was not added to a sheet.");
   EXPECT_EQ(refused("nesting.importDxf", {{"name", "a.dxf"}, {"bytes", "not base64!"}}),
             "The file's data did not arrive whole; choose the file again.");
+}
+
+// The triangle keeps the three values entered last: a fourth deletes the oldest from storage and the reply
+// names it so the page empties its box; Clear deletes all six; a record reopened with three shows its result.
+TEST_F(PageCommands, TriangleKeepsTheThreeLatestValues) {
+  call("component.open", {{"key", "v7"}, {"enter", true}});
+  call("component.refresh", {{"key", "v7"}, {"set", {{"v7_A", "3"}}}});
+  call("component.set", {{"key", "v7"}, {"id", "v7_B"}, {"value", "4"}});
+  Json r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_C", "5"}}}});
+  EXPECT_EQ(r["cleared"], Json::array());
+  r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_E", "30"}}}});
+  EXPECT_EQ(r["cleared"], Json::array({"v7_A"}));
+  EXPECT_FALSE(app_->state().vals.contains("v7_A"));
+  const Json set = call("component.set", {{"key", "v7"}, {"id", "v7_F"}, {"value", "60"}});
+  EXPECT_EQ(set["cleared"], Json::array({"v7_B"}));
+  EXPECT_EQ(app_->state().triOrder, (std::vector<std::string>{"v7_C", "v7_E", "v7_F"}));
+
+  r = call("component.triangleClear", {{"key", "v7"}});
+  for (const char* id : {"v7_C", "v7_E", "v7_F"})
+    EXPECT_FALSE(app_->state().vals.contains(id)) << id;
+  EXPECT_TRUE(app_->state().triOrder.empty());
+
+  app_->state().vals = {{"v7_A", "3"}, {"v7_B", "4"}, {"v7_C", "5"}};
+  const Json opened = call("component.open", {{"key", "v7"}, {"enter", true}});
+  EXPECT_EQ(app_->state().triOrder, (std::vector<std::string>{"v7_A", "v7_B", "v7_C"}));
+  EXPECT_TRUE(opened["result"]["valid"].get<bool>());
+  EXPECT_EQ(opened["result"]["key"].size(), 6u);
+  // Cleared, the page waits for three values again.
+  r = call("component.triangleClear", {{"key", "v7"}});
+  EXPECT_FALSE(r["valid"].get<bool>());
+  EXPECT_EQ(r["note"]["title"], "Enter 3 values first");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // descriptor and reference cases and is checked here without a test of its own for these rules): the
 // catalog holds the 22 types in page order; every mode's field ids equal its step ids; ids and defaults are
 // declared consistently; defaults and reference cases compute in every unit and fabrication mode, with
-// finite geometry within the size limit; a type that is not built computes to "Fitting not available yet".
+// finite geometry within the size limit (a type that waits for its values gives a pending note for its
+// defaults); a type that is not built computes to "Fitting not available yet".
 #include "catalog/component_flow.hpp"
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
@@ -114,7 +115,9 @@ TEST(RegistryContract, FieldIdsEqualStepIdsAndAreDeclaredOnce) {
             EXPECT_NE(std::find(f.choices.begin(), f.choices.end(), def), f.choices.end())
                 << "the default is one of the choices";
           } else if (f.measure != Measure::Text && !f.lengthList) {
-            EXPECT_TRUE(f.def.is_number()) << "a numeric field has a numeric default";
+            // A field the type leaves optional (nothing checks its text) may have no default at all.
+            EXPECT_TRUE(f.def.is_number() || (!f.checked && f.def.is_null()))
+                << "a numeric field has a numeric default";
           }
           if (f.quickFill) {
             EXPECT_TRUE(isLength(f)) << "the quick fill writes lengths only";
@@ -139,6 +142,15 @@ TEST(RegistryContract, DefaultsComputeInEveryUnitAndFabricationMode) {
           if (!built(*t)) {
             ASSERT_TRUE(r.err);
             EXPECT_EQ(r.err->title, "Fitting not available yet");
+            continue;
+          }
+          if (t->pendingUntilEntered) {
+            // Nothing is entered yet: a note that says what to enter, neither an error nor a piece.
+            EXPECT_FALSE(r.err);
+            ASSERT_TRUE(r.note);
+            EXPECT_FALSE(r.note->title.empty());
+            EXPECT_TRUE(r.cutGeo.empty());
+            EXPECT_TRUE(r.figData.empty());
             continue;
           }
           expectSoundResult(*t, r);

@@ -102,7 +102,9 @@ TEST(TeeEntries, MaxTrimIsTheLargestCutoffWithItsStation) {
   const double Rr = (450 - 200) / (2 * 3.141592653589793);
   Values v{{"t1_mode", "ecc"}, {"t1e_Cm", "450"}, {"t1e_Cb", "200"}, {"t1e_e", jsNumber(Rr)}};
   Result r = run("t1", v);
-  EXPECT_EQ(row(r, "Max trim value").desc, "Station 5 (crotch)");
+  // The station is named as the cut list names it.
+  EXPECT_EQ(row(r, "Max trim value").desc, "Station 5 (side or seam)");
+  EXPECT_EQ(r.list[4].label, "Station 5 side or seam");
   EXPECT_EQ(row(r, "Max trim value").value, "7.462");
   EXPECT_EQ(row(r, "Stock height").value, "57.462");
   EXPECT_EQ(r.list[8].detail, "180.0° · Cutoff 0.00");
@@ -169,16 +171,18 @@ TEST(TeeEntries, DivisionCountsOffsetsAndUnits) {
        9,
        "180.0° · Cutoff 111.979",
        "50.00"},
-      // Branch axis 1 from the header axis (F < r): the largest cutoff is at station 5, not the last.
+      // Branch axis 1 from the header axis (F < r): the cut curve reaches the header's full radius where
+      // F + r cos t = 0, t = acos(-1 / r) = 94.14°, between stations 5 and 6; R - ref = 0.459 is above
+      // station 5's 0.457, and every tee cut height is measured from that lowest point.
       {{{"t1_mode", "ecc"}, {"t1e_e", "225.39790654822113"}},
        0,
-       "50.457",
-       "Station 5 (crotch)",
-       "0.457",
+       "50.459",
+       "At 94.1° between Station 5 and Station 6",
+       "0.459",
        "5.438",
        9,
        "180.0° · Cutoff 0.115",
-       "50.342"},
+       "50.344"},
   };
   for (const auto& w : rows) {
     Result r = run("t1", w.vals, w.unit);
@@ -219,14 +223,16 @@ TEST(TeeEntries, LateralDefaultsAndTip) {
 
 TEST(TeeEntries, LateralStockCoversNegativeSideCutoffs) {
   // Expected texts recomputed apart from this code from F(p) = 2T - (U + I sqrt(1 + (T/G)^2)), cutoff
-  // F(p) - F(0), stock height L + max cutoff - min cutoff and the unit's decimals.
+  // F(p) - F(0), stock height L + max cutoff - min cutoff over the whole curve (sampled every 0.0009°) and
+  // the unit's decimals.
   struct Row {
     Values vals;
     int unit;
     std::string stock, setting, angle, seamDetail, seamValue;
   };
   const std::vector<Row> rows{
-      {{{"t2_sp", "5"}}, 0, "60.749", "6.366", "84.3", "90.0° · Cutoff -4.316", "60.683"},
+      // A small angle: the curve dips to -4.636 at 83.1°, below every station (station 4's -4.383).
+      {{{"t2_sp", "5"}}, 0, "61.003", "6.366", "84.3", "90.0° · Cutoff -4.316", "60.683"},
       {{{"t2_sp", "30"}, {"t2_cr", "30"}}, 1, "57.5", "0.0", "90.0", "90.0° · Cutoff -7.5", "57.5"},
       {{{"t2_sp", "100"}, {"t2_cr", "20"}}, 2, "151.86", "101.86", "32.0", "90.0° · Cutoff 36.85", "115.01"},
       {{{"t2_Cb", "450"}}, 0, "262.267", "188.102", "37.3", "90.0° · Cutoff -24.165", "262.267"},

@@ -332,7 +332,7 @@ TEST(HostRules, WithoutASecretServiceEveryKeyAndStorageCommandFails) {
       {"secure_delete", {{"key", "member"}}, "Failed to delete Secret Service secure storage ("},
       {"device_public_key", pf::Json::object(), "Failed to read the device key from the Secret Service ("},
       {"sign_device_challenge",
-       {{"message", "m"}},
+       {{"message", "qkrtz-device-login-v2|1|abc"}},
        "Failed to read the device key from the Secret Service ("},
   };
   for (const auto& c : cases) {

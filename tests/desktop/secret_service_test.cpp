@@ -107,7 +107,8 @@ TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   ASSERT_NE(key, nullptr);
   bool sawHighR = false, sawLowR = false;
   for (int i = 0; i < 64 && !(sawHighR && sawLowR); ++i) {
-    std::string message = "plyforge:challenge:" + std::to_string(i) + ":ø";
+    std::string message =
+        "qkrtz-device-login-v2|" + std::to_string(i) + "|challenge-" + std::to_string(i * 7919);
     Bytes sig = unbase64(call(t, "sign_device_challenge", {{"message", message}}).get<std::string>());
     ASSERT_GE(sig.size(), 8u);
     ASSERT_EQ(sig[0], 0x30);
@@ -134,6 +135,27 @@ TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   EXPECT_TRUE(sawHighR) << "some signature has an r with a high first byte";
   EXPECT_TRUE(sawLowR);
   EVP_PKEY_free(key);
+}
+
+// The key vouches only for a sign-in challenge; any other text a page hands it is refused unsigned.
+TEST(SecretService, OnlyDeviceSignInMessagesAreSigned) {
+  pf::app::CommandTable t;
+  registerHostCommands(t, HostServices{});
+  const std::string refused = "Only a device sign-in challenge can be signed with the device key";
+  const std::pair<const char*, bool> cases[] = {
+      {"qkrtz-device-login-v2|42|abc", true},  {"m", false},
+      {"qkrtz-device-login-v2|x|abc", false},  {"qkrtz-device-login-v2|42|", false},
+      {"qkrtz-device-login-v2|42|a|b", false}, {"qkrtz-device-login-v2|42|a b", false},
+      {"QKRTZ-device-login-v2|42|abc", false}, {"transfer 100 to account 7", false},
+  };
+  for (const auto& [message, signs] : cases) {
+    SCOPED_TRACE(message);
+    pf::app::Reply r = t.dispatchJson("sign_device_challenge", {{"message", message}});
+    EXPECT_EQ(r.ok, signs) << r.json;
+    if (!signs) {
+      EXPECT_EQ(Json::parse(r.json).at("error"), refused);
+    }
+  }
 }
 
 TEST(SecretService, NoticeIsNotShownWithoutANotificationServer) {

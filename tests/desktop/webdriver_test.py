@@ -95,7 +95,7 @@ try:
     })().catch((e) => done(['failed', String(e)]));"""), ['{"rt":"r1"}', None])
     check("device key through the bridge", run_async(done + """(async () => {
         const d = window.CVDesktop;
-        const [id, pub, sig] = [await d.deviceIdV2(), await d.devicePublicKey(), await d.signDeviceChallenge('m')];
+        const [id, pub, sig] = [await d.deviceIdV2(), await d.devicePublicKey(), await d.signDeviceChallenge('qkrtz-device-login-v2|42|abc')];
         done([id.length, /^k[0-9a-f]{64}$/.test(id), pub.length, atob(sig).charCodeAt(0)]);
     })().catch((e) => done(['failed', String(e)]));"""), [65, True, 124, 0x30])
     check("an error sentence comes back as the rejection", run_async(done + """

@@ -39,9 +39,11 @@ std::vector<ExportCase> cases() {
   for (const ComponentType* t : componentTypes()) {
     if (!t->run) continue;
     std::vector<ExportCase> base;
-    for (const auto& mode : modeIds(t->page))
-      base.push_back(
-          {t->page.key + "_" + (mode.empty() ? "defaults" : mode), t->page.key, mode, Unit::In, {}});
+    // A type that waits for its values has nothing to export before they are entered.
+    if (!t->pendingUntilEntered)
+      for (const auto& mode : modeIds(t->page))
+        base.push_back(
+            {t->page.key + "_" + (mode.empty() ? "defaults" : mode), t->page.key, mode, Unit::In, {}});
     for (const auto& c : t->referenceCases)
       base.push_back({t->page.key + "_" + c.name, t->page.key, c.mode, c.unit, c.vals});
     for (auto c : base) {

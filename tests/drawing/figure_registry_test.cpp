@@ -51,7 +51,7 @@ struct Job {
   std::function<std::string()> run;
 };
 
-// Every figure of the tees, reducers and cones, in both units: the screen's flat view with its overlay, a 3D
+// Every figure of the built families, in both units: the screen's flat view with its overlay, a 3D
 // frame, the export drawing and the export geometry.
 std::vector<Job> jobs() {
   struct Tee {
@@ -70,7 +70,18 @@ std::vector<Job> jobs() {
                               {"r5", "r5", {}},
                               {"r7_pole", "r7", {{"r7_cap", "0"}, {"r7_pick", "5"}}},
                               {"s1", "s1", {}},
-                              {"s2_8", "s2", {{"s2_parts", "8"}}}};
+                              {"s2_8", "s2", {{"s2_parts", "8"}}},
+                              {"e1_half", "e1", {}},
+                              {"e1_set", "e1", {{"e1_view", "Full set"}, {"e1_12_f", "0.6"}}},
+                              {"e3_link", "e3", {{"e3_mode", "link"}}},
+                              {"e4_heart", "e4", {{"e4_mode", "heart"}}},
+                              {"e5_edge", "e5", {{"e5_mode", "edge"}}},
+                              {"h1", "h1", {}},
+                              {"h1_cut", "h1", {{"h1_view", "Cut gore"}}},
+                              {"h2", "h2", {}},
+                              {"v5", "v5", {}},
+                              {"v6", "v6", {{"v6_l2", "30"}}},
+                              {"v7", "v7", {{"v7_A", "4"}, {"v7_B", "5"}, {"v7_E", "40"}}}};
   std::vector<Job> out;
   for (const auto& t : tees)
     for (int unit : {UNIT_MM, UNIT_IN}) {

@@ -163,6 +163,26 @@ TEST(PrimEntities, ArcReachingTheRepeatedClosingPointBulgesTheClosingEdge) {
   EXPECT_NEAR(e->bulges[2], q, 1e-12);
 }
 
+TEST(PrimEntities, ArcsTooLargeForTheFilesAngleDecimalsStayStraight) {
+  // The quarter arc of radius 10 drawn at 1 m and at 2 m per unit: a 10 m arc's ends still land within
+  // 1e-6 mm when its angles are written to 8 decimals, a 20 m arc's do not.
+  const P2 c{0, 0};
+  DrawPrim g = prim({onCircle(c, 10, 0), onCircle(c, 10, 30), onCircle(c, 10, 60), onCircle(c, 10, 90)});
+  g.arcs = {ArcSpan{c, 10, 0, PI / 2, 0, 3}};
+  for (double scale : {1000.0, 2000.0}) {
+    SCOPED_TRACE(scale);
+    const auto e = primEntity(g, "CUT", scale);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->bulges.size(), 4u);
+    const double want =
+        scale * 10 <= pf::drawing::adapter::MAX_FILE_ARC_RADIUS_MM ? std::tan(7.5 * PI / 180) : 0;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(e->bulges[k], want, 1e-12) << k;
+  }
+  EXPECT_GT(pf::drawing::adapter::MAX_FILE_ARC_RADIUS_MM, 10000);
+  EXPECT_LT(pf::drawing::adapter::MAX_FILE_ARC_RADIUS_MM, 20000);
+}
+
 TEST(PrimEntities, CoordinatesBeyondTheGeometryLimitAreRefused) {
   try {
     primEntity(prim({{0, 0}, {1e6, 0}}), "CUT", 25.4);

@@ -77,6 +77,52 @@ TEST(TeePiece, SmallAxisOffsetTakesTheLargestCutoffNotTheLast) {
     EXPECT_GE(s.ht, 50 - 1e-9);
 }
 
+// The largest and smallest cutoff of the curve, sampled densely, with the angle (degrees) of the largest.
+struct Sampled {
+  double hi = -1e300, hiDeg = 0, lo = 1e300;
+};
+Sampled sampleCurve(const StationModel& m) {
+  Sampled s;
+  for (int i = 0; i <= 360000; ++i) {
+    const double deg = i / 2000.0, h = m.cutAt(deg * RAD);
+    if (h > s.hi) s.hi = h, s.hiDeg = deg;
+    s.lo = std::min(s.lo, h);
+  }
+  return s;
+}
+
+TEST(TeePiece, StockFollowsTheCurveBetweenStations) {
+  struct Case {
+    const char* what;
+    StationModel m;
+    bool between;
+  };
+  const double R = 1509.5 / (2 * PI), r = 87 / (2 * PI);
+  const std::vector<Case> cases{
+      {"eccentric, F = 1 < r", calcTee({1509.5, 87, 16, R - r - 1}), true},
+      {"eccentric, F = 0: the peak is station 5", calcTee({450, 200, 16, (450 - 200) / (2 * PI)}), false},
+      {"eccentric, F > r: the peak is the last station", calcTee({1509.5, 87, 16, 97.0}), false},
+      {"concentric", calcTee({450, 200, 12, std::nullopt}), false},
+      {"lateral at a small angle dips between stations", calcTeeUni({450, 200, 5, 0, 50}), false},
+      {"lateral, reference example", calcTeeUni({450, 200, 65.66, 0, 50}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TeePiece pc = teePiece(c.m, 200, 50, 2.5);
+    const Sampled s = sampleCurve(c.m);
+    EXPECT_NEAR(pc.cMax, s.hi, 1e-6);
+    EXPECT_NEAR(pc.cMin, s.lo, 1e-6);
+    EXPECT_EQ(pc.cMaxBetween, c.between);
+    // The angle of an eccentric tee's peak; a concentric tee peaks at 90° and again at 270°.
+    if (c.m.kind == StationModel::Kind::Eccentric) {
+      EXPECT_NEAR(pc.cMaxDeg, s.hiDeg, 0.01);
+    }
+    EXPECT_DOUBLE_EQ(pc.sheetH, 50 + pc.cMax - pc.cMin);
+    for (const auto& st : pc.st)
+      EXPECT_GE(st.ht, 50 - 1e-9) << "no station lies below the lowest point";
+  }
+}
+
 TEST(CalcTeeUni, LateralReferenceExampleAndFlatCase) {
   StationModel m = calcTeeUni({450, 200, 65.66, 0, 50});
   EXPECT_NEAR(m.rise, 83.601, 5e-4);

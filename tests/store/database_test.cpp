@@ -20,7 +20,7 @@ TEST(Database, CreatesEveryStoreInWalModeAtVersionTwo) {
   auto tables = db.prepare("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master "
                            "WHERE type = 'table' ORDER BY name)");
   ASSERT_TRUE(tables.step());
-  EXPECT_EQ(tables.text(0), "kv,meta,records,settings,sync_outbox,templates");
+  EXPECT_EQ(tables.text(0), "kv,meta,records,settings,sync_outbox,sync_synced,templates");
 }
 
 TEST(Database, NoticesACommitOfAnotherConnectionOnce) {

@@ -30,18 +30,26 @@ protected:
 
 } // namespace
 
-TEST_F(ObjectStorageTest, OutboxFillsOnlyWithChangesMadeWhileSyncIsOn) {
+// A record saved while sync is off is not queued then, but it is when sync is switched on: it was never
+// sent, and a later pull must not take it for an unchanged copy.
+TEST_F(ObjectStorageTest, OutboxFillsWhileSyncIsOnAndCatchesUpOnWhatChangedWhileOff) {
   storage.mirrorSnapshot(snapshotWith({record("r1")}));
   ASSERT_EQ(storage.getRecords().size(), 1u);
   EXPECT_TRUE(storage.getOutbox().empty());
 
   storage.setSyncEnabled(true);
+  auto queued = storage.getOutbox();
+  ASSERT_EQ(queued.size(), 1u) << "a record made while sync was off is queued when it is switched on";
+  EXPECT_EQ(queued[0]["id"], "record:r1");
   storage.mirrorSnapshot(snapshotWith({record("r1")}));
-  EXPECT_TRUE(storage.getOutbox().empty()) << "an unchanged record is not queued";
+  ASSERT_EQ(storage.getOutbox().size(), 1u);
+  EXPECT_EQ(storage.getOutbox()[0]["change_id"], queued[0]["change_id"])
+      << "an unchanged record is not queued again";
 
   storage.mirrorSnapshot(snapshotWith({record("r1", "line 7")}));
   auto first = storage.getOutbox();
   ASSERT_EQ(first.size(), 1u);
+  EXPECT_NE(first[0]["change_id"], queued[0]["change_id"]);
   storage.mirrorSnapshot(snapshotWith({record("r1", "line 8")}));
   auto out = storage.getOutbox();
   ASSERT_EQ(out.size(), 1u) << "a newer change replaces the pending entry";

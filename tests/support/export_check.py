@@ -1,7 +1,8 @@
 """Reads an exported drawing with third-party readers and reports what they saw, as one JSON object.
 
     export_check.py FILE...   one report per file, in order, as a JSON list:
-      *.dxf  ezdxf: audit result, header units, entity counts per layer, extents per layer
+      *.dxf  ezdxf: audit result, header units, entity counts per layer, arc and circle radii, extents per
+             layer
       *.svg  the standard XML parser: root size, viewBox, layer groups and their elements
 
 Run with Debian's python3 (the one that has python3-ezdxf). A file the reader refuses is reported with
@@ -37,18 +38,22 @@ def check_dxf(path):
     counts = {}
     types = {}
     by_layer = {}
+    radii = {}
     texts = []
     for e in msp:
         layer = e.dxf.layer
         counts[layer] = counts.get(layer, 0) + 1
         key = layer + ":" + e.dxftype()
         types[key] = types.get(key, 0) + 1
+        if e.dxftype() in ("ARC", "CIRCLE"):
+            radii.setdefault(key, []).append(e.dxf.radius)
         by_layer.setdefault(layer, []).append(e)
         if e.dxftype() == "TEXT":
             # as a CAD program shows it: the \U+XXXX escapes taken as characters
             texts.append(decode_dxf_unicode(e.dxf.text))
     out["counts"] = counts
     out["types"] = types
+    out["radii"] = radii
     out["texts"] = texts
     extents = {}
     geometry = []

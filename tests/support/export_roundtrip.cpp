@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -151,6 +152,19 @@ void expectDxfMatchesSheet(const std::string& dxf, const DxfReport& seen, const 
     const auto& g = *seen.geometryExtents;
     expectBoxNear(geo::Bounds{g[0] * f, g[1] * f, g[2] * f, g[3] * f, 0, 0}, box, 1e-4,
                   "ezdxf: extents in mm");
+  }
+  if (!expect.cutArcRadiiMm.empty()) {
+    const auto it = seen.radii.find("CUT:ARC");
+    const std::vector<double> got = it == seen.radii.end() ? std::vector<double>{} : it->second;
+    EXPECT_FALSE(got.empty()) << "ezdxf: no ARC on the CUT layer";
+    const auto near = [&](double a, double b) { return std::abs(a - b) <= expect.tolMm; };
+    for (double r : got)
+      EXPECT_TRUE(std::any_of(expect.cutArcRadiiMm.begin(), expect.cutArcRadiiMm.end(),
+                              [&](double radius) { return near(r * f, radius); }))
+          << "ezdxf: CUT arc of radius " << r * f << " mm";
+    for (double radius : expect.cutArcRadiiMm)
+      EXPECT_TRUE(std::any_of(got.begin(), got.end(), [&](double r) { return near(r * f, radius); }))
+          << "ezdxf: no CUT arc of radius " << radius << " mm";
   }
   if (auto it = seen.extents.find("CUT"); it != seen.extents.end()) {
     const auto& c = it->second;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pf::test {
 
@@ -16,6 +17,9 @@ struct ExportExpectation {
   std::optional<double> cutWidthMm;
   std::optional<double> cutHeightMm;
   double tolMm = 1e-3;
+  // The radii (mm) of the true arcs along the CUT outline, when the test knows them: the DXF must carry them
+  // as ARC entities, each of one of these radii and every radius at least once.
+  std::vector<double> cutArcRadiiMm;
 };
 
 // Reports every deviation as a GoogleTest failure naming the file variant; wrap the call in SCOPED_TRACE to

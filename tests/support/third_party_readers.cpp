@@ -87,6 +87,9 @@ std::vector<DxfReport> readDxfFiles(const std::vector<std::string>& dxfTexts) {
         r.counts[k] = v.get<int>();
       for (const auto& [k, v] : j["types"].items())
         r.types[k] = v.get<int>();
+      if (j.contains("radii"))
+        for (const auto& [k, v] : j["radii"].items())
+          r.radii[k] = strings<double>(v);
       r.texts = strings<std::string>(j["texts"]);
       for (const auto& [k, v] : j["extents"].items())
         r.extents[k] = extentsOf(v);

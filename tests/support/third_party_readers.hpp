@@ -21,8 +21,10 @@ struct DxfReport {
   std::string version; // $ACADVER
   std::optional<int> insunits;
   std::optional<int> measurement;
-  std::map<std::string, int> counts;      // entities per layer (TEXT included)
-  std::map<std::string, int> types;       // "LAYER:TYPE" -> count
+  std::map<std::string, int> counts; // entities per layer (TEXT included)
+  std::map<std::string, int> types;  // "LAYER:TYPE" -> count
+  // "LAYER:ARC" / "LAYER:CIRCLE" -> the radius of each, in file order and the file's own units
+  std::map<std::string, std::vector<double>> radii;
   std::vector<std::string> texts;         // TEXT values as CAD shows them (escapes decoded)
   std::map<std::string, Extents> extents; // per layer, texts left out
   std::optional<Extents> geometryExtents; // all layers, texts left out

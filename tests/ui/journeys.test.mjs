@@ -489,6 +489,25 @@ journey("settings: large text and the dark theme are saved and applied; the tee 
   await shot("tee-1024x700");
 });
 
+journey("the triangle solves at three values, a fourth pushes out the oldest, Clear empties all six", async () => {
+  await openApp();
+  await openComponent("v7");
+  assert.match(await page.textContent(".live-line"), /^Enter 3 values first/);
+  await typeInto("#in-v7_A", "3");
+  await typeInto("#in-v7_B", "4");
+  assert.match(await page.textContent(".live-line"), /^Need 1 more values/);
+  await typeInto("#in-v7_C", "5");
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await typeInto("#in-v7_E", "30");
+  await page.waitForFunction(() => document.querySelector("#in-v7_A").value === "");
+  assert.equal(await page.inputValue("#in-v7_B"), "4");
+  assert.equal(await page.inputValue("#in-v7_E"), "30");
+  await page.click(".tri-clear");
+  await page.waitForFunction(() => /^Enter 3 values first/.test(document.querySelector(".live-line")?.textContent || ""));
+  for (const id of ["A", "B", "C", "E", "F", "G"]) assert.equal(await page.inputValue(`#in-v7_${id}`), "", id);
+  await shot("triangle-cleared");
+});
+
 // PF_JOURNEY_ORDER=reverse, shuffle or shuffle:<seed> registers the journeys in another order.
 function ordered(list) {
   const order = process.env.PF_JOURNEY_ORDER || "";

@@ -329,6 +329,23 @@ function fieldNode(f) {
   return wrap;
 }
 
+// The triangle solver's "Clear" empties all six of its fields at once.
+function triangleActions(m) {
+  if (!m.triangle) return null;
+  const clearButton = el("button", { type: "button", class: "btn tri-clear", text: "Clear" });
+  clearButton.addEventListener("click", async () => {
+    typed = {};
+    try {
+      await call("component.triangleClear", { key: ctx.cur });
+      ctx.saveSoon();
+    } catch (e) {
+      toast(errorText(e), true);
+    }
+    ctx.redraw();
+  });
+  return el("div", { class: "tri-actions" }, clearButton);
+}
+
 function modeSelect(m) {
   if (!m.modes || !m.modes.length) return null;
   const sel = el("select", { id: "in-mode", class: "field-select" });
@@ -642,7 +659,7 @@ export async function componentPage(key, opts = {}) {
       el("div", { class: "step-progress", role: "progressbar", "aria-valuemin": "0", "aria-valuemax": "100" }, el("div", { class: "step-bar" })),
     ),
     figuresArea(live),
-    el("div", { class: "input-area" }, liveNode, modeSelect(m), stepsNodes(m), quickFill(m), projectInfo(m)),
+    el("div", { class: "input-area" }, liveNode, modeSelect(m), stepsNodes(m), triangleActions(m), quickFill(m), projectInfo(m)),
     resultsArea(live),
     el("nav", { class: "flow-nav", "aria-label": "Steps" }, back, next),
   );
@@ -693,6 +710,11 @@ export async function refreshComponent() {
   for (const [id, problem] of Object.entries(r.problems || {})) {
     const wrap = page.querySelector(`.field[data-id="${CSS.escape(id)}"]`);
     if (wrap) fieldNote(wrap, problem || "");
+  }
+  // Values the engine deleted (a fourth triangle value pushes out the oldest) leave their boxes too.
+  for (const id of r.cleared || []) {
+    const box = page.querySelector(`#in-${CSS.escape(id)}`);
+    if (box) box.value = "";
   }
   ctx.result = r;
   liveLine(page.querySelector(".live-line"), r);

@@ -1,0 +1,150 @@
+#include "kernel/elbow_set.hpp"
+
+#include "base/error.hpp"
+#include "kernel/elbow_profile.hpp"
+#include "kernel/geometry_helpers.hpp"
+#include "kernel/stations.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+namespace {
+
+std::string defaultName(int i, int P) {
+  if (i == 0) return "End 1";
+  if (i == P - 1) return "End 2";
+  return "Center " + std::to_string(i);
+}
+
+double maxOf(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
+
+double minOf(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+
+} // namespace
+
+ElbowSet elbowSet(const ElbowSetInput& in) {
+  if (!std::isfinite(in.gap) || in.gap < 0)
+    throw UserError("Nesting gap between gores in the set must be a non-negative number");
+  const int n = in.n;
+  const std::vector<int> seq = elbowSeq(n, in.seamPos);
+  const auto at = [&](const std::vector<double>& values, int shift) {
+    std::vector<double> out;
+    for (int k = 0; k <= n; ++k)
+      out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>((k + shift) % n)])));
+    return out;
+  };
+  ElbowSet s;
+  s.seamPos = in.seamPos;
+  s.pageGap = in.gap;
+  for (int k = 0; k <= n; ++k)
+    s.xs.push_back(k * in.pitch);
+  s.W = n * in.pitch;
+  const std::vector<double> straight(static_cast<size_t>(n) + 1, in.edge);
+  for (int i = 0; i < in.P; ++i) {
+    ElbowSetPage p;
+    p.i = i;
+    // Side seams alternate: adjacent pages are offset by half a turn.
+    p.ph = in.seamPos != "outer" && in.seamPos != "inner" ? (i % 2) * n / 2 : 0;
+    p.seamPos = in.seamPos;
+    p.name = in.names ? in.names(i, in.P) : defaultName(i, in.P);
+    p.T = i == in.P - 1 ? straight : at(in.top, p.ph);
+    p.B = i == 0 ? straight : at(in.bot, p.ph);
+    s.pages.push_back(std::move(p));
+  }
+  for (size_t i = 0; i + 1 < s.pages.size(); ++i) {
+    std::vector<double> sum;
+    for (size_t k = 0; k <= static_cast<size_t>(n); ++k)
+      sum.push_back(s.pages[i].T[k] + s.pages[i + 1].B[k]);
+    const double hi = maxOf(sum), lo = minOf(sum);
+    ElbowJoint j;
+    j.gap = in.gap;
+    j.shared = in.gap == 0 && hi - lo <= 1e-9 * std::max(1.0, hi);
+    s.allShared = s.allShared && j.shared;
+    s.joints.push_back(j);
+    s.pages[i + 1].c = s.pages[i].c + hi + in.gap;
+  }
+  for (auto& p : s.pages) {
+    for (size_t k = 0; k <= static_cast<size_t>(n); ++k) {
+      p.top.push_back(p.c + p.T[k]);
+      p.bot.push_back(p.c - p.B[k]);
+    }
+  }
+  s.y0 = minOf(s.pages.front().bot);
+  s.y1 = maxOf(s.pages.back().top);
+  s.len = s.y1 - s.y0;
+  for (const auto& p : s.pages) {
+    std::vector<double> h;
+    for (size_t k = 0; k < p.top.size(); ++k)
+      h.push_back(p.top[k] - p.bot[k]);
+    s.measurements.push_back({p.name, p.seamPos, p.ph != 0, maxOf(h), minOf(h), minOf(p.bot) - s.y0});
+  }
+  return s;
+}
+
+namespace {
+
+std::vector<double> drawn(const std::vector<double>& v, double y0) {
+  std::vector<double> out;
+  for (double d : v)
+    out.push_back(-(d - y0));
+  return out;
+}
+
+DrawPrim cutPrim(std::vector<P2> pts, bool closed) {
+  return DrawPrim{LayerKey::Cut, closed, cutPolyline(pts, closed), {}, {}};
+}
+
+} // namespace
+
+std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap) {
+  std::vector<DrawPrim> out;
+  const double left = -lap, right = set.W + lap;
+  if (set.allShared) {
+    out.push_back(cutPrim({{left, 0}, {right, 0}, {right, -set.len}, {left, -set.len}}, true));
+    for (size_t i = 0; i + 1 < set.pages.size(); ++i) {
+      const std::vector<double> y = drawn(set.pages[i].top, set.y0);
+      std::vector<P2> pts{{left, lapWrapValue(y, set.xs, left)}};
+      for (size_t k = 0; k < y.size(); ++k)
+        pts.push_back({set.xs[k], y[k]});
+      pts.push_back({right, lapWrapValue(y, set.xs, right)});
+      out.push_back(cutPrim(std::move(pts), false));
+    }
+    return out;
+  }
+  for (const auto& p : set.pages)
+    for (auto& pts : stripOutlines(set.xs, drawn(p.top, set.y0), drawn(p.bot, set.y0), lap, false))
+      out.push_back(cutPrim(std::move(pts), true));
+  return out;
+}
+
+std::vector<CutPiece> elbowSetCutPieces(const ElbowSet& set, int, double lap) {
+  std::vector<CutPiece> out;
+  for (const auto& p : set.pages) {
+    const double base = minOf(p.bot);
+    CutPiece piece{"page-" + std::to_string(p.i + 1), p.name, {}, 1};
+    for (auto& pts : stripOutlines(set.xs, drawn(p.top, base), drawn(p.bot, base), lap, false))
+      piece.geo.push_back(cutPrim(std::move(pts), true));
+    out.push_back(std::move(piece));
+  }
+  return out;
+}
+
+std::vector<DrawPrim> elbowSetBendGeometry(const ElbowSet& set, double lap) {
+  std::vector<DrawPrim> out;
+  if (!(lap > 0)) return out;
+  for (size_t k : {size_t{0}, set.xs.size() - 1})
+    for (const auto& p : set.pages)
+      out.push_back(DrawPrim{LayerKey::Bend,
+                             false,
+                             {{set.xs[k], -(p.bot[k] - set.y0)}, {set.xs[k], -(p.top[k] - set.y0)}},
+                             {},
+                             {}});
+  return out;
+}
+
+} // namespace pf

@@ -1,0 +1,30 @@
+#include "kernel/elbow_sheet.hpp"
+
+namespace pf {
+
+ElbowSheet elbowSheetPattern(const ElbowSheetInput& in) {
+  const ElbowModel& m = *in.model;
+  ElbowSheet out;
+  for (int k = 0; k <= m.n; ++k)
+    out.profile.pos.push_back(k * m.pitch);
+  out.profile.idx = m.seq;
+  out.profile.hi = in.half;
+  out.profile.endLap = in.seam;
+  const StripOutline flat = profileFlatGeometry(out.profile);
+  out.cutWidth = flat.right - flat.left;
+
+  const ElbowSetInput s{in.top,    in.bot,  m.n, in.P, m.pitch, in.edge, in.whole ? in.gap : 0,
+                        m.seamPos, in.names};
+  out.set = elbowSet(s);
+  if (in.whole) {
+    out.outlines = elbowSetFlatGeometry(out.set, m.n, in.seam);
+    out.machine = out.outlines;
+    for (auto& b : elbowSetBendGeometry(out.set, in.seam))
+      out.machine.push_back(std::move(b));
+  }
+  // Each page in its own coordinates: the strip's gap does not change a page cut on its own.
+  out.pages = elbowSetCutPieces(out.set, m.n, in.seam);
+  return out;
+}
+
+} // namespace pf

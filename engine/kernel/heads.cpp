@@ -1,0 +1,181 @@
+#include "kernel/heads.hpp"
+
+#include "kernel/geometry_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+HeadModel calcHead(const HeadInput& in) {
+  HeadModel m;
+  m.R = in.C / (2 * PI);
+  m.h = in.rise;
+  m.gores = in.gores;
+  const int n = in.segs;
+  for (int i = 0; i <= n; ++i) {
+    const double p = PI / 2 * i / n;
+    m.pts.push_back({m.R * std::sin(p), in.rise * std::cos(p)});
+  }
+  for (int i = 0; i < n; ++i) {
+    const P2 a = m.pts[static_cast<size_t>(i)], b = m.pts[static_cast<size_t>(i + 1)];
+    const bool stretched = in.sf == 0 || i < in.sf;
+    m.seg.push_back(v2::len(v2::sub(b, a)) + (stretched ? in.stretch : 0));
+  }
+  m.fromS = {0};
+  for (double s : m.seg)
+    m.fromS.push_back(m.fromS.back() + s);
+  m.total = m.fromS.back();
+  m.acc.assign(static_cast<size_t>(n + 1), 0);
+  for (int i = n - 1; i >= 0; --i)
+    m.acc[static_cast<size_t>(i)] = m.acc[static_cast<size_t>(i + 1)] + m.seg[static_cast<size_t>(i)];
+  const double share = in.C / in.gores / 2 + in.narrow;
+  const auto halfWidth = [&](double x) { return x * share / m.R + in.edge - in.narrow; };
+  for (const P2& p : m.pts)
+    m.w.push_back(halfWidth(p.x));
+
+  const double rh = in.hole / 2;
+  for (int i = 0; i < n; ++i) {
+    const double x0 = m.pts[static_cast<size_t>(i)].x, x1 = m.pts[static_cast<size_t>(i + 1)].x;
+    if (x1 >= rh) {
+      m.holeCut = m.fromS[static_cast<size_t>(i)] + (rh - x0) * m.seg[static_cast<size_t>(i)] / (x1 - x0);
+      break;
+    }
+  }
+  m.bigW = 2 * m.w.back();
+  m.bigNet = in.C / in.gores;
+  m.holeW = PI * in.hole / in.gores;
+  m.smallW = 2 * halfWidth(rh);
+  return m;
+}
+
+double headWidthAt(const HeadModel& m, double x) {
+  if (x >= m.total) return m.w.back();
+  if (x <= 0) return m.w.front();
+  for (size_t i = 0; i + 1 < m.fromS.size(); ++i) {
+    const double a = m.fromS[i], b = m.fromS[i + 1];
+    if (x <= b) return b > a ? m.w[i] + (m.w[i + 1] - m.w[i]) * (x - a) / (b - a) : m.w[i + 1];
+  }
+  return m.w.back();
+}
+
+HeadCut headCut(const HeadModel& m, const HeadCutInput& in) {
+  HeadCut c;
+  c.ext = in.ext;
+  c.tip = in.tip;
+  c.hd = in.hd;
+  c.tot = m.total + in.ext;
+  c.cut = m.holeCut.value_or(0);
+  c.Lrem = c.tot - c.cut;
+  c.s = in.hn > 0 ? c.Lrem / in.hn : 0;
+  const double r = in.hd / 2;
+  // A hole closer to the side edge than its radius breaks through it, whichever row it is in.
+  const bool insetFits = in.gap - r >= 0;
+  const int pairs = std::max(0, in.tip > 0 ? in.hn - 1 : in.hn);
+  for (int k = 0; k < pairs; ++k) {
+    HoleRow h;
+    h.k = k + 1;
+    h.d = in.gap + k * c.s;
+    h.x = c.tot - h.d;
+    h.w = headWidthAt(m, h.x);
+    h.y = h.w - in.gap;
+    h.ok = insetFits && h.x - r > c.cut + KERNEL_EPS && h.y - r > KERNEL_EPS && h.d - r >= 0;
+    c.rows.push_back(h);
+  }
+  if (in.tip > 0) {
+    HoleRow h;
+    h.k = pairs + 1;
+    h.mid = true;
+    h.x = c.cut + in.tip;
+    h.y = 0;
+    h.d = c.tot - h.x;
+    h.w = headWidthAt(m, h.x);
+    h.ok = h.x + r < c.tot && h.w - r > KERNEL_EPS && in.tip - r >= 0;
+    c.rows.push_back(h);
+  }
+  for (const auto& h : c.rows)
+    if (h.ok) c.holes.push_back(h);
+
+  std::vector<P2> lower{{c.cut, -headWidthAt(m, c.cut)}};
+  for (size_t i = 0; i < m.fromS.size(); ++i)
+    if (m.fromS[i] > c.cut + KERNEL_EPS) lower.push_back({m.fromS[i], -m.w[i]});
+  if (in.ext > 0) lower.push_back({c.tot, -m.w.back()});
+  c.outline = lower;
+  for (auto it = lower.rbegin(); it != lower.rend(); ++it)
+    c.outline.push_back({it->x, -it->y});
+  c.outline = cutPolyline(c.outline, true);
+  c.cutW = 2 * headWidthAt(m, c.cut);
+  c.bigW = m.bigW;
+  return c;
+}
+
+int headHoleCount(const HeadCut& c) {
+  int n = 0;
+  for (const auto& h : c.holes)
+    n += h.mid ? 1 : 2;
+  return n;
+}
+
+namespace {
+
+DrawPrim circlePrim(double cx, double cy, double r, int points) {
+  DrawPrim g;
+  g.layer = LayerKey::Cut;
+  g.closed = true;
+  g.circ = Circ{cx, cy, r};
+  // One step turned over and over: a gore carries dozens of holes, each with its polygon.
+  const double c = std::cos(2 * PI / points), s = std::sin(2 * PI / points);
+  g.points.reserve(static_cast<size_t>(points));
+  double ux = 1, uy = 0;
+  for (int i = 0; i < points; ++i) {
+    g.points.push_back({cx + r * ux, cy + r * uy});
+    const double nx = ux * c - uy * s;
+    uy = ux * s + uy * c;
+    ux = nx;
+  }
+  return g;
+}
+
+} // namespace
+
+std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, HeadFlatOptions o) {
+  std::vector<DrawPrim> out;
+  DrawPrim outline;
+  outline.layer = LayerKey::Cut;
+  outline.closed = true;
+  if (!o.cutView) {
+    for (size_t i = 0; i < m.fromS.size(); ++i)
+      outline.points.push_back({m.fromS[i], -m.w[i]});
+    for (size_t i = m.fromS.size(); i-- > 0;)
+      outline.points.push_back({m.fromS[i], m.w[i]});
+    outline.points = cutPolyline(outline.points, true);
+    out.push_back(std::move(outline));
+    const double wMax = 1.15 * *std::max_element(m.w.begin(), m.w.end());
+    const double x = m.holeCut.value_or(0);
+    DrawPrim apex;
+    apex.layer = LayerKey::Cut;
+    apex.points = {{x, -wMax}, {x, wMax}};
+    out.push_back(std::move(apex));
+    return out;
+  }
+  for (const P2& p : c.outline)
+    outline.points.push_back({p.x - c.cut, p.y});
+  out.push_back(std::move(outline));
+  if (o.holes)
+    for (const auto& h : c.holes) {
+      const double x = h.x - c.cut, r = c.hd / 2;
+      if (h.mid) {
+        out.push_back(circlePrim(x, 0, r, 25));
+      } else {
+        out.push_back(circlePrim(x, -h.y, r, 25));
+        out.push_back(circlePrim(x, h.y, r, 25));
+      }
+    }
+  return out;
+}
+
+DrawPrim circleBlank(double R) {
+  return circlePrim(0, 0, R, 73);
+}
+
+} // namespace pf
