@@ -341,9 +341,11 @@ void ChannelServer::start() {
       const int port = i == 0 ? options_.port : port_;
       if (!http->bind_to_port(address, port)) {
         stop();
-        throw pf::UserError("Port " + std::to_string(port) + " on " + address +
-                            " is already in use or the address is not this machine's; choose another with " +
-                            (i == 0 ? "--port." : "--port or --lan-address."));
+        throw pf::UserError(i == 0 ? "Port " + std::to_string(port) +
+                                         " on 127.0.0.1 is already in use; choose another with --port."
+                                   : "Port " + std::to_string(port) + " on " + address +
+                                         " is already in use or the address is not this machine's; choose "
+                                         "another with --port or --lan-address.");
       }
       port_ = port;
     }

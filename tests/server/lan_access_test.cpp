@@ -4,6 +4,7 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "base/error.hpp"
 #include "server/channel_server.hpp"
 #include "server/device_sessions.hpp"
 #include "server/qr_code.hpp"
@@ -224,4 +225,22 @@ TEST(LanServe, WithoutTheSwitchNothingListensOnTheNetwork) {
   EXPECT_FALSE(c.Get("/"));
   EXPECT_TRUE(srv.lanStartUrls().empty());
   EXPECT_EQ(srv.devices(), nullptr);
+}
+
+TEST(LanServe, AnAddressThatIsNotThisMachinesIsRefusedAndNothingKeepsListening) {
+  app::CommandTable commands;
+  server::ServeOptions opt;
+  opt.lanAddresses = {"192.0.2.1"}; // a documentation address no machine here owns
+  server::ChannelServer srv(commands, assets::builtInAssetSet(), opt);
+  try {
+    srv.start();
+    FAIL() << "a server started on an address this machine does not have";
+  } catch (const UserError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Port " + std::to_string(srv.port()) +
+                  " on 192.0.2.1 is already in use or the address is not this machine's; choose another with "
+                  "--port or --lan-address.");
+  }
+  httplib::Client c("127.0.0.1", srv.port());
+  EXPECT_FALSE(c.Get("/")) << "the loopback listener closed with the refused start";
 }
