@@ -126,3 +126,20 @@ PF_ELBOW_BENCH(e3_end, "e3", pf::Values{}, 0);
 PF_ELBOW_BENCH(e4_end, "e4", pf::Values{}, 0);
 PF_ELBOW_BENCH(e5_end, "e5", pf::Values{}, 0);
 } // namespace
+
+// Valve, flange and lifting-lug boxes: each mode's defaults, and the CNC band with its V marks.
+namespace {
+#define PF_BOX_BENCH(fn, name, ...)                                                                          \
+  BENCHMARK_CAPTURE(fn, name, __VA_ARGS__)                                                                   \
+      ->Name("calcBox/" #name)                                                                               \
+      ->Repetitions(5)                                                                                       \
+      ->ReportAggregatesOnly(true)                                                                           \
+      ->Unit(benchmark::kMicrosecond)
+
+PF_BOX_BENCH(calcTee, v1_box, "v1", pf::Values{}, 0);
+PF_BOX_BENCH(calcCnc, v1_box_cnc, "v1", pf::Values{}, 0);
+PF_BOX_BENCH(calcTee, v1_flange, "v1", pf::Values{{"v1_mode", "fl"}}, 0);
+PF_BOX_BENCH(calcTee, v4_belt, "v4", pf::Values{{"v4_mode", "belt"}}, 0);
+PF_BOX_BENCH(calcCnc, v4_sock_cnc, "v4", pf::Values{{"v4_mode", "sock"}}, 0);
+PF_BOX_BENCH(calcTee, v4_cap, "v4", pf::Values{{"v4_mode", "cap"}}, 0);
+} // namespace

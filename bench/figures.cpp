@@ -107,3 +107,42 @@ PF_FIGURE_BENCH(e4_center_gore, E4)
 PF_FIGURE_BENCH(e5_end_gore, E5)
 BENCHMARK_CAPTURE(setFigure, e1_full_set_flat, "e1", 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(setFigure, e1_full_set_3d, "e1", 1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Valve, flange and lifting-lug boxes, in inches (in millimetres the flange's 25 mm lap does not fit the
+// default flange).
+namespace {
+
+void boxFigure(benchmark::State& state, Case c, double tau) {
+  pf::Values vals{{std::string(c.key) + "_mode", c.mode}};
+  pf::Result r =
+      pf::drawing::computeWithFigures(c.key, pf::CalcInput{vals, pf::Unit::In, pf::FabMode::Manual});
+  if (!r.fig) {
+    state.SkipWithError("no figure");
+    return;
+  }
+  const pf::FigureRequest q{tau, -0.62, 0.28, false};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto d = r.fig(q);
+    bytes = d.svg.size();
+    benchmark::DoNotOptimize(d.svg.data());
+  }
+  state.counters["svg_bytes"] = static_cast<double>(bytes);
+}
+
+const Case V1_BOX{"v1", "box"}, V1_FL{"v1", "fl"}, V4_BELT{"v4", "belt"}, V4_SOCK{"v4", "sock"},
+    V4_CAP{"v4", "cap"};
+
+} // namespace
+
+#define PF_BOX_FIGURE_BENCH(name, c)                                                                         \
+  BENCHMARK_CAPTURE(boxFigure, name##_flat, c, 0.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+PF_BOX_FIGURE_BENCH(v1_valve_box, V1_BOX)
+PF_BOX_FIGURE_BENCH(v1_flange_box, V1_FL)
+PF_BOX_FIGURE_BENCH(v4_belt, V4_BELT)
+PF_BOX_FIGURE_BENCH(v4_sock, V4_SOCK)
+PF_BOX_FIGURE_BENCH(v4_cap, V4_CAP)
+BENCHMARK_CAPTURE(boxFigure, v1_valve_box_3d, V1_BOX, 1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(boxFigure, v1_flange_box_3d, V1_FL, 1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(boxFigure, v4_belt_3d, V4_BELT, 1.0)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -3,7 +3,9 @@
 // shapes, many small tabs) and the ESICUP strip-packing instances read from PLYFORGE_ESICUP_DIR (default
 // /work/shared/benchmarks/esicup; skipped when missing). Each run is one iteration; the counters are
 // `util` (sheet utilization, or strip density for ESICUP), `placed`, `parts`, `bad` (overlapping or too
-// close pairs and parts off the sheet, checked independently of both nesters) and the real time.
+// close pairs and parts off the sheet, checked independently of both nesters) and the real time. The peer
+// places concave parts given as they are with overlaps (`bad` > 0), so on sets with concave parts it runs
+// a second time on their convex hulls ("libnest2d hulls"), the sound layout to compare with.
 #include "geometry/dxf_reader.hpp"
 #include "nesting/nesting_layout.hpp"
 #include "nesting/outline.hpp"
@@ -11,6 +13,7 @@
 #include "nest_peer/peer.hpp"
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -253,12 +256,13 @@ int badPairs(const std::vector<ClipperLib::Paths>& placed, double spacing, doubl
     ClipperLib::Clipper raw;
     raw.AddPaths(pr, ClipperLib::ptSubject, true);
     const auto b = raw.GetBounds();
-    if (b.left < -1 || b.bottom < -1 || b.right > width * 1e4 + 1 || b.top > height * 1e4 + 1) ++bad;
+    // Clipper's rectangle has screen axes: `top` is the smallest y, `bottom` the largest.
+    if (b.left < -1 || b.top < -1 || b.right > width * 1e4 + 1 || b.bottom > height * 1e4 + 1) ++bad;
   }
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (std::size_t j = i + 1; j < placed.size(); ++j) {
       const auto &a = boxes[i], &b = boxes[j];
-      if (a.right < b.left || b.right < a.left || a.top < b.bottom || b.top < a.bottom) continue;
+      if (a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top) continue;
       ClipperLib::Clipper c;
       c.AddPaths(grown[i], ClipperLib::ptSubject, true);
       c.AddPaths(grown[j], ClipperLib::ptClip, true);
@@ -268,6 +272,44 @@ int badPairs(const std::vector<ClipperLib::Paths>& placed, double spacing, doubl
     }
   }
   return bad;
+}
+
+// With PLYFORGE_NEST_SVG_DIR set, every layout is also written there as an SVG picture to look at; a
+// height of 0 (a strip) spans the parts.
+void drawLayout(const std::string& name, const std::string& who, const std::vector<ClipperLib::Paths>& placed,
+                double width, double height) {
+  const char* dir = std::getenv("PLYFORGE_NEST_SVG_DIR");
+  if (!dir) return;
+  double low = 0, top = height;
+  if (height <= 0) {
+    low = INFINITY;
+    top = -INFINITY;
+    for (const auto& part : placed)
+      for (const auto& ring : part)
+        for (const auto& p : ring) {
+          low = std::min(low, p.Y / 1e4);
+          top = std::max(top, p.Y / 1e4);
+        }
+    if (placed.empty()) low = top = 0;
+  }
+  std::string file = name + " " + who;
+  for (auto& ch : file)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  std::ofstream out(std::filesystem::path(dir) / (file + ".svg"));
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << width << " " << top - low
+      << "\" width=\"800\" height=\"" << 800 * (top - low) / width << "\">\n<rect width=\"" << width
+      << "\" height=\"" << top - low << "\" fill=\"#eee\"/>\n";
+  for (const auto& part : placed) {
+    out << "<path fill=\"#48c\" fill-rule=\"evenodd\" stroke=\"#024\" stroke-width=\"" << width / 800
+        << "\" d=\"";
+    for (const auto& ring : part) {
+      for (std::size_t i = 0; i < ring.size(); ++i)
+        out << (i ? "L" : "M") << ring[i].X / 1e4 << " " << top - ring[i].Y / 1e4;
+      out << "Z";
+    }
+    out << "\"/>\n";
+  }
+  out << "</svg>\n";
 }
 
 struct Outcome {
@@ -307,11 +349,12 @@ Outcome runOurs(const PartSet& set) {
   for (const auto& item : l.packItems())
     placed.push_back(nest::transformPolys(item.outline->polys, item.part->transform));
   out.bad = badPairs(placed, set.spacing, set.width, set.height);
+  drawLayout(set.name, "ours", placed, set.width, set.strip ? 0 : set.height);
   out.util = set.strip ? totalArea(placed) / (set.width * r.usedHeight) : r.utilization.ratio;
   return out;
 }
 
-Outcome runPeer(const PartSet& set) {
+std::vector<pf::bench::PeerPart> peerParts(const PartSet& set) {
   std::vector<pf::bench::PeerPart> parts;
   for (const auto& [entities, n] : set.parts) {
     const nest::Outline o = nest::partOutline(entities);
@@ -326,13 +369,19 @@ Outcome runPeer(const PartSet& set) {
     for (int k = 0; k < n; ++k)
       parts.push_back(part);
   }
+  return parts;
+}
+
+Outcome runPeer(const PartSet& set, bool hulls) {
+  const auto parts = peerParts(set);
   const auto r = pf::bench::peerNest(parts, std::llround(set.width * 1e4), std::llround(set.height * 1e4),
-                                     std::llround(set.spacing * 1e4), set.rotations);
+                                     std::llround(set.spacing * 1e4), set.rotations, hulls);
   Outcome out;
   out.ms = r.ms;
   out.parts = static_cast<int>(parts.size());
   out.placed = static_cast<int>(r.placed.size());
   out.bad = badPairs(r.placed, set.spacing, set.width, set.height);
+  drawLayout(set.name, hulls ? "peer hulls" : "peer", r.placed, set.width, set.strip ? 0 : set.height);
   const double area = totalArea(r.placed);
   out.util = set.strip ? area / (set.width * r.top / 1e4) : area / (set.width * set.height);
   return out;
@@ -362,7 +411,19 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((set.name + " / libnest2d").c_str(),
                                  [set](benchmark::State& state) {
                                    for (auto _ : state)
-                                     report(state, runPeer(set));
+                                     report(state, runPeer(set, false));
+                                 })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    // Concave parts as they are make the peer overlap them; fed their convex hulls, as its slicer does,
+    // it nests them soundly.
+    const auto parts = peerParts(set);
+    if (std::all_of(parts.begin(), parts.end(), pf::bench::peerConvex)) continue;
+    benchmark::RegisterBenchmark((set.name + " / libnest2d hulls").c_str(),
+                                 [set](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     report(state, runPeer(set, true));
                                  })
         ->Iterations(1)
         ->UseManualTime()

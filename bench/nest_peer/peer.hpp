@@ -17,7 +17,13 @@ struct PeerResult {
   double ms = 0;
 };
 
+// With `convexHulls` the peer nests each part's convex hull and the part takes the hull's place, as its
+// slicer feeds it: its no-fit polygons are exact for convex shapes only, so concave parts given as they are
+// may end up overlapping.
 PeerResult peerNest(const std::vector<PeerPart>& parts, long long width, long long height, long long spacing,
-                    const std::vector<double>& rotationsDeg);
+                    const std::vector<double>& rotationsDeg, bool convexHulls);
+
+// Whether the outer contour is convex by the peer's own test.
+bool peerConvex(const PeerPart& part);
 
 } // namespace pf::bench

@@ -32,6 +32,14 @@ struct ReferenceCase {
   Values vals;
 };
 
+// A mode whose defaults are refused in one unit by design (a fixed millimetre default that the unit-free
+// defaults cannot take there), with the title it is refused with; the contract suite checks that title.
+struct RefusedDefault {
+  std::string mode;
+  Unit unit = Unit::In;
+  std::string title;
+};
+
 using FieldList = std::vector<Field>;
 using FieldsFn = std::function<FieldList(const std::string& mode, const CalcInput& in)>;
 using GroupsFn = std::function<std::optional<std::vector<FieldGroup>>(
@@ -62,6 +70,9 @@ struct ComponentType {
   // The figure kinds of its results' figure records (Result::figData / fig2Data).
   std::vector<std::string> figureKinds;
   std::vector<ReferenceCase> referenceCases;
+  std::vector<RefusedDefault> refusedDefaults;
+  // The subtitle of a mode for the current values, when it names them (optional; else the page entry's).
+  std::function<std::string(const ModeInfo& mode, const CalcInput& in)> modeSubtitle;
   // The type's defaults hold no values: it computes once values are entered, and until then its result is a
   // pending note (the triangle solver).
   bool pendingUntilEntered = false;

@@ -122,8 +122,13 @@ std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
   if (!v) return std::nullopt;
   std::string text = v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : v->dump();
   if (v->is_number()) text = jsNumber(v->get<double>());
-  if (text.empty() || std::isnan(parseDim(std::string_view(text))))
-    return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  if (text.empty()) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  const LengthReading r = readLength(std::string_view(text), in.unit);
+  if (!r.otherMark.empty())
+    return f.label + " carries two unit marks (\"" + r.otherMark + "\" and \"" + r.mark + "\")";
+  // A mark on an angle, a count or a factor would otherwise be dropped and the number taken as it stands.
+  if (!r.mark.empty() && !isLength(f)) return f.label + " takes no unit mark (\"" + r.mark + "\")";
+  if (std::isnan(r.value)) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
   return std::nullopt;
 }
 

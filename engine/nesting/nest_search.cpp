@@ -1,6 +1,10 @@
 #include "nesting/nest_search.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -11,6 +15,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
+// A budgeted search counts as stalled when its best has not improved for this share of the budget and for
+// twice as long as it took to find it, and over twice as many steps as were tried before it, at least
+// STALL_STEPS_PER_ITEM per item: a better pass often comes only after a long plateau.
+constexpr double STALL_MIN_SHARE = 0.25;
+constexpr std::uint64_t STALL_STEPS_PER_ITEM = 30;
 
 const PartShape& shapeOf(const PackProblem& pb, int item) {
   return pb.shapes[static_cast<std::size_t>(pb.itemShape[static_cast<std::size_t>(item)])];
@@ -81,7 +90,76 @@ struct WorkerResult {
   std::uint64_t steps = 0;
 };
 
+// What all workers of a budgeted run share to end it early: the best pass so far (area and used height
+// only), when it was found and how many steps had been tried by then.
+class Progress {
+public:
+  Progress(Clock::time_point started, double stallMinMs, std::uint64_t stallMinSteps)
+      : started_(started), stallMinMs_(stallMinMs), stallMinSteps_(stallMinSteps) {}
+
+  void tried() { steps_.fetch_add(1, std::memory_order_relaxed); }
+
+  void offer(const PassResult& r) {
+    std::lock_guard lock(mutex_);
+    if (have_ && !betterPass(r, best_)) return;
+    best_.placedArea = r.placedArea;
+    best_.usedTop = r.usedTop;
+    have_ = true;
+    foundAt_ = Clock::now();
+    stepsAtFound_ = steps_.load(std::memory_order_relaxed);
+  }
+
+  bool stalled() const {
+    std::lock_guard lock(mutex_);
+    if (!have_) return false;
+    const auto now = Clock::now();
+    const double since = std::chrono::duration<double, std::milli>(now - foundAt_).count();
+    const double before = std::chrono::duration<double, std::milli>(foundAt_ - started_).count();
+    const std::uint64_t stepsSince = steps_.load(std::memory_order_relaxed) - stepsAtFound_;
+    return since >= std::max(stallMinMs_, 2 * before) &&
+           stepsSince >= std::max(2 * stepsAtFound_, stallMinSteps_);
+  }
+
+  void finish() { done_.store(true, std::memory_order_relaxed); }
+  const std::atomic<bool>& done() const { return done_; }
+
+private:
+  Clock::time_point started_;
+  double stallMinMs_;
+  std::uint64_t stallMinSteps_;
+  mutable std::mutex mutex_;
+  PassResult best_;
+  bool have_ = false;
+  Clock::time_point foundAt_;
+  std::uint64_t stepsAtFound_ = 0;
+  std::atomic<std::uint64_t> steps_{0};
+  std::atomic<bool> done_{false};
+};
+
 } // namespace
+
+Coord heightFloor(const PackProblem& problem) {
+  Coord tallest = 0;
+  double area = 0;
+  Coord edge = 0, usable = 0;
+  for (const int s : problem.itemShape) {
+    const PartShape& shape = problem.shapes[static_cast<std::size_t>(s)];
+    std::optional<Coord> lowest;
+    for (const auto& o : shape.orientations) {
+      if (!o.fits) continue;
+      const Coord top = o.loY + o.rawBox.maxY;
+      if (!lowest || top < *lowest) lowest = top;
+      edge = o.loY + o.rawBox.minY;
+      usable = o.hiX + o.rawBox.maxX - edge; // the width between the edge gaps
+    }
+    if (!lowest) return std::numeric_limits<Coord>::max();
+    tallest = std::max(tallest, *lowest);
+    area += shape.netArea * NEST_SCALE * NEST_SCALE;
+  }
+  if (usable <= 0) return tallest;
+  const auto spread = static_cast<Coord>(std::floor(area / static_cast<double>(usable)));
+  return std::max(tallest, edge + spread);
+}
 
 std::vector<int> areaOrder(const PackProblem& problem) {
   return sortedItems(problem, false);
@@ -138,6 +216,15 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     fill(0);
   }
   std::vector<WorkerResult> results(threads);
+  // A pass that places every item at the floor height cannot be beaten. A budgeted run also ends when the
+  // search has stalled; a run bounded by steps only goes its full length, so that it stays repeatable.
+  const Coord floor = heightFloor(problem);
+  const auto atFloor = [floor](const PassResult& r) { return r.unplaced.empty() && r.usedTop <= floor; };
+  const bool early = budget && options.maxSteps == 0;
+  Progress progress(started, options.maxMs * STALL_MIN_SHARE,
+                    STALL_STEPS_PER_ITEM * problem.itemShape.size());
+  Deadline searchUntil = deadline;
+  if (early) searchUntil.over = &progress.done();
   const auto work = [&](unsigned w) {
     Placer placer(problem, cache);
     Mutator mutate(problem, options.seed * 0x9E3779B97F4A7C15ull + w);
@@ -157,15 +244,28 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     out.best = now;
     out.haveComplete = true;
     if (!search) return;
-    while (!deadline.passed() && (options.maxSteps == 0 || out.steps < options.maxSteps)) {
+    if (early) progress.offer(now);
+    while (!searchUntil.passed() && (options.maxSteps == 0 || out.steps < options.maxSteps)) {
+      if (atFloor(out.best)) {
+        progress.finish();
+        break;
+      }
+      if (early && progress.stalled()) {
+        progress.finish();
+        break;
+      }
       Genome next = mutate(current);
-      PassResult r = placer.run(next, deadline);
+      PassResult r = placer.run(next, searchUntil);
       if (!r.complete) break;
       ++out.steps;
+      if (early) progress.tried();
       if (!betterPass(now, r)) {
         current = std::move(next);
         now = r;
-        if (betterPass(now, out.best)) out.best = now;
+        if (betterPass(now, out.best)) {
+          out.best = now;
+          if (early) progress.offer(now);
+        }
       }
     }
   };

@@ -26,6 +26,13 @@ struct SearchResult {
 std::vector<int> areaOrder(const PackProblem& problem);
 std::vector<int> sideOrder(const PackProblem& problem);
 
+// The lowest used height (grid units) that a pass placing every item could reach: the tallest item in its
+// lowest orientation, and the net area of all items spread over the usable width. The largest Coord when
+// an item fits in no orientation.
+Coord heightFloor(const PackProblem& problem);
+
+// Ends early when a pass places every item at the floor height, or (with a time budget and no step limit)
+// when the best pass has not improved for a while.
 SearchResult searchBest(const PackProblem& problem, const SearchOptions& options);
 
 } // namespace pf::nest

@@ -4,6 +4,7 @@
 #include "nesting/no_fit_polygon.hpp"
 #include "nesting/pack_problem.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <stop_token>
@@ -40,7 +41,11 @@ struct PassResult {
 struct Deadline {
   std::optional<std::chrono::steady_clock::time_point> at;
   std::stop_token stop;
-  bool passed() const { return stop.stop_requested() || (at && std::chrono::steady_clock::now() >= *at); }
+  const std::atomic<bool>* over = nullptr; // set when the search has ended on its own
+  bool passed() const {
+    return stop.stop_requested() || (over && over->load(std::memory_order_relaxed)) ||
+           (at && std::chrono::steady_clock::now() >= *at);
+  }
 };
 
 // The key of the no-fit polygon of `moving` around `obstacle` among `shapeCount` oriented shapes.

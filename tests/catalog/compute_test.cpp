@@ -1,6 +1,7 @@
 // The compute driver: typed-text validation, the families' checks in their order, the failure mapping,
 // the magnitude bound and types whose computation is not built.
 #include "base/error.hpp"
+#include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 
 #include <gtest/gtest.h>
@@ -139,16 +140,35 @@ TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
        "Can't calculate",
        "The input values are outside the valid geometric range. Please check them."},
   };
-  for (const auto& c : cases) {
-    Result r = run(c.key, c.vals);
-    if (c.title.empty()) {
-      EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
-      continue;
+  auto check = [](const std::vector<Case>& table, int unit) {
+    for (const auto& c : table) {
+      Result r = run(c.key, c.vals, unit);
+      if (c.title.empty()) {
+        EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
+        continue;
+      }
+      ASSERT_TRUE(r.err) << c.title << ": " << c.message;
+      EXPECT_EQ(r.err->title, c.title);
+      EXPECT_EQ(r.err->message, c.message);
     }
-    ASSERT_TRUE(r.err) << c.title;
-    EXPECT_EQ(r.err->title, c.title);
-    EXPECT_EQ(r.err->message, c.message);
-  }
+  };
+  check(cases, 0);
+  // A unit mark is read on a length and refused, by name, where it means nothing or names two units.
+  const std::vector<Case> marks{
+      {"t1", {{"t1_L", "6 in"}}, "", ""},
+      {"t1", {{"t1_L", "640mm"}}, "", ""},
+      {"s1",
+       {{"s1_ma", "10 in"}},
+       "Parameters are incomplete",
+       "Bend Line V-Notch Angle takes no unit mark (\"in\"); complete them to generate drawings and "
+       "deliverable files."},
+      {"t1",
+       {{"t1_L", "6in 3mm"}},
+       "Parameters are incomplete",
+       "Branch Rise Length carries two unit marks (\"in\" and \"mm\"); complete them to generate "
+       "drawings and deliverable files."},
+  };
+  check(marks, 1);
   const Values none;
   CalcInput in{none, Unit::In, FabMode::Manual};
   Field f{"t1_Cm", "Header Circumference", "", 450, ""};
@@ -177,20 +197,25 @@ TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
 }
 
 TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
-  Result r = run("v4", {});
-  ASSERT_TRUE(r.err);
-  EXPECT_EQ(r.err->title, "Fitting not available yet");
-  EXPECT_EQ(r.err->message,
-            "The Lifting Lug / Trunnion Box cannot be calculated in this version yet; no drawing or "
-            "file is produced for it.");
   Result u = run("x9", {});
   ASSERT_TRUE(u.err);
   EXPECT_EQ(u.err->title, "Unknown fitting");
   const Values none;
   CalcInput in{none, Unit::In, FabMode::Manual};
-  EXPECT_FALSE(fieldsOf("v4", in));
   EXPECT_TRUE(fieldsOf("t2", in));
   EXPECT_TRUE(fieldsOf("r7", in));
+  // The families are built one by one: whichever is not built yet says so by name.
+  const ComponentType* planned = nullptr;
+  for (const ComponentType* t : componentTypes())
+    if (!t->run && !planned) planned = t;
+  if (!planned) GTEST_SKIP() << "every type of the catalog computes";
+  Result r = run(planned->page.key, {});
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err->title, "Fitting not available yet");
+  EXPECT_EQ(r.err->message,
+            "The " + planned->page.name +
+                " cannot be calculated in this version yet; no drawing or file is produced for it.");
+  EXPECT_FALSE(fieldsOf(planned->page.key, in));
 }
 
 TEST(FailureResult, TitlesFollowTheErrorCodeNotTheSentence) {

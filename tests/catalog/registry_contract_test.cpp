@@ -153,6 +153,14 @@ TEST(RegistryContract, DefaultsComputeInEveryUnitAndFabricationMode) {
             EXPECT_TRUE(r.figData.empty());
             continue;
           }
+          const auto refused =
+              std::find_if(t->refusedDefaults.begin(), t->refusedDefaults.end(),
+                           [&](const RefusedDefault& d) { return d.mode == mode && d.unit == unitAt(unit); });
+          if (refused != t->refusedDefaults.end()) {
+            ASSERT_TRUE(r.err);
+            EXPECT_EQ(r.err->title, refused->title);
+            continue;
+          }
           expectSoundResult(*t, r);
           ++computed;
         }

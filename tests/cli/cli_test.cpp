@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -59,7 +60,10 @@ TEST(CliFields, FieldsGroupedInTheirSteps) {
   EXPECT_EQ(human.code, 0);
   EXPECT_TRUE(has(human.out, "Step 1 / 1: Dimensions & Shop Allowances (Unit: in)"));
   EXPECT_TRUE(has(human.out, "t1_Cm  Header Circumference [in]"));
-  EXPECT_EQ(plyforge("fields v4").code, 1);
+  // Every fitting of the catalog computes now: the last ones built list their fields like any other.
+  CliRun lug = plyforge("fields v4 --mode sock");
+  EXPECT_EQ(lug.code, 0);
+  EXPECT_TRUE(has(lug.out, "v4_k2  Sock belt factor [in]"));
   EXPECT_EQ(plyforge("fields zz").code, 2);
   EXPECT_EQ(plyforge("fields t1 --mode sideways").code, 2);
 }
@@ -84,6 +88,28 @@ TEST(CliCalc, ComputesFromTypedTexts) {
   EXPECT_TRUE(has(mm.out, "Plate size: 71.8 × 65.5 mm"));
 }
 
+TEST(CliCalc, ALengthIsReadInTheUnitItsMarkNames) {
+  struct Case {
+    std::string args;
+    std::string row; // the key row, or the start of the refusal
+  };
+  const std::vector<Case> cases{
+      {"--unit mm --set 't1_L=6 in'", "Branch tee length: 152.4 mm"},
+      {"--unit cm --set 't1_L=6\"'", "Branch tee length: 15.24 cm"},
+      {"--unit in --set 't1_L=152.4mm'", "Branch tee length: 6.00 in (6\")"},
+      {"--unit in --set 't1_L=15.24 cm'", "Branch tee length: 6.00 in (6\")"},
+      {"--unit mm --set 't1_L=152.4 mm'", "Branch tee length: 152.4 mm"},
+  };
+  for (const auto& c : cases) {
+    CliRun r = plyforge("calc t1 " + c.args);
+    ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+    EXPECT_TRUE(has(r.out, c.row)) << c.args << "\n" << r.out;
+  }
+  CliRun two = plyforge("calc t1 --unit mm --set 't1_L=6 in 3 mm'");
+  EXPECT_EQ(two.code, 1);
+  EXPECT_TRUE(has(two.err, "carries two unit marks (\"in\" and \"mm\")")) << two.err;
+}
+
 TEST(CliCalc, ErrorResultsAndUsageErrors) {
   CliRun bad = plyforge("calc t1 --set t1_L=0");
   EXPECT_EQ(bad.code, 1);
@@ -93,7 +119,7 @@ TEST(CliCalc, ErrorResultsAndUsageErrors) {
   CliRun badJson = plyforge("calc t1 --set 't1_Cm= ' --json");
   EXPECT_EQ(badJson.code, 1);
   EXPECT_EQ(pf::Json::parse(badJson.out)["err"]["title"], "Parameters are incomplete");
-  EXPECT_EQ(plyforge("calc v4").code, 1);
+  EXPECT_EQ(plyforge("calc v4 --set v4_H=0").code, 1);
   EXPECT_EQ(plyforge("calc zz").code, 2);
   EXPECT_EQ(plyforge("calc t1 --unit ft").code, 2);
   EXPECT_EQ(plyforge("calc t1 --manufacturing cnc").code, 2);

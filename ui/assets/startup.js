@@ -9,11 +9,12 @@ applyShellFlag();
 
 const root = document.documentElement;
 
-async function reportReady() {
+// Nothing here asks the keyring: the device key is read (and made) only when the account needs it, so a
+// locked or missing keyring never holds the start or opens a prompt nobody asked for.
+function reportReady() {
   const bridge = globalThis.CVDesktop;
-  const deviceId = bridge ? await bridge.deviceIdV2().catch(() => "") : "";
   requestAnimationFrame(() => {
-    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge), deviceId }).catch(
+    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge) }).catch(
       (e) => console.warn(`Start-up report failed: ${e}`),
     );
   });
