@@ -16,8 +16,12 @@ namespace pf::fuzz {
 struct FuzzApp {
   // Declared first so that it is removed after the application has closed its database.
   struct ScratchDir {
+    // In memory where the system has it: every save commits the database, and a disk's flush per input
+    // would make the run a test of the disk.
     std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("plyforge-fuzz-" + std::to_string(::getpid()));
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("plyforge-fuzz-" + std::to_string(::getpid()));
     ScratchDir() {
       std::filesystem::remove_all(path);
       std::filesystem::create_directories(path);
