@@ -94,6 +94,15 @@ Json refreshModel(App& app, const std::string& key) {
     figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
+  // The solved triangle's values for the fields the user left empty: shown in them, never stored.
+  Json shown = Json::object();
+  if (r.ok() && r.tri)
+    for (size_t i = 0; i < TRI_FIELDS.size(); ++i) {
+      const std::string id(TRI_FIELDS[i]);
+      const double v = (*r.tri)["values"][i].get<double>();
+      if (!triHolds(s.vals, id)) shown[id] = i < 3 ? fmtLen(v, unitIndex(in.unit)) : fmt(v, 2);
+    }
+  m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;

@@ -207,6 +207,9 @@ TEST_F(PageCommands, TriangleKeepsTheThreeLatestValues) {
   call("component.set", {{"key", "v7"}, {"id", "v7_B"}, {"value", "4"}});
   Json r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_C", "5"}}}});
   EXPECT_EQ(r["cleared"], Json::array());
+  // The solved angles for the empty fields, shown but not stored.
+  EXPECT_EQ(r["triShown"], (Json{{"v7_E", "36.87"}, {"v7_F", "53.13"}, {"v7_G", "90.00"}}));
+  EXPECT_FALSE(app_->state().vals.contains("v7_E"));
   r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_E", "30"}}}});
   EXPECT_EQ(r["cleared"], Json::array({"v7_A"}));
   EXPECT_FALSE(app_->state().vals.contains("v7_A"));

@@ -248,6 +248,30 @@ class AccountTest(CloudCase):
         self.assertFalse([e for e in self.proxy.entries() if e["path"] == "/api/v2/sync"],
                          "no sync request goes out without a token")
 
+    def test_notices_and_the_update_check(self):
+        a = self.device("a")
+        for args in (["--title", "Pinned one", "--body", "stays", "--pinned"],
+                     ["--title", "Normal", "--body", "goes once seen"],
+                     ["--title", "For trials", "--body", "not shown", "--audience", "trial"]):
+            self.assertEqual(self.service.operator("notice", "add", *args).returncode, 0)
+        listed = a.json("notices", "--service", self.url)
+        self.assertEqual(sorted(n["title"] for n in listed["items"]), ["Normal", "Pinned one"])
+        self.assertEqual(len(listed["pending"]), 2)
+        a.run("notices", "--service", self.url, "--mark-seen")
+        after = a.json("notices", "--service", self.url)
+        self.assertEqual([n for n in after["pending"]], [n["id"] for n in listed["items"] if n["pinned"]])
+
+        self.assertEqual(self.service.operator("version", "set", "3.23.1", "--min", "3.23.0", "--url",
+                                               "https://example.com/setup.exe").returncode, 0)
+        mark = self.proxy.mark()
+        first = a.json("update-check", "--service", self.url)
+        self.assertEqual((first["version"], first["newer"], first["mandatory"], first["fromCache"], first["url"]),
+                         ("3.23.1", True, True, False, "https://example.com/setup.exe"))
+        second = a.json("update-check", "--service", self.url)
+        self.assertTrue(second["fromCache"])
+        self.assertEqual(len([e for e in self.proxy.since(mark) if e["path"] == "/api/app/version"]), 1,
+                         "a second check within 12 hours asks nothing")
+
     def test_plain_http_is_refused_for_another_host(self):
         a = self.device("a")
         for url in ("http://example.com", "ftp://127.0.0.1", "http://user@127.0.0.1:1"):

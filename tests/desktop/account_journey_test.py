@@ -4,7 +4,7 @@ project's own service on loopback (run under with_session.sh --display: a privat
 
 Opens the panel from the navigation, asks for a code, types it (the sixth digit signs in by itself), finds
 the session in the keyring and nowhere in the data folder, switches sync on, closes the panel with Escape,
-and signs out. Usage: account_journey_test.py PLYFORGE_DESKTOP PLYFORGE_SERVICE SCRATCH"""
+and signs out; before that, the home page shows the update and notice banners with their texts as text. Usage: account_journey_test.py PLYFORGE_DESKTOP PLYFORGE_SERVICE SCRATCH"""
 import json
 import os
 import shutil
@@ -32,6 +32,10 @@ def free_port():
 
 
 service = Service(service_program, scratch)
+MARKUP_TITLE = "<b>Bold</b> & co"
+assert service.operator("notice", "add", "--title", MARKUP_TITLE, "--body", "<img src=x onerror=alert(1)>",
+                        "--pinned").returncode == 0
+assert service.operator("version", "set", "9.0.0", "--url", "https://example.com/setup.exe").returncode == 0
 port = free_port()
 env = dict(os.environ, PLYFORGE_SERVICE_URL=f"http://127.0.0.1:{service.port}")
 driver = subprocess.Popen(["WebKitWebDriver", f"--port={port}"], stdout=subprocess.DEVNULL,
@@ -84,6 +88,13 @@ try:
     if run("return !!document.querySelector('.mode-prompt')"):  # the first-start question comes first
         click(".mode-choices button")
         wait_for("the mode prompt to close", lambda: not run("return !!document.querySelector('.mode-prompt')"), 10)
+    # The home page's banners: the update and the pinned notice, its texts as text and never as markup.
+    wait_for("the update banner", lambda: (text_of(".update-banner b") or "") == "New version 9.0.0", 30)
+    banner = run("return document.querySelector('.update-banner').outerHTML")
+    assert run("return document.querySelector('.update-banner a')?.href") == "https://example.com/setup.exe", banner
+    wait_for("the notice banner", lambda: text_of(".notice-banner b") == MARKUP_TITLE, 30)
+    assert run("return document.querySelectorAll('.notice-banner img, .notice-banner b b').length") == 0
+
     click(".nav-account")
     find(".account-box")
     assert text_of(".account-title") == "Sign In / Register", text_of(".account-title")

@@ -321,6 +321,85 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   assert.equal(await page.textContent(".step-count"), "Step 2 / 2");
 });
 
+// The value of the key row named `name` on the component page.
+const keyValue = (name) =>
+  page.evaluate((n) => {
+    for (const row of document.querySelectorAll(".key-row"))
+      if (row.querySelector(".key-name > span").textContent === n) return row.querySelector(".key-value").textContent;
+    return null;
+  }, name);
+
+// Steps forward until the input `selector` is on screen (or the export stage is reached).
+async function stepTo(selector) {
+  while (!(await page.isVisible(selector))) {
+    assert.equal(await page.isVisible(".flow-next"), true, `${selector} is on no input step`);
+    const step = await page.textContent(".step-count");
+    await page.click(".flow-next");
+    await page.waitForFunction((s) => document.querySelector(".step-count").textContent !== s, step);
+  }
+}
+
+// The square-to-round page in CNC mode: both figures drawn, a new piece count recomputes the rows, the figure
+// and the piece table, and the export holds that many pieces, read back by ezdxf.
+async function squareToRoundJourney(key, { pieces, topView, before }) {
+  await openComponent(key);
+  await page.waitForSelector('.fig-box[data-fig="second"] svg', { state: "attached" });
+  assert.equal(await page.textContent('.fig-section[data-fig="second"] .fig-title'), topView);
+  assert.equal(await keyValue("Pieces"), before + " pcs");
+  // The flat pattern (a fresh page may open the solid fitting in its 3D preview).
+  if (await page.isVisible('.fig-roll[aria-label="Flatten"]')) {
+    await page.click(".fig-roll");
+    await page.waitForSelector('.fig-roll[aria-label="Roll to 3D"]');
+  }
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await stepTo(`#in-${key}_parts`);
+  await page.selectOption(`#in-${key}_parts`, String(pieces));
+  await page.waitForFunction((p) => {
+    for (const row of document.querySelectorAll(".key-row"))
+      if (row.querySelector(".key-name > span").textContent === "Pieces") return row.querySelector(".key-value").textContent === p;
+    return false;
+  }, pieces + " pcs");
+  const figName = `${pieces}-piece flat pattern · Notch layout (plasma) · Tap any line to inspect`;
+  await page.waitForFunction(
+    (t) => [...document.querySelectorAll('.fig-section[data-fig="main"] .legend-item')].some((i) => i.textContent === t),
+    figName,
+  );
+  await shot(`${key}-${pieces}-pieces`);
+  // Every piece has its row in the material table.
+  const tableRows = await page.evaluate(() => {
+    for (const t of document.querySelectorAll("table"))
+      if ([...t.querySelectorAll("th")].some((h) => h.textContent === "Round-end marking notches"))
+        return t.querySelectorAll("tbody tr").length;
+    return -1;
+  });
+  assert.equal(tableRows, pieces);
+
+  while (await page.isVisible(".flow-next")) await page.click(".flow-next");
+  await action(".act-drawing");
+  await page.waitForSelector(".export-panel");
+  assert.match(await page.textContent(".exp-facts"), new RegExp(` bounding box · ${pieces} pcs · \\d+ holes$`));
+  const download = page.waitForEvent("download");
+  await page.click(".exp-dxf");
+  const dxfPath = path.join(ARTIFACTS, `${key}.dxf`);
+  await (await download).saveAs(dxfPath);
+  const [report] = JSON.parse(
+    execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), dxfPath], { encoding: "utf8" }),
+  );
+  assert.equal(report.ok, true, JSON.stringify(report));
+  assert.deepEqual(report.errors, []);
+  assert.deepEqual(report.fixes, []);
+  assert.ok(report.counts.CUT > 0);
+  await page.keyboard.press("Escape");
+}
+
+journey("square-to-round: s1 and s2 compute, take another piece count and export that many pieces", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("export.drawing");
+  await squareToRoundJourney("s1", { pieces: 4, topView: "Top view (corner numbering)", before: 2 });
+  await openApp({ mode: null });
+  await squareToRoundJourney("s2", { pieces: 8, topView: "Top view (upper half numbered)", before: 2 });
+});
+
 journey("CNC mode sends the fitting to the machine: a refused setting stores nothing, the program downloads, the trial run reports", async () => {
   await openApp({ mode: "auto" });
   await requireCommand("machine.program");
@@ -649,6 +728,10 @@ journey("the triangle solves at three values, a fourth pushes out the oldest, Cl
   assert.match(await page.textContent(".live-line"), /^Need 1 more values/);
   await typeInto("#in-v7_C", "5");
   await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  // The solved angles stand in the empty boxes without being stored.
+  assert.equal(await page.getAttribute("#in-v7_E", "placeholder"), "36.87");
+  assert.equal(await page.getAttribute("#in-v7_G", "placeholder"), "90.00");
+  assert.equal(await page.inputValue("#in-v7_E"), "");
   await typeInto("#in-v7_E", "30");
   await page.waitForFunction(() => document.querySelector("#in-v7_A").value === "");
   assert.equal(await page.inputValue("#in-v7_B"), "4");

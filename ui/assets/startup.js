@@ -14,9 +14,13 @@ const root = document.documentElement;
 function reportReady() {
   const bridge = globalThis.CVDesktop;
   requestAnimationFrame(() => {
-    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge) }).catch(
-      (e) => console.warn(`Start-up report failed: ${e}`),
-    );
+    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge) })
+      .then(() => {
+        // Only now may the page reach for the keyring and the network (the account, notices, sync).
+        globalThis.__plyforgeStarted = true;
+        globalThis.dispatchEvent(new Event("plyforge-started"));
+      })
+      .catch((e) => console.warn(`Start-up report failed: ${e}`));
   });
 }
 

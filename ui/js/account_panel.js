@@ -33,6 +33,23 @@ export function accountLabel() {
   return account.signedIn ? "Account" : "Sign In / Register";
 }
 
+export function isSignedIn() {
+  return !!account.signedIn;
+}
+
+// Reads the session once the page is up (never before: the keyring may be slow or locked); a stored session
+// then schedules a sync.
+export async function loadAccount(changed) {
+  if (changed) onChange = changed;
+  try {
+    account = await send("account.status");
+  } catch {
+    return false;
+  }
+  onChange();
+  return account.signedIn;
+}
+
 export function accountOpen() {
   return !!overlay;
 }

@@ -7,7 +7,8 @@ import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";
 import { installEscape, registerEscapeLayer } from "./keyboard.js";
-import { accountLabel, openAccount } from "./account_panel.js";
+import { accountLabel, loadAccount, openAccount } from "./account_panel.js";
+import { cloudSoon, onCloudSynced, startCloud } from "./cloud_page.js";
 import { createRenderSchedule } from "./render_schedule.js";
 import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
 import { setUnitSource, setShownReporter } from "./figure_inspect.js";
@@ -47,6 +48,7 @@ async function saveNow() {
   saveTimer = 0;
   try {
     const r = await call("app.save", {});
+    cloudSoon();
     return !r || r.ok !== false;
   } catch {
     return false;
@@ -62,6 +64,7 @@ ctx.saveSoon = () => {
     try {
       const r = await call("app.save", { debounced: true });
       showNotices(r && r.notices);
+      cloudSoon();
     } catch (e) {
       toast(errorText(e), true);
     }
@@ -419,5 +422,13 @@ export async function start() {
   watchStore();
   showNotices(ctx.st.notices);
   if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();
+  // The account and the service come after the page: neither the keyring nor the network holds the start.
+  onCloudSynced(() => ["home", "log", "tpl"].includes(ctx.view) && ctx.redraw());
+  const afterStart = () => {
+    loadAccount(() => ctx.nav.refreshStatus()).then((signedIn) => signedIn && cloudSoon());
+    startCloud().catch(() => {});
+  };
+  if (globalThis.__plyforgeStarted) afterStart();
+  else globalThis.addEventListener("plyforge-started", afterStart, { once: true });
 }
 

@@ -338,6 +338,16 @@ function fieldNode(f) {
   return wrap;
 }
 
+// The solved triangle's other values stand in its empty boxes (as placeholders: they are never stored),
+// except in the box being typed into.
+function syncTriInputs(page, r) {
+  const shown = (r && r.triShown) || {};
+  for (const box of page.querySelectorAll('.field[data-id^="v7_"] input')) {
+    const id = box.id.slice(3);
+    box.placeholder = box.value === "" && document.activeElement !== box ? shown[id] || "" : "";
+  }
+}
+
 // The triangle solver's "Clear" empties all six of its fields at once.
 function triangleActions(m) {
   if (!m.triangle) return null;
@@ -693,6 +703,7 @@ export async function componentPage(key, opts = {}) {
   ctx.afterBuild = () => {
     ctx.flow.apply();
     bindFigures();
+    if (m.triangle) syncTriInputs(page, ctx.result);
   };
   return page;
 }
@@ -726,6 +737,7 @@ export async function refreshComponent() {
     if (box) box.value = "";
   }
   ctx.result = r;
+  if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
   const aux = figs.querySelector(".aux-figures");
