@@ -1,7 +1,7 @@
 // The page's address names what is on screen, so the browser's (or the tablet's) Back and Forward move within
 // the application and a fitting's page can be bookmarked: "?screen=t1&step=2" is the second step of t1,
-// "?screen=log" and "?screen=tpl" the two lists, "?screen=nest" the nesting page, "/" the fitting library. `screen` with a component key is
-// also what the engine reads at start; the lists and the step only matter to the page.
+// "?screen=log" and "?screen=tpl" the two lists, "?screen=nest" the nesting page, "/" the fitting library.
+// `screen` with a component key is also what the engine reads at start; the rest only matters to the page.
 import { ctx } from "./context.js";
 
 const LISTS = new Set(["log", "tpl", "nest"]);
