@@ -6,7 +6,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const { launch, startServe } = await import(path.join(ROOT, "tests/ui/harness.mjs"));
+const { launch, startServe, openFittingPage } = await import(path.join(ROOT, "tests/ui/harness.mjs"));
 
 const KEYSTROKES = Math.max(10, Number(process.argv[2]) || 100);
 
@@ -14,12 +14,7 @@ const serve = await startServe();
 const browser = await launch();
 try {
   const page = await browser.newPage({ viewport: { width: 1440, height: 920 } });
-  await page.goto(serve.url);
-  await page.waitForSelector("html[data-ready='1']");
-  await page.click('.mode-prompt .mode-choice[data-mode="manual"]');
-  await page.waitForFunction(() => document.querySelector(".tb-badge")?.textContent === "Manual");
-  await page.click('.lib-item[data-key="t1"]');
-  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await openFittingPage(page, serve.url, "t1");
   // The last length box of the first input step, whatever the fitting's fields are called.
   const box = page.locator('.input-step:first-of-type .field[data-kind="length"] input').last();
   const label = await box.evaluate((b) => document.querySelector(`label[for="${b.id}"] span`)?.textContent || b.id);

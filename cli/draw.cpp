@@ -73,7 +73,7 @@ int runDraw(const DrawOptions& o) {
     // Print colours, at 1200 pixels across the longer side.
     auto vb = documents::svgViewBox(svg);
     double k = vb ? 1200 / std::max(vb->w, vb->h) : 1;
-    svg = documents::svgExport(svg, vb ? vb->w * k : 1200, vb ? vb->h * k : 1200);
+    svg = documents::svgForFile(svg, vb ? vb->w * k : 1200, vb ? vb->h * k : 1200);
     // Not every SVG renderer knows the central baseline; a shift of 0.35 em centres the texts the same
     // way everywhere.
     svg = replaceAll(std::move(svg), " dominant-baseline=\"central\"", " dy=\"0.35em\"");

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,6 +18,10 @@ namespace pf::cli {
 namespace {
 
 std::string readFile(const std::string& path) {
+  // A folder opens as a stream that reads as nothing, which the parser would call a damaged drawing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw UserError(path + " is a folder, not a DXF file; name a .dxf file inside it.");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UserError("Cannot read " + path + ": " + std::strerror(errno) + ".");
   std::ostringstream s;

@@ -69,11 +69,12 @@ int runExport(const ExportOptions& o) {
   std::cout << "\n";
   // Holes here are the contours inside a piece, whatever their shape.
   std::cout << "Pieces: " << facts.pieces << ", holes: " << facts.innerContours << "\n";
+  auto entities = [](int n) { return std::to_string(n) + (n == 1 ? " entity" : " entities"); };
   for (const auto& l : drawing::adapter::LAYERS) {
     const std::string layer(l.dxf);
-    std::cout << "  " << layer << ": " << file.counts[layer] << " entities\n";
+    std::cout << "  " << layer << ": " << entities(file.counts[layer]) << "\n";
   }
-  if (file.counts.count("TEXT")) std::cout << "  TEXT: " << file.counts["TEXT"] << " entities\n";
+  if (file.counts.count("TEXT")) std::cout << "  TEXT: " << entities(file.counts["TEXT"]) << "\n";
   return EXIT_RESULT;
 }
 

@@ -2,8 +2,10 @@
 #include "command_registry.hpp"
 
 #include "app/app.hpp"
+#include "app/cloud_commands.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/pages.hpp"
+#include "cloud/credentials.hpp"
 #include "server/channel_server.hpp"
 
 #include <csignal>
@@ -64,6 +66,10 @@ int runServe(const ServeArgs& args) {
   app::App application(std::move(appOptions));
   app::CommandTable commands;
   app::registerEngineCommands(commands, application);
+  // A page in a browser keeps its session for this run only; it has no device key.
+  cloud::MemoryCredentialStore sessions;
+  auto cloud =
+      app::registerCloudCommands(commands, application, {&sessions, nullptr, app::cloudServiceUrl(), "web"});
   server::ServeOptions options;
   options.port = port;
   server::ChannelServer srv(commands, assets::builtInAssetSet(), options);

@@ -86,7 +86,8 @@ std::string dataRoot(const HostOptions& o) {
 DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, assets::AssetSet assets,
                          HostOptions options)
     : app_(app), engine_(engine), assets_(std::move(assets)), options_(std::move(options)),
-      worker_(std::make_unique<SerialWorker>()), networkWorker_(std::make_unique<SerialWorker>()) {
+      worker_(std::make_unique<SerialWorker>()), networkWorker_(std::make_unique<SerialWorker>()),
+      keyringWorker_(std::make_unique<SerialWorker>()) {
   assets::CspSources sources{{std::string(SCHEME) + ":"}, {ORIGIN}, {ORIGIN}};
   csp_ = assets::contentSecurityPolicy(sources, assets_.scriptHashes);
 
@@ -143,6 +144,7 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
 }
 
 DesktopHost::~DesktopHost() {
+  keyringWorker_.reset();
   networkWorker_.reset();
   worker_.reset();
   if (app_) g_action_map_remove_action(G_ACTION_MAP(app_), NOTICE_ACTION);
@@ -249,7 +251,12 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
       if (reply.ok && name == "app.ready") pageReady(body);
       if (onReply) onReply(name, reply.ok);
     };
-    if (hostTable_.has(name)) {
+    if (hostTable_.has(name) && hostTable_.runsOffState(name)) {
+      keyringWorker_->post([this, name, body, answer] {
+        app::Reply reply = hostTable_.dispatch(name, body);
+        onMainLoop([answer, reply] { answer(reply); });
+      });
+    } else if (hostTable_.has(name)) {
       // Host commands (the save dialog among them) run on the main loop, outside this callback, in turn.
       queueHostCommand([this, name, body, answer] { answer(hostTable_.dispatch(name, body)); });
     } else {

@@ -86,6 +86,9 @@ private:
   bool hostBusy_ = false;
   std::unique_ptr<SerialWorker> worker_;
   std::unique_ptr<SerialWorker> networkWorker_;
+  // The keyring commands wait on the Secret Service (a locked keyring waits on its prompt): never on the
+  // window's main loop.
+  std::unique_ptr<SerialWorker> keyringWorker_;
   // Replies posted to the main loop hold it weakly: one that arrives after the host is gone does nothing.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -15,22 +15,36 @@ void registerHostCommands(app::CommandTable& table, HostServices s) {
     auto path = saveFile(name, bytes, ui);
     return path ? Json(*path) : Json(nullptr);
   });
-  table.add("secure_get", [](const Json& a) -> Json {
-    auto v = secureGet(argText(a, "key"));
-    return v ? Json(*v) : Json(nullptr);
-  });
-  table.add("secure_set", [](const Json& a) -> Json {
-    secureSet(argText(a, "key"), argText(a, "value"));
-    return nullptr;
-  });
-  table.add("secure_delete", [](const Json& a) -> Json {
-    secureDelete(argText(a, "key"));
-    return nullptr;
-  });
-  table.add("device_public_key", [](const Json&) -> Json { return devicePublicKey(); });
-  table.add("device_id_v2", [](const Json&) -> Json { return deviceIdV2(); });
-  table.add("sign_device_challenge",
-            [](const Json& a) -> Json { return signDeviceChallenge(argText(a, "message")); });
+  // The keyring commands need no window; the host runs them off its main loop (they may wait on a prompt).
+  const auto keyring = app::CommandLock::offState;
+  table.add(
+      "secure_get",
+      [](const Json& a) -> Json {
+        auto v = secureGet(argText(a, "key"));
+        return v ? Json(*v) : Json(nullptr);
+      },
+      keyring);
+  table.add(
+      "secure_set",
+      [](const Json& a) -> Json {
+        secureSet(argText(a, "key"), argText(a, "value"));
+        return nullptr;
+      },
+      keyring);
+  table.add(
+      "secure_delete",
+      [](const Json& a) -> Json {
+        secureDelete(argText(a, "key"));
+        return nullptr;
+      },
+      keyring);
+  table.add(
+      "device_public_key", [](const Json&) -> Json { return devicePublicKey(); }, keyring);
+  table.add(
+      "device_id_v2", [](const Json&) -> Json { return deviceIdV2(); }, keyring);
+  table.add(
+      "sign_device_challenge",
+      [](const Json& a) -> Json { return signDeviceChallenge(argText(a, "message")); }, keyring);
   table.add("post_app_notice", [app = s.app](const Json& a) -> Json {
     return postAppNotice(app, argText(a, "id"), argText(a, "revision"), argText(a, "title"),
                          argText(a, "body"));

@@ -1,9 +1,11 @@
 // plyforge-desktop: the program a user starts. One window per start (no single-instance lock).
 #include "app/app.hpp"
 #include "app/app_info.hpp"
+#include "app/cloud_commands.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/pages.hpp"
 #include "desktop/desktop_host.hpp"
+#include "desktop/keyring_credentials.hpp"
 
 #include <gtk/gtk.h>
 
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     pf::app::App application(std::move(appOptions));
     pf::app::CommandTable engine;
     pf::app::registerEngineCommands(engine, application);
+    // The account uses the keyring only when one of its commands runs, on the network worker.
+    pf::desktop::KeyringCredentials credentials;
+    pf::desktop::KeyringDeviceKey deviceKey;
+    auto cloud = pf::app::registerCloudCommands(
+        engine, application, {&credentials, &deviceKey, pf::app::cloudServiceUrl(), "windows"});
     GtkApplication* app = gtk_application_new(std::string(pf::app::APP_ID).c_str(), G_APPLICATION_NON_UNIQUE);
     std::optional<pf::desktop::DesktopHost> host;
     struct Start {

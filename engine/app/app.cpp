@@ -92,11 +92,14 @@ bool App::save(bool replace) {
     Written w = store_->write(snapshotOf(state_), replace);
     // The lists become what was written (merged with the other copy's); mostly they are unchanged.
     auto adopt = [](std::vector<Json>& mine, const Json& written) {
-      if (mine.size() == written.size() && std::equal(mine.begin(), mine.end(), written.begin())) return;
+      if (mine.size() == written.size() && std::equal(mine.begin(), mine.end(), written.begin()))
+        return false;
       mine.assign(written.begin(), written.end());
+      return true;
     };
-    adopt(state_.log, w.snapshot["log"]);
-    adopt(state_.tpl, w.snapshot["tpl"]);
+    const bool mergedLog = adopt(state_.log, w.snapshot["log"]);
+    const bool mergedTpl = adopt(state_.tpl, w.snapshot["tpl"]);
+    if (mergedLog || mergedTpl) ++listsRevision_;
     return true;
   } catch (const store::StoreError& e) {
     std::cerr << "warning: the snapshot could not be saved: " << e.what() << "\n";
@@ -118,7 +121,9 @@ bool App::refreshFromOtherCopy() {
   if (!db_ || !store_) return false;
   try {
     if (!db_->changedElsewhere()) return false;
-    return store_->refreshCollections(state_);
+    const bool changed = store_->refreshCollections(state_);
+    if (changed) ++listsRevision_;
+    return changed;
   } catch (const store::StoreError& e) {
     std::cerr << "warning: another copy's changes could not be read: " << e.what() << "\n";
     return false;
@@ -231,7 +236,7 @@ Outcome App::saveMachineTemplate(const std::string& rawName, const Json& machine
   return {true, {Notice::info("Saved: " + name)}, Json{{"id", state_.machineTemplates.back().id}}};
 }
 
-Outcome App::setCurrentMachine(const Json& machine) {
+Outcome App::setCurrentMachine(const Json& machine, bool takeMaterial) {
   std::optional<MachineConfig> config;
   try {
     config = MachineConfig(machine);
@@ -239,7 +244,7 @@ Outcome App::setCurrentMachine(const Json& machine) {
     return {false, {Notice::failure(e.what())}, nullptr};
   }
   AppState before = state_;
-  state_.material = config->material;
+  if (takeMaterial) state_.material = config->material;
   if (config->startCorner) state_.cutStartCorner = *config->startCorner;
   setMachine(state_, config);
   if (!save()) {
@@ -335,7 +340,7 @@ Outcome App::applyGaugePreset(const std::string& value) {
                    {"kerf", 0},
                    {"speed", 1200}};
   }
-  return setCurrentMachine(machine);
+  return setCurrentMachine(machine, false);
 }
 
 std::string App::localDateTime(std::int64_t ms) {

@@ -61,6 +61,9 @@ public:
   Outcome saveSoon();
   // Another running copy committed a change: merge its lists into the state. True when they changed.
   bool refreshFromOtherCopy();
+  // Counts the times another copy's records or templates came into the lists (through a refresh or merged
+  // into a save), so a page can tell whether the lists it shows are still the ones it drew.
+  std::uint64_t listsRevision() const { return listsRevision_; }
 
   // Fabrication mode ("auto"/"AUTO" choose AUTO, anything else MANUAL).
   Outcome setManufacturingMode(const std::string& mode);
@@ -76,7 +79,9 @@ public:
   Outcome saveMachineTemplate(const std::string& name, const Json& machine);
   Outcome loadMachineTemplate(const std::string& id);
   Outcome deleteMachineTemplate(const std::string& id);
-  Outcome setCurrentMachine(const Json& machine);
+  // The project material follows the machine's, except for a gauge preset (takeMaterial false), which
+  // changes only the thickness and leaves the material the user chose.
+  Outcome setCurrentMachine(const Json& machine, bool takeMaterial = true);
   // Remembers the cut start corner and sets it on the configuration: `machine` (the configuration rebuilt
   // from the machine inputs) or else the current machine. The configuration is validated before anything is
   // stored or said; a refusal changes nothing. clearedManualOrder: the layout's manual cut order gives way to
@@ -107,6 +112,7 @@ private:
   AppState state_;
   std::vector<Notice> startNotices_;
   bool warnedSaveFailure_ = false;
+  std::uint64_t listsRevision_ = 0;
   std::int64_t nextToken_ = 1;
   std::map<std::int64_t, Deletion> deletions_;
   drawing::ShownDrawings shown_;

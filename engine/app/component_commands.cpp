@@ -39,6 +39,17 @@ const PageInfo& pageFor(const std::string& key) {
   return *p;
 }
 
+// A configuration reaches the values through component.mode and through a typed value of <key>_mode alike;
+// both refuse one the component does not have.
+void checkMode(const PageInfo& page, const std::string& mode) {
+  if (std::none_of(page.modes.begin(), page.modes.end(), [&](const ModeInfo& m) { return m.id == mode; }))
+    throw UserError("\"" + mode + "\" is not a configuration of " + page.name + ".");
+}
+
+void checkTyped(const PageInfo& page, const std::string& id, const std::string& value) {
+  if (id == page.key + "_mode") checkMode(page, value);
+}
+
 CalcInput inputOf(const AppState& s) {
   return calcInputOf(s);
 }
@@ -83,6 +94,15 @@ Json refreshModel(App& app, const std::string& key) {
     figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
+  // The solved triangle's values for the fields the user left empty: shown in them, never stored.
+  Json shown = Json::object();
+  if (r.ok() && r.tri)
+    for (size_t i = 0; i < TRI_FIELDS.size(); ++i) {
+      const std::string id(TRI_FIELDS[i]);
+      const double v = (*r.tri)["values"][i].get<double>();
+      if (!triHolds(s.vals, id)) shown[id] = i < 3 ? fmtLen(v, unitIndex(in.unit)) : fmt(v, 2);
+    }
+  m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
@@ -238,13 +258,16 @@ void registerComponentCommands(CommandTable& table, App& app) {
   // refreshed result, with the problem of each typed field.
   table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
-    pageFor(key);
+    const PageInfo& page = pageFor(key);
     Json problems = Json::object();
     Json cleared = Json::array();
     if (args.contains("set") && !args["set"].is_null()) {
       const Json& typed = argObject(args, "set");
       for (const auto& [id, value] : typed.items()) {
         if (!value.is_string()) throw UserError("The typed value of " + id + " must be text.");
+        checkTyped(page, id, value.get<std::string>());
+      }
+      for (const auto& [id, value] : typed.items()) {
         app.state().vals[id] = value;
         for (auto& c : linkTriangleField(app.state(), id))
           cleared.push_back(std::move(c));
@@ -269,7 +292,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     const std::string key = argText(args, "key");
     const std::string id = argText(args, "id");
     const std::string value = argText(args, "value");
-    pageFor(key);
+    checkTyped(pageFor(key), id, value);
     s.vals[id] = value;
     Json cleared = linkTriangleField(s, id);
     const CalcInput in = inputOf(s);
@@ -298,8 +321,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
     const std::string mode = argText(args, "mode");
-    if (std::none_of(page.modes.begin(), page.modes.end(), [&](const ModeInfo& m) { return m.id == mode; }))
-      throw UserError("\"" + mode + "\" is not a configuration of " + page.name + ".");
+    checkMode(page, mode);
     app.state().vals[key + "_mode"] = mode;
     Outcome o;
     o.ok = app.save();
@@ -319,6 +341,17 @@ void registerComponentCommands(CommandTable& table, App& app) {
     if (!r.ok()) return Json(nullptr);
     return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
                              : figureJson(app.shownDrawings(), r.fig, req, r.figName);
+  });
+
+  // The drawings now on the page: their hot spots are kept, older ones give way as new drawings come.
+  table.add("figure.shown", [&app](const Json& args) {
+    std::vector<std::string> ids;
+    for (const auto& id : argArray(args, "ids")) {
+      if (!id.is_string()) throw UserError("figure.shown takes the drawing ids as texts.");
+      ids.push_back(id.get<std::string>());
+    }
+    app.shownDrawings().setShown(std::move(ids));
+    return Json{{"ok", true}};
   });
 
   // Roll value and view angles; `save` writes the snapshot at once (end of a drag, a reset).

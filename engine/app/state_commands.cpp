@@ -52,7 +52,10 @@ void registerStateCommands(CommandTable& t, App& app) {
   });
   t.add("app.refresh", [&app](const Json&) {
     bool changed = app.refreshFromOtherCopy();
-    return Json{{"changed", changed}, {"log", app.state().log}, {"tpl", app.state().tpl}};
+    return Json{{"changed", changed},
+                {"revision", app.listsRevision()},
+                {"log", app.state().log},
+                {"tpl", app.state().tpl}};
   });
   t.add("app.setMode", [&app](const Json& a) {
     Outcome o = app.setManufacturingMode(argText(a, "mode"));
@@ -177,14 +180,15 @@ void registerStateCommands(CommandTable& t, App& app) {
   t.add("records.setNote", [&app](const Json& a) {
     Json* r = findItem(app.state().log, argText(a, "id"));
     if (!r) throw UserError("This project record no longer exists.");
+    // Kept in memory only: the page writes it out after its 400 ms typing pause, not on every keystroke.
     (*r)["note"] = argText(a, "note");
-    return outcome(app.saveSoon());
+    return outcome(Outcome{});
   });
   t.add("templates.setName", [&app](const Json& a) {
     Json* r = findItem(app.state().tpl, argText(a, "id"));
     if (!r) throw UserError("This template no longer exists.");
     (*r)["name"] = argText(a, "name");
-    return outcome(app.saveSoon());
+    return outcome(Outcome{});
   });
 }
 

@@ -136,7 +136,7 @@ std::string fmtFrac(double v, int unitIndex) {
   }
   if (sixteenths < 0) sixteenths = 0;
   const std::string w = fmt(whole, 0);
-  if (sixteenths == 0) return (whole == 0 ? std::string() : sign) + w + "\"";
+  if (sixteenths == 0) return sign + w + "\"";
   long num = sixteenths, den = 16;
   while (num % 2 == 0)
     num /= 2, den /= 2;

@@ -136,7 +136,64 @@ bool plainDecimal(const std::string& s, double& out) {
   return true;
 }
 
+// The first inch mark a text carries ("in", "\"" or "''"), as typed; stripInchMarks drops every one.
+std::string firstInchMark(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '"') return "\"";
+    if (s[i] == '\'' && i + 1 < s.size() && s[i + 1] == '\'') return "''";
+    if ((s[i] == 'i' || s[i] == 'I') && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == 'N') &&
+        (i + 2 == s.size() || !isWordChar(s[i + 2])))
+      return s.substr(i, 2);
+  }
+  return "";
+}
+
+// A metric mark ending the text ("640mm", "64 cm"), as typed; the text before it is left in `rest`.
+std::string metricMark(const std::string& s, std::string& rest) {
+  if (s.size() < 3) return "";
+  const std::string tail = s.substr(s.size() - 2);
+  const char u0 = static_cast<char>(std::tolower(static_cast<unsigned char>(tail[0])));
+  const char u1 = static_cast<char>(std::tolower(static_cast<unsigned char>(tail[1])));
+  if (u1 != 'm' || (u0 != 'm' && u0 != 'c')) return "";
+  const char before = s[s.size() - 3];
+  if (!isDigit(before) && !isBlank(before) && before != '.') return "";
+  rest = s.substr(0, s.size() - 2);
+  return tail;
+}
+
 } // namespace
+
+LengthReading readLength(std::string_view raw, Unit unit) {
+  LengthReading r;
+  std::string rest;
+  const std::string text = jsTrim(raw);
+  std::string metric = metricMark(text, rest);
+  std::string inch = firstInchMark(metric.empty() ? text : rest);
+  r.mark = metric.empty() ? inch : metric;
+  if (!metric.empty() && !inch.empty()) r.otherMark = inch;
+  const double number = parseDim(std::string_view(metric.empty() ? text : rest));
+  if (!r.otherMark.empty() || std::isnan(number)) {
+    r.value = NaN;
+    return r;
+  }
+  if (r.mark.empty()) {
+    r.value = number;
+    return r;
+  }
+  const bool cm = !metric.empty() && (metric[0] == 'c' || metric[0] == 'C');
+  const double markMm = metric.empty() ? unitToMm(Unit::In) : cm ? unitToMm(Unit::Cm) : unitToMm(Unit::Mm);
+  r.value = markMm == unitToMm(unit) ? number : number * markMm / unitToMm(unit);
+  return r;
+}
+
+LengthReading readLength(const Json& raw, Unit unit) {
+  if (raw.is_string()) return readLength(std::string_view(raw.get_ref<const std::string&>()), unit);
+  return LengthReading{parseDim(raw), "", ""};
+}
+
+double parseLength(const Json& raw, Unit unit) {
+  return readLength(raw, unit).value;
+}
 
 double parseDim(std::string_view raw) {
   std::string t = jsTrim(jsTrim(stripInchMarks(jsTrim(raw))));

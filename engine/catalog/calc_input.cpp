@@ -6,6 +6,7 @@
 #include "base/number_format.hpp"
 #include "base/parse_dim.hpp"
 #include "base/units.hpp"
+#include "catalog/field_lookup.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,8 @@ std::string asText(const Json& v) {
 double val(const CalcInput& in, std::string_view id, double def) {
   const Json* v = stored(in, id);
   if (!v || (v->is_string() && v->get_ref<const std::string&>().empty())) return def;
-  double x = parseDim(*v);
+  // A length read with the unit its mark names; a mark on any other quantity is refused by the validation.
+  double x = isLengthField(id) ? parseLength(*v, in.unit) : parseDim(*v);
   return std::isfinite(x) ? x : def;
 }
 

@@ -38,27 +38,29 @@ std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput
 
 namespace {
 
-// The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
-// sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
-// every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
 // Whether a text can write a number of a million or more at all: it needs seven digits in a row or an
 // exponent after a digit. Most shown texts have neither, and are passed over in one plain scan.
 bool mayHoldLargeNumber(const std::string& s) {
   int run = 0;
   bool afterDigit = false;
-  for (const char c : s) {
-    if (c >= '0' && c <= '9') {
+  for (const char *p = s.data(), *end = p + s.size(); p != end; ++p) {
+    const auto d = static_cast<unsigned char>(*p - '0');
+    if (d <= 9) {
       if (++run >= 7) return true;
       afterDigit = true;
-    } else {
-      run = 0;
-      if ((c == 'e' || c == 'E') && afterDigit) return true;
-      afterDigit = afterDigit && c == '.';
+      continue;
     }
+    if (!afterDigit) continue;
+    run = 0;
+    if ((*p | 0x20) == 'e') return true;
+    afterDigit = *p == '.';
   }
   return false;
 }
 
+// The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
+// sign, decimals and exponent), or 0. Reading the numbers where they stand, rather than gluing together
+// every digit and letter e of the text, keeps "90° · original slant length 9.50" from reading as 90e9.
 double largestNumber(const std::string& s) {
   if (!mayHoldLargeNumber(s)) return 0;
   double best = 0;
@@ -122,8 +124,13 @@ std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
   if (!v) return std::nullopt;
   std::string text = v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : v->dump();
   if (v->is_number()) text = jsNumber(v->get<double>());
-  if (text.empty() || std::isnan(parseDim(std::string_view(text))))
-    return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  if (text.empty()) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
+  const LengthReading r = readLength(std::string_view(text), in.unit);
+  if (!r.otherMark.empty())
+    return f.label + " carries two unit marks (\"" + r.otherMark + "\" and \"" + r.mark + "\")";
+  // A mark on an angle, a count or a factor would otherwise be dropped and the number taken as it stands.
+  if (!r.mark.empty() && !isLength(f)) return f.label + " takes no unit mark (\"" + r.mark + "\")";
+  if (std::isnan(r.value)) return f.label + " requires a valid number (e.g. 12.5 or 12 3/8)";
   return std::nullopt;
 }
 

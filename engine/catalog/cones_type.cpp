@@ -6,6 +6,7 @@
 #include "catalog/compute.hpp"
 #include "catalog/cone_figure.hpp"
 #include "catalog/field_builders.hpp"
+#include "catalog/output_builders.hpp"
 #include "kernel/cones.hpp"
 #include "kernel/geometry_helpers.hpp"
 
@@ -123,22 +124,21 @@ Result r3Run(const std::string&, const CalcInput& in) {
              "Small r is only " + fmtIn(in, c.rs) +
                  ", small-end allowance + lap = " + fmtIn(in, al.as + al.lap) + " does not fit.");
   const int count = static_cast<int>(sheets);
-  const SectorPiece whole = coneFlatPiece(c, al);
+  SectorPiece whole = coneFlatPiece(c, al);
   const auto pieces = count > 1 ? coneFlatPieces(c, al, count) : std::vector<SectorPiece>{};
   if (whole.overlapsItself) return overlapError();
 
   Result res;
   res.solid = true;
-  res.cutGeo = {whole.cutGeo()};
+  res.cutGeo.push_back(whole.cutGeo());
   if (count == 1)
-    res.cutPieces = {CutPiece{"shell", "Concentric reducer fan flat pattern", {whole.cutGeo()}, 1}};
+    res.cutPieces.push_back(cutPiece("shell", "Concentric reducer fan flat pattern", whole.cutGeo()));
   else
     for (int k = 0; k < count; ++k)
       res.cutPieces.push_back(
-          CutPiece{"shell-" + num(k + 1),
+          cutPiece("shell-" + num(k + 1),
                    "Concentric reducer fan flat pattern, piece " + num(k + 1) + "/" + num(count),
-                   {pieces[static_cast<size_t>(k)].cutGeo()},
-                   1});
+                   pieces[static_cast<size_t>(k)].cutGeo()));
   const BBox& b = whole.box;
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, al.as)},
@@ -147,7 +147,6 @@ Result r3Run(const std::string&, const CalcInput& in) {
                        {"Material width", fmtIn(in, b.w)}};
   res.figName = "Fan-shaped flat pattern (incl. edge allowance, lap" +
                 (count > 1 ? " · " + num(count) + " pcs" : "") + ")";
-  res.figData = ConeFigure{c, whole, count, legend};
   const double hs = std::sin(c.ang / 2);
   res.key = {
       {"Large r", "Apex to large end", fmtIn(in, c.rb), true, {}},
@@ -194,6 +193,7 @@ Result r3Run(const std::string&, const CalcInput& in) {
       fmtIn(in, al.lap) +
       ") is offset outward in parallel on both seams.<br>With several pieces the fan is divided equally "
       "by angle, each piece with laps on both seams, nested separately.";
+  res.figData = ConeFigure{c, std::move(whole), count, legend};
   return res;
 }
 
@@ -300,17 +300,16 @@ Result r5Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
-  res.cutGeo = {pc.cutGeo()};
+  res.cutGeo.push_back(pc.cutGeo());
   for (size_t i = 0; i < pieces.size(); ++i)
-    res.cutPieces.push_back(CutPiece{
-        "band-" + num(bm.rows[i].m), "Band " + num(bm.rows[i].m) + " single piece", {pieces[i].cutGeo()}, n});
+    res.cutPieces.push_back(cutPiece("band-" + num(bm.rows[i].m),
+                                     "Band " + num(bm.rows[i].m) + " single piece", pieces[i].cutGeo(), n));
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, al.as)},
                        {"Circumferential seam lap (each side)", fmtIn(in, al.lap)},
                        {"Material height per band", fmtIn(in, pc.box.h)},
                        {"Piece width", fmtIn(in, pc.box.w)}};
   res.figName = band + " single piece (incl. edge allowance, lap)";
-  res.figData = BandsFigure{row, n, pc, legend};
   res.key = {
       {"Material height per band",
        band + " single rectangular piece width (incl. edge allowance, lap)",
@@ -347,12 +346,14 @@ Result r5Run(const std::string&, const CalcInput& in) {
     dims.rows.push_back({static_cast<double>(r.m), fmtIn(in, r.Clo), fmtIn(in, r.Clo / PI), fmtIn(in, r.Chi),
                          fmtIn(in, r.Chi / PI), fmtIn(in, r.arcLo / PI), fmtIn(in, r.arcHi / PI)});
   }
-  res.tables = {std::move(cut), std::move(dims)};
+  res.tables.push_back(std::move(cut));
+  res.tables.push_back(std::move(dims));
   res.tip = "<b>Total pieces</b>: " + num(courses) + " bands × " + num(n) + " = " + num(bm.total) +
             ".<br>Each piece's lower arc gets the large-end collar (" + fmtIn(in, al.ab) +
             ") and its upper arc loses the small-end collar (" + fmtIn(in, al.as) +
             "); both seam edges get a lap (" + fmtIn(in, al.lap) +
             "). The material per band includes these.<br>Plan the number of bands by the coil width.";
+  res.figData = BandsFigure{row, n, std::move(pieces[p]), legend};
   return res;
 }
 
@@ -397,17 +398,16 @@ Result r7Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
-  res.cutGeo = {pc.cutGeo()};
+  res.cutGeo.push_back(pc.cutGeo());
   for (size_t i = 0; i < pieces.size(); ++i)
-    res.cutPieces.push_back(CutPiece{
-        "ring-" + num(k.rings[i].m), "Band " + num(k.rings[i].m) + " single gore", {pieces[i].cutGeo()}, g});
+    res.cutPieces.push_back(cutPiece("ring-" + num(k.rings[i].m),
+                                     "Band " + num(k.rings[i].m) + " single gore", pieces[i].cutGeo(), g));
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, pc.al.as)},
                        {"Circumferential seam lap (each side)", fmtIn(in, al.lap)},
                        {"Material width per gore", fmtIn(in, pc.box.w)},
                        {"Material height per gore", fmtIn(in, pc.box.h)}};
   res.figName = band + " single-gore material (incl. allowance, lap)";
-  res.figData = CapFigure{rg, g, pc, legend};
   res.key = {
       {"Dome cap large R", "", fmtIn(in, k.Rs), true, {}},
       {"Half arc length", "Pole to tank rim", fmtIn(in, k.arc), false, {}},
@@ -454,7 +454,8 @@ Result r7Run(const std::string&, const CalcInput& in) {
     segs.rows.push_back({static_cast<double>(r.m), fmtIn(in, r.rin), fmtIn(in, r.rout), fmtIn(in, r.bw),
                          fmtIn(in, r.sw), fmtIn(in, r.chordB), fmtIn(in, r.chordS), box(in, pieces[i].box)});
   }
-  res.tables = {std::move(nodes), std::move(segs)};
+  res.tables.push_back(std::move(nodes));
+  res.tables.push_back(std::move(segs));
   res.tip =
       "<b>Total</b>: " + num(rings) + " rings × " + num(gores) + " gores = " + num(rings * gores) +
       " pieces.<br>Subtract the pole cap radius first, then divide the meridian arc equally. Each ring "
@@ -462,6 +463,7 @@ Result r7Run(const std::string&, const CalcInput& in) {
       "ends, the lap (" +
       fmtIn(in, al.lap) +
       ") on both seams. A ring ending at the pole has no small-end edge, so its small-end collar is 0.";
+  res.figData = CapFigure{rg, g, std::move(pieces[p]), legend};
   return res;
 }
 

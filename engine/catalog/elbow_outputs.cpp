@@ -8,9 +8,8 @@ namespace {
 
 void setProfile(Result& res, ProfileRecord& prof, double seam) {
   prof.endLap = seam;
-  const StripOutline flat = profileFlatGeometry(prof);
   res.profile = profileJson(prof);
-  res.cutWidth = flat.right - flat.left;
+  res.cutWidth = profileCutWidth(prof);
 }
 
 } // namespace

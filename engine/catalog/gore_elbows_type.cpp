@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -42,8 +43,11 @@ SeamMode seamModeOf(const std::string& choice) {
   return {"side", "Side Lap"};
 }
 
+// The seam mode is picked from a row of tabs.
 Field seamModeField(const std::string& p) {
-  return choiceField(p + "seam_mode", "Seam Lap Mode", SEAM_MODES, "Side Lap");
+  Field f = choiceField(p + "seam_mode", "Seam Lap Mode", SEAM_MODES, "Side Lap");
+  f.tabs = true;
+  return f;
 }
 
 Field seamField(const std::string& p) {
@@ -138,8 +142,8 @@ std::string materialDesc(const ElbowSet& set, bool whole) {
 }
 
 // What both gore elbows put in the result from the sheet: the half-gore profile or the full-set strip, the
-// pieces to cut and the figure.
-void sheetOutputs(Result& res, const ElbowSheet& sh, const ElbowModel& m, bool whole, int pages, double lap,
+// pieces to cut and the figure. The sheet's pages and machine geometry move into the result.
+void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, int pages, double lap,
                   double edge, const std::string& seamName, ProfileRecord prof) {
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
@@ -147,12 +151,12 @@ void sheetOutputs(Result& res, const ElbowSheet& sh, const ElbowModel& m, bool w
   if (whole) {
     res.cutWidth = sh.cutWidth;
     res.cutGeo = sh.outlines;
-    res.nestingGeo = sh.machine;
+    res.nestingGeo = std::move(sh.machine);
     res.cutPieces = {CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1}};
     res.figName = "Full set nesting (" + num(pages) + " gores · " + seamName + ")";
     res.figData = ElbowSetFigure{sh.set, m.n, m.R, m.rho, m.th, edge, lap, sh.outlines};
   } else {
-    res.cutPieces = sh.pages;
+    res.cutPieces = std::move(sh.pages);
     res.figName = "Half gore flat pattern (" + seamName + ")";
     elbowPageFigure(res, std::move(prof), lap, m.rho, m.pitch * m.n);
   }
@@ -285,10 +289,9 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
       return *bad;
   }
 
-  const ElbowSheet sh =
-      elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
+  ElbowSheet sh = elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
 
-  ProfileRecord prof = sh.profile;
+  ProfileRecord prof = std::move(sh.profile);
   prof.name = "Half-gore height";
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
@@ -298,7 +301,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   }
 
   Result res;
-  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, prof);
+  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, std::move(prof));
   const double innerR = m.R - m.rho;
   res.key.push_back({"Insulated diameter", "Insulated circumference ÷ π", fmtIn(in, m.D), true, {}});
   res.key.push_back({"Center r", "Steel elbow centerline bend radius", fmtIn(in, m.R), false, {}});
@@ -503,10 +506,10 @@ Result e2Run(const std::string&, const CalcInput& in) {
   const std::vector<double>& heights = trimmed ? cut : h;
 
   // No end cuff: the end gores stand on their straight edge.
-  const ElbowSheet sh =
+  ElbowSheet sh =
       elbowSheetPattern({&m, static_cast<int>(pages), lap, 0, gap, whole, heights, heights, heights, {}});
 
-  ProfileRecord prof = sh.profile;
+  ProfileRecord prof = std::move(sh.profile);
   prof.name = trimmed ? "Adjusted half-gore height" : "Half-gore width";
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
@@ -514,7 +517,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
   }
 
   Result res;
-  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, prof);
+  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, std::move(prof));
   res.key.push_back({"Center r", "Derived from outer and inner arcs", fmtIn(in, m.R), false, {}});
   res.key.push_back(
       {"Inside bend r", "Center r − insulated radius", fmtIn(in, innerLength(m.R - m.rho)), true, {}});

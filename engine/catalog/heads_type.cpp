@@ -87,13 +87,18 @@ const SegmentFields& fieldsForCount(const CalcInput& in) {
   return H1_SEGMENT_FIELDS[segmentIndex(n).value_or(*segmentIndex(H1_SEGS_DEFAULT))];
 }
 
+FieldList fieldListOf(const SegmentFields& s) {
+  return {H1_N, H1_VIEW, s.C, s.h, s.N, s.a, s.hole, s.st, s.sf, s.nw, H1_EXT, H1_HD, H1_HN, H1_HG, H1_HT};
+}
+
+// Every list is made once: the field list is asked for on every redraw. No default is in millimetres, so a
+// list is the same in every unit.
+const std::array<FieldList, 5> H1_FIELD_LISTS{
+    fieldListOf(H1_SEGMENT_FIELDS[0]), fieldListOf(H1_SEGMENT_FIELDS[1]), fieldListOf(H1_SEGMENT_FIELDS[2]),
+    fieldListOf(H1_SEGMENT_FIELDS[3]), fieldListOf(H1_SEGMENT_FIELDS[4])};
+
 FieldList h1Fields(const std::string&, const CalcInput& in) {
-  const SegmentFields& s = fieldsForCount(in);
-  FieldList out{H1_N, H1_VIEW, s.C,    s.h,   s.N,   s.a,   s.hole, s.st,
-                s.sf, s.nw,    H1_EXT, H1_HD, H1_HN, H1_HG, H1_HT};
-  for (auto& f : out)
-    f.def = defaultIn(f, in.unit);
-  return out;
+  return H1_FIELD_LISTS[static_cast<size_t>(&fieldsForCount(in) - H1_SEGMENT_FIELDS.data())];
 }
 
 std::optional<std::vector<FieldGroup>> h1Groups(std::string_view, const std::vector<std::string>& ids) {
@@ -146,8 +151,8 @@ Result h1Run(const std::string&, const CalcInput& in) {
              "Side seam lap and apex end taper trim cannot be negative, and the taper "
              "trim cannot be more than the side seam lap " +
                  fmtIn(in, lap) + " (you entered " + fmtIn(in, trim) + ").");
-  const HeadModel g = calcHead({C, rise, static_cast<int>(N), segs, hole, lap, stretch,
-                                static_cast<int>(std::clamp(stretchCount, -1LL, 1000LL)), trim});
+  HeadModel g = calcHead({C, rise, static_cast<int>(N), segs, hole, lap, stretch,
+                          static_cast<int>(std::clamp(stretchCount, -1LL, 1000LL)), trim});
   for (size_t i = 0; i < g.seg.size(); ++i)
     if (!(g.seg[i] > KERNEL_EPS))
       return E("Stretch allowance too small", "Segment stretch allowance " + fmtIn(in, stretch) +
@@ -160,7 +165,7 @@ Result h1Run(const std::string&, const CalcInput& in) {
                                                     fmtIn(in, 2 * g.R) +
                                                     ", so the polar cap hole cannot be cut. Enter 0 for no "
                                                     "polar cap.");
-  const HeadCut hc = headCut(g, {ext, hd, static_cast<int>(hn), gap, tip});
+  HeadCut hc = headCut(g, {ext, hd, static_cast<int>(hn), gap, tip});
   if (!(hc.Lrem > KERNEL_EPS))
     return E("Inner circle diameter too large", "Inner circle diameter " + fmtIn(in, hole) +
                                                     " reaches the tank opening diameter " +
@@ -172,17 +177,13 @@ Result h1Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
-  res.cutGeo = headFlatGeometry(g, hc, {cutView, punched});
-  res.cutPieces = {CutPiece{"gore", "Head single gore cut piece", headFlatGeometry(g, hc, {true, punched}),
-                            static_cast<int>(N)}};
-  if (cutView) {
-    res.figName = std::string("Cut gore (inner circle cut · large-end allowance") +
-                  (punched ? " · punching" : "") + ")";
-    res.figData = GoreCutFigure{g, hc, segs, static_cast<int>(N), punched, hd};
-  } else {
-    res.figName = "Single gore cut";
-    res.figData = GoreFigure{g, hc, segs};
-  }
+  // The piece is always the cut gore; the view shown is either it or the uncut gore.
+  std::vector<DrawPrim> piece = headFlatGeometry(g, hc, {true, punched});
+  res.cutGeo = cutView ? piece : headFlatGeometry(g, hc, {false, false});
+  res.cutPieces = {CutPiece{"gore", "Head single gore cut piece", std::move(piece), static_cast<int>(N)}};
+  res.figName = cutView ? std::string("Cut gore (inner circle cut · large-end allowance") +
+                              (punched ? " · punching" : "") + ")"
+                        : std::string("Single gore cut");
   res.key = {
       {"Total gore length", "Includes extension", fmtIn(in, g.total), true, {}},
       {"Inner circle cut length", "Cut off from the small-end tip", fmtIn(in, hc.cut), true, {}},
@@ -211,16 +212,26 @@ Result h1Run(const std::string&, const CalcInput& in) {
       res.key.push_back(
           {"Small-end centered hole", "Distance from inner circle cut line", fmtIn(in, tip), true, {}});
   }
-  for (size_t i = 0; i < g.seg.size(); ++i)
-    res.list.push_back({"Band " + num(static_cast<long long>(i + 1)) + " segment",
-                        "Axial segment length · cumulative added length " + fmtIn(in, g.acc[i]),
-                        fmtIn(in, g.seg[i]), std::nullopt});
   Table all;
   all.title = "All data";
   all.head = {"Node", "Gore half width", "From small end", "Cumulative added length (to large end)"};
-  for (size_t i = 0; i < g.w.size(); ++i)
-    all.rows.push_back({static_cast<double>(i + 1), fmtIn(in, g.w[i]), fmtIn(in, g.fromS[i]),
-                        i + 1 == g.w.size() ? std::string("0") : fmtIn(in, g.acc[i])});
+  res.list.reserve(g.seg.size());
+  all.rows.reserve(g.w.size());
+  for (size_t i = 0; i < g.w.size(); ++i) {
+    const bool base = i + 1 == g.w.size();
+    std::string acc = base ? std::string("0") : fmtIn(in, g.acc[i]);
+    if (!base)
+      res.list.push_back({"Band " + num(static_cast<long long>(i + 1)) + " segment",
+                          "Axial segment length · cumulative added length " + acc, fmtIn(in, g.seg[i]),
+                          std::nullopt});
+    std::vector<Cell> row;
+    row.reserve(4);
+    row.emplace_back(static_cast<double>(i + 1));
+    row.emplace_back(fmtIn(in, g.w[i]));
+    row.emplace_back(fmtIn(in, g.fromS[i]));
+    row.emplace_back(std::move(acc));
+    all.rows.push_back(std::move(row));
+  }
   res.tables.push_back(std::move(all));
   if (punched) {
     Table holes;
@@ -253,6 +264,11 @@ Result h1Run(const std::string&, const CalcInput& in) {
     if (skipped > 0) res.tip += " " + num(skipped) + " row(s) too narrow for holes were skipped.";
   }
   res.tip += "<br>The 3D view shows the whole head.";
+  // Last: the figure takes the model and the cut gore over.
+  if (cutView)
+    res.figData = GoreCutFigure{std::move(g), std::move(hc), segs, static_cast<int>(N), punched, hd};
+  else
+    res.figData = GoreFigure{std::move(g), std::move(hc), segs};
   return res;
 }
 

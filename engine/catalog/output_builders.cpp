@@ -2,6 +2,8 @@
 
 #include "base/number_format.hpp"
 
+#include <algorithm>
+
 namespace pf {
 
 Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, const StationLabel& labelOf,
@@ -9,6 +11,7 @@ Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, con
   Table t;
   t.title = POS_TABLE_TITLE;
   t.head = {"#", "Station", "Distance"};
+  t.rows.reserve(std::min(idx.size(), pos.size()));
   for (size_t k = 0; k < idx.size() && k < pos.size(); ++k)
     t.rows.push_back({static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unit)});
   return t;
@@ -20,6 +23,12 @@ Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& la
   for (size_t k = 0; k < seq.size(); ++k)
     pos.push_back(pitch * static_cast<double>(k));
   return posTable2(seq, pos, labelOf, unit);
+}
+
+CutPiece cutPiece(std::string id, std::string label, DrawPrim outline, int perComponent) {
+  CutPiece p{std::move(id), std::move(label), {}, perComponent};
+  p.geo.push_back(std::move(outline));
+  return p;
 }
 
 std::string elbLab(int j, int n) {

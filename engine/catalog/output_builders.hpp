@@ -1,5 +1,5 @@
 #pragma once
-// Output pieces the families share: the station ordinate table and the station labels.
+// Output pieces the families share: the station ordinate table, the station labels and cut pieces.
 #include "base/units.hpp"
 #include "catalog/result.hpp"
 
@@ -18,6 +18,9 @@ Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& la
 // The same with explicit distances pos[k].
 Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, const StationLabel& labelOf,
                 Unit unit);
+
+// A cut piece of one outline, which it takes over (a braced list would copy it).
+CutPiece cutPiece(std::string id, std::string label, DrawPrim outline, int perComponent = 1);
 
 // "Station j+1", with " inner arc" at 0, " outer arc" at n/2 and " side" at n/4.
 std::string elbLab(int j, int n);

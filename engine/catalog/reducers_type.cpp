@@ -6,6 +6,7 @@
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/field_builders.hpp"
+#include "catalog/output_builders.hpp"
 #include "catalog/reducer_figure.hpp"
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/reducers.hpp"
@@ -89,31 +90,31 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
   const long long n = cnt(in, R1_N);
   if (n < 4 || n > 360) throw UserError("Layout divisions must be a whole number from 4 to 360.");
 
-  const ReducerModel m = calcReducer({Cb, Cs, h, e, static_cast<int>(n)});
+  ReducerModel m = calcReducer({Cb, Cs, h, e, static_cast<int>(n)});
   const double shortest = m.shortestLs();
   if (!smallEndFits(al.as, al.lap, shortest))
     return E("Small-end allowance too large",
              "The shortest radial line at the small end is only " + fmtIn(in, shortest) +
                  ", small-end allowance + lap = " + fmtIn(in, al.as + al.lap) + " does not fit.");
   const int count = static_cast<int>(parts);
-  const SectorPiece whole = reducerPiece(m, al);
+  SectorPiece whole = reducerPiece(m, al);
   const std::vector<SectorPiece> pieces =
-      count > 1 ? reducerPieces(m, al, count) : std::vector<SectorPiece>{whole};
+      count > 1 ? reducerPieces(m, al, count) : std::vector<SectorPiece>{};
+  if (count == 1 && !whole.ok) throw UserError("The reducer piece does not close.");
   for (const auto& pc : pieces)
     if (!pc.ok) throw UserError("The reducer piece does not close.");
   if (whole.overlapsItself) return overlapError();
 
   Result res;
   res.solid = true;
-  res.cutGeo = {whole.cutGeo()};
+  res.cutGeo.push_back(whole.cutGeo());
   if (count == 1)
-    res.cutPieces = {CutPiece{"shell", "Reducer flat pattern", {whole.cutGeo()}, 1}};
+    res.cutPieces.push_back(cutPiece("shell", "Reducer flat pattern", whole.cutGeo()));
   else
     for (int k = 0; k < count; ++k)
-      res.cutPieces.push_back(CutPiece{"shell-" + num(k + 1),
+      res.cutPieces.push_back(cutPiece("shell-" + num(k + 1),
                                        "Reducer flat pattern piece " + num(k + 1) + "/" + num(count),
-                                       {pieces[static_cast<size_t>(k)].cutGeo()},
-                                       1});
+                                       pieces[static_cast<size_t>(k)].cutGeo()));
   const BBox& box = whole.box;
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, al.as)},
@@ -121,7 +122,6 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
                        {"Material width", fmtIn(in, box.w)},
                        {"Material height", fmtIn(in, box.h)}};
   res.figName = "Reducer flat pattern (incl. allowances and lap" + piecesText(count) + ")";
-  res.figData = ReducerFigure{m, reducerShape(m, whole), whole, count, legend};
 
   res.key = {
       {"Concentric reducer offset",
@@ -192,6 +192,9 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
       ") is added to both seam edges.<br>Solid lines are cut lines, dash-dot lines the net pattern.<br>"
       "<b>Pieces</b>: 1 = one seam at the lowest point, 2 = lowest + highest point, 4 = plus the quarter "
       "points. Nesting cuts each piece separately; the split lines in the drawing are not exported.";
+  // Last: the record takes over the model and the piece the rows above read.
+  ReducerShape shape = reducerShape(m, whole);
+  res.figData = ReducerFigure{std::move(m), std::move(shape), std::move(whole), count, legend};
   return res;
 }
 
@@ -217,8 +220,8 @@ Result r2Run(const std::string&, const CalcInput& in) {
   const Allowances al{val(in, R2_AB), val(in, R2_AS), val(in, R2_LAP)};
   if (auto bad = allowanceCheck(al)) return *bad;
 
-  const TriModel m = calcTri({h, Cb, Cs, e});
-  const TriLayout L = triFlatGeometry(m, al);
+  TriModel m = calcTri({h, Cb, Cs, e});
+  TriLayout L = triFlatGeometry(m, al);
   if (!L.closes)
     return E("Reducer too flat to triangulate",
              "The true-length lines are too short for the 24 triangles of the layout to close; increase the "
@@ -226,19 +229,17 @@ Result r2Run(const std::string&, const CalcInput& in) {
   const int count = static_cast<int>(parts);
   Result res;
   res.solid = true;
-  res.cutGeo = {L.outline};
+  res.cutGeo.push_back(L.outline);
   if (count == 1)
-    res.cutPieces = {CutPiece{"shell", "Triangulation reducer flat pattern", {L.outline}, 1}};
+    res.cutPieces.push_back(cutPiece("shell", "Triangulation reducer flat pattern", L.outline));
   else {
-    const auto outlines = triFlatPieces(L, count);
+    auto outlines = triFlatPieces(L, count);
     for (int k = 0; k < count; ++k)
-      res.cutPieces.push_back(CutPiece{"shell-" + num(k + 1),
+      res.cutPieces.push_back(cutPiece("shell-" + num(k + 1),
                                        "Triangulation flat pattern, piece " + num(k + 1) + "/" + num(count),
-                                       {outlines[static_cast<size_t>(k)]},
-                                       1});
+                                       std::move(outlines[static_cast<size_t>(k)])));
   }
   res.figName = "Triangulation flat pattern (with allowance and lap" + piecesText(count) + ")";
-  res.figData = TriFigure{m, L, count};
   res.key = {
       {"Offset",
        "Center distance between large and small openings = R − r + outer offset (calculated)",
@@ -267,7 +268,8 @@ Result r2Run(const std::string&, const CalcInput& in) {
   for (int k = 0; k < 12; ++k)
     diags.rows.push_back({static_cast<double>(k + 1), "Large " + num(k + 1) + " to small " + num(k + 2),
                           fmtIn(in, m.diag[static_cast<size_t>(k)])});
-  res.tables = {std::move(lines), std::move(diags)};
+  res.tables.push_back(std::move(lines));
+  res.tables.push_back(std::move(diags));
   res.tip =
       "Divide both openings into <b>24</b> (No. 1 on the slanted side, No. 13 on the vertical side). Draw "
       "the true-length lines first, then locate each point by crossing the diagonals; the triangle bases "
@@ -277,6 +279,7 @@ Result r2Run(const std::string&, const CalcInput& in) {
       ").<br><b>Pieces</b>: 1 piece seams at No. 13; 2 at No. 13 and No. 1; 4 also at No. 7 and No. 19; "
       "every piece has laps on both seams.<br>In this reducer a positive offset moves the small end "
       "outward past the vertical side, the opposite of the universal reducer.";
+  res.figData = TriFigure{std::move(m), std::move(L), count};
   return res;
 }
 

@@ -5,6 +5,7 @@
 #include "base/number_format.hpp"
 #include "catalog/component_registry.hpp"
 #include "catalog/field_builders.hpp"
+#include "catalog/output_builders.hpp"
 #include "catalog/square_to_round_figure.hpp"
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/square_to_round.hpp"
@@ -101,9 +102,10 @@ SqPieceSet piecesOf(const CalcInput& in, double x0, double x1, double W, double 
 void pieceOutputs(Result& res, const CalcInput& in, const SqPieceSet& set, const SqFlatLayout& flat) {
   const int count = static_cast<int>(set.pieces.size());
   res.cutGeo = flat.cutGeo;
+  res.cutPieces.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     res.cutPieces.push_back(
-        CutPiece{"piece-" + num(i + 1), "Piece " + num(i + 1), {flat.cutGeo[static_cast<size_t>(i)]}, 1});
+        cutPiece("piece-" + num(i + 1), "Piece " + num(i + 1), flat.cutGeo[static_cast<size_t>(i)]));
   res.key.push_back({"Pieces", "Total number of pieces", num(count) + " pcs", true, NU});
   const auto [w, h] = sqMaterialPerPiece(set);
   res.key.push_back({"Material per piece",
@@ -202,8 +204,8 @@ Result s1Run(const std::string&, const CalcInput& in) {
   const int n = countOf(in, S1_N);
   if (n != 20 && n != 36) return E("Invalid number of divisions", "Number of divisions must be 20 or 36.");
   const Sq2rModel m = calcSq2r({L, W, H, C, n});
-  const SqPieceSet set = piecesOf(in, -L / 2, L / 2, W, H, m.r, n, c);
-  const SqFlatLayout flat = sqPieceFlatGeometry(set);
+  SqPieceSet set = piecesOf(in, -L / 2, L / 2, W, H, m.r, n, c);
+  SqFlatLayout flat = sqPieceFlatGeometry(set);
 
   SqPlan plan;
   plan.con = m;
@@ -237,9 +239,10 @@ Result s1Run(const std::string&, const CalcInput& in) {
       pieceTip(in, set, c, cornerValue(res));
   const bool notch = cnc(in);
   res.figName = figNameOf(c.parts, notch);
-  res.figData = SqPiecesFigure{set, flat, notch, plan, c.asq, c.ard, c.lap, c.md, c.ma};
   res.fig2Name = "Top view (corner numbering)";
   res.fig2Data = Sq2rFigure{-L / 2, L / 2, W, m.r, 0, plan};
+  res.figData = SqPiecesFigure{
+      std::move(set), std::move(flat), notch, std::move(plan), c.asq, c.ard, c.lap, c.md, c.ma};
   return res;
 }
 
@@ -264,8 +267,8 @@ Result s2Run(const std::string&, const CalcInput& in) {
     return E("Outer offset too large",
              "The circle center is more than one radius outside the far short side. "
              "Check the outer offset and the rectangle length.");
-  const SqPieceSet set = piecesOf(in, -m.a, m.b, W, H, m.r, 36, c);
-  const SqFlatLayout flat = sqPieceFlatGeometry(set);
+  SqPieceSet set = piecesOf(in, -m.a, m.b, W, H, m.r, 36, c);
+  SqFlatLayout flat = sqPieceFlatGeometry(set);
   SqPlan plan;
   plan.eccentric = true;
   plan.off = m;
@@ -303,9 +306,10 @@ Result s2Run(const std::string&, const CalcInput& in) {
       pieceTip(in, set, c, cornerValue(res));
   const bool notch = cnc(in);
   res.figName = figNameOf(c.parts, notch);
-  res.figData = SqPiecesFigure{set, flat, notch, plan, c.asq, c.ard, c.lap, c.md, c.ma};
   res.fig2Name = "Top view (upper half numbered)";
   res.fig2Data = Sq2rFigure{-m.a, m.b, W, m.r, 0, plan};
+  res.figData = SqPiecesFigure{
+      std::move(set), std::move(flat), notch, std::move(plan), c.asq, c.ard, c.lap, c.md, c.ma};
   return res;
 }
 

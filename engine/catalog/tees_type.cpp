@@ -74,6 +74,8 @@ void stationOutputs(Result& r, const CalcInput& in, const TeePiece& pc,
   t.title = "Cutoff and tee cut height";
   t.head = {"Station", "Angle", "Cutoff", "Tee cut height"};
   t.open = true;
+  t.rows.reserve(pc.st.size());
+  r.list.reserve(r.list.size() + pc.st.size());
   for (size_t j = 0; j < pc.st.size(); ++j) {
     const auto& s = pc.st[j];
     const std::string angle = fmt(s.deg, 1) + "°", cut = fmtIn(in, s.cut), ht = fmtIn(in, s.ht);
@@ -87,8 +89,10 @@ void stationOutputs(Result& r, const CalcInput& in, const TeePiece& pc,
 
 void teeGeometry(Result& r, const TeePiece& pc, int n, const std::string& id, const std::string& label) {
   DrawPrim outline = teePieceFlatGeometry(pc, n);
-  r.cutGeo = {outline};
-  r.cutPieces = {CutPiece{id, label, {outline}, 1}};
+  CutPiece piece{id, label, {}, 1};
+  piece.geo.push_back(outline);
+  r.cutPieces.push_back(std::move(piece));
+  r.cutGeo.push_back(std::move(outline));
 }
 
 std::string cutoffTip(const CalcInput& in, double lap, bool lateral) {
@@ -148,7 +152,7 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
   TeeInput ti{Cm, Cb, n, std::nullopt};
   if (ecc) ti.e = e;
   const StationModel m = calcTee(ti);
-  const TeePiece pc = teePiece(m, Cb, L, lap);
+  TeePiece pc = teePiece(m, Cb, L, lap);
 
   const int last = static_cast<int>(m.st.size()) - 1;
   std::vector<std::string> labels;
@@ -188,9 +192,9 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
   stationOutputs(res, in, pc, labels);
   res.tip = cutoffTip(in, lap, false);
   res.figName = "Branch tee cutting · incl. trim values";
+  const TeeSurf surf = teeSurf(ecc ? "ecc" : "con", m, pc);
   res.figData = TeeFigure{
-      pc, teeSurf(ecc ? "ecc" : "con", m, pc), m.seq, m.pitch, labels, true, R, "Branch tee (cut piece)", "",
-      ""};
+      std::move(pc), surf, m.seq, m.pitch, std::move(labels), true, R, "Branch tee (cut piece)", "", ""};
   return res;
 }
 
@@ -214,7 +218,7 @@ Result t2Run(const std::string&, const CalcInput& in) {
                                                   "of the pipe used as a spacer when measuring the heights.");
   if (auto bad = lengthAndLapChecks(in, L, lap, Cb)) return *bad;
   const StationModel m = calcTeeUni({Cm, Cb, sp, cr, d});
-  const TeePiece pc = teePiece(m, Cb, L, lap);
+  TeePiece pc = teePiece(m, Cb, L, lap);
   std::vector<std::string> labels;
   for (int j = 0; j < static_cast<int>(m.st.size()); ++j) {
     std::string s = "Station " + num(j + 1);
@@ -260,11 +264,12 @@ Result t2Run(const std::string&, const CalcInput& in) {
          "crotch heights on the steel branch and enter the steel pipe diameter as the reference OD.";
   res.tip = tip;
   res.figName = "Branch tee cutting · incl. trim values";
-  res.figData = TeeFigure{pc,
-                          teeSurf("uni", m, pc),
+  const TeeSurf surf = teeSurf("uni", m, pc);
+  res.figData = TeeFigure{std::move(pc),
+                          surf,
                           m.seq,
                           m.pitch,
-                          labels,
+                          std::move(labels),
                           true,
                           m.headerRadius,
                           "Lateral tee branch (cut piece)",

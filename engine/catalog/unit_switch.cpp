@@ -86,7 +86,8 @@ UnitSwitch convertUnit(const Values& vals, Unit from, Unit next, FabMode fab) {
       if (v.is_string()) v = convertList(v.get<std::string>(), factor);
       continue;
     }
-    const double x = parseDim(v);
+    // A value typed with a mark of its own ("6 in" stored in mm) converts from what it says it is.
+    const double x = parseLength(v, from);
     if (std::isfinite(x)) v = convertedNumber(x, factor);
   }
   return r;

@@ -1,6 +1,7 @@
 #pragma once
 // The 3D preview's initial view, per category.
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace pf {
@@ -14,7 +15,9 @@ inline constexpr double VIEW_EL_MAX = 0.52;
 inline double openElevation(std::string_view cat) {
   return (cat == "valve" || cat == "sq" || cat == "head") ? 0.40 : 0.28;
 }
+// A non-finite elevation (a damaged snapshot, a bad drag value) falls back to the initial view.
 inline double clampElevation(double el) {
+  if (!std::isfinite(el)) return VIEW_EL;
   return std::clamp(el, VIEW_EL_MIN, VIEW_EL_MAX);
 }
 

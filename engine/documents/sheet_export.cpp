@@ -5,7 +5,6 @@
 #include "documents/sheet_manual_workflow.hpp"
 #include "drawing/render_figure.hpp"
 #include "drawing/sheet_drawing_adapter.hpp"
-#include "geometry/dxf_profile.hpp"
 #include "geometry/dxf_reader.hpp"
 #include "geometry/dxf_writer.hpp"
 
@@ -86,11 +85,9 @@ SheetFile exportSheet(const ExportSource& source, const SheetExportRequest& requ
   }
   if (request.format == "svg") {
     file.data = svgOf(sheet, automatic, request.svg);
-    const geo::DXFProfile profile(file.profile);
-    for (const auto& e : profile.filter(sheet.entities()))
-      file.counts[e.layer] += 1;
-    if (profile.includeText() && !sheet.annotations().empty())
-      file.counts["TEXT"] = static_cast<int>(sheet.annotations().size());
+    // One outline is one SVG path but many DXF entities: the summary counts what the DXF of the same
+    // drawing holds, so the two formats never state different numbers for one drawing.
+    file.counts = layerCounts(readBack(dxfOf(sheet, automatic, "mm")));
     file.extension = "svg";
     file.mime = "image/svg+xml";
     return file;
@@ -99,11 +96,11 @@ SheetFile exportSheet(const ExportSource& source, const SheetExportRequest& requ
 }
 
 DrawingSvg exportDrawing(ExportSource source) {
+  // Only the drawing is needed, drawn again for each stroke width; the file's summary counts are not.
   return [s = std::move(source)](double strokeWidth) {
-    SheetExportRequest request;
-    request.format = "svg";
-    request.svg.strokeWidth = strokeWidth;
-    return exportSheet(s, request).data;
+    geo::SvgOptions options;
+    options.strokeWidth = strokeWidth;
+    return svgOf(s.sheet, s.automatic, options);
   };
 }
 

@@ -45,8 +45,8 @@ struct SheetFile {
   std::string mime;
   std::string profile; // "manual" (every layer and the texts) or "auto" (CUT and BEND)
   std::string dxfUnit; // the units the DXF declares; empty for SVG
-  // Entities per layer (CUT … MARK, and TEXT when texts were written): of the DXF as it reads back, of
-  // the SVG as its profile keeps them.
+  // Entities per layer (CUT … MARK, and TEXT when texts were written), as the DXF of the drawing reads
+  // back: for an SVG, the DXF the same drawing would give.
   std::map<std::string, int> counts;
 };
 

@@ -44,33 +44,49 @@ bool isNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
 }
 
+// Token references as they appear: var(--name) or var(--name, fallback), up to the closing parenthesis.
+struct TokenRef {
+  size_t at, end; // the whole reference
+  std::string name;
+  std::optional<std::string> fallback;
+};
+
+std::optional<TokenRef> nextTokenRef(const std::string& svg, size_t from) {
+  size_t at = svg.find("var(--", from);
+  if (at == std::string::npos) return std::nullopt;
+  size_t nameStart = at + 6, j = nameStart;
+  while (j < svg.size() && isNameChar(svg[j]))
+    ++j;
+  // The reference ends at its closing parenthesis; a fallback inside may hold parentheses of its own.
+  size_t k = j;
+  int depth = 1;
+  while (k < svg.size() && depth > 0) {
+    if (svg[k] == '(') ++depth;
+    if (svg[k] == ')') --depth;
+    ++k;
+  }
+  TokenRef r{at, depth == 0 ? k : std::string::npos, svg.substr(nameStart, j - nameStart), std::nullopt};
+  if (depth == 0 && j < svg.size() && svg[j] == ',') {
+    std::string f = svg.substr(j + 1, k - 1 - (j + 1));
+    size_t a = f.find_first_not_of(' '), b = f.find_last_not_of(' ');
+    if (a != std::string::npos) r.fallback = f.substr(a, b - a + 1);
+  }
+  return r;
+}
+
 std::string substituteTokens(const std::string& svg) {
   std::string out;
   out.reserve(svg.size());
   size_t i = 0;
-  while (i < svg.size()) {
-    size_t at = svg.find("var(--", i);
-    if (at == std::string::npos) break;
-    out.append(svg, i, at - i);
-    size_t nameStart = at + 6, j = nameStart;
-    while (j < svg.size() && isNameChar(svg[j]))
-      ++j;
-    std::string name = svg.substr(nameStart, j - nameStart);
-    // The reference ends at its closing parenthesis; a fallback inside may hold parentheses of its own.
-    size_t k = j;
-    int depth = 1;
-    while (k < svg.size() && depth > 0) {
-      if (svg[k] == '(') ++depth;
-      if (svg[k] == ')') --depth;
-      ++k;
-    }
-    auto it = SVGC.find(name);
-    if (depth == 0 && it != SVGC.end()) {
+  while (auto ref = nextTokenRef(svg, i)) {
+    out.append(svg, i, ref->at - i);
+    auto it = SVGC.find(ref->name);
+    if (ref->end != std::string::npos && it != SVGC.end()) {
       out += it->second;
-      i = k;
+      i = ref->end;
     } else {
-      out.append(svg, at, nameStart - at);
-      i = nameStart;
+      out.append(svg, ref->at, 6);
+      i = ref->at + 6;
     }
   }
   out.append(svg, i, std::string::npos);
@@ -144,6 +160,26 @@ std::string svgExport(const std::string& svg, double pxW, double pxH) {
     if (a.name != "width" && a.name != "height") tag += " " + s.substr(a.begin, a.end - a.begin);
   tag += " width=\"" + pixelText(pxW) + "\" height=\"" + pixelText(pxH) + "\"";
   return s.substr(0, tagBegin) + tag + s.substr(tagEnd);
+}
+
+// The page's light ink: the one colour token the figures use that printed documents have no value for.
+const std::map<std::string, std::string> FILE_TOKENS = {{"ink", "#14202E"}};
+
+std::string svgForFile(const std::string& svg, double pxW, double pxH) {
+  const std::string printed = svgExport(svg, pxW, pxH);
+  std::string out;
+  out.reserve(printed.size());
+  size_t i = 0;
+  while (auto ref = nextTokenRef(printed, i)) {
+    if (ref->end == std::string::npos) break;
+    out.append(printed, i, ref->at - i);
+    auto it = FILE_TOKENS.find(ref->name);
+    // Whatever no table knows takes its own fallback, else the text colour every renderer has.
+    out += it != FILE_TOKENS.end() ? it->second : ref->fallback.value_or("currentColor");
+    i = ref->end;
+  }
+  out.append(printed, i, std::string::npos);
+  return out;
 }
 
 std::optional<ViewBox> svgViewBox(const std::string& svg) {

@@ -18,6 +18,10 @@ extern const std::map<std::string, std::string> SVGC;
 // are), and the root's width and height set to the given pixel size (rounded).
 std::string svgExport(const std::string& svg, double pxW, double pxH);
 
+// svgExport for a file that stands on its own: every token is resolved, including those SVGC leaves (the
+// page's ink, then any token's own fallback, then currentColor), so no colour depends on a style sheet.
+std::string svgForFile(const std::string& svg, double pxW, double pxH);
+
 struct ViewBox {
   double x = 0, y = 0, w = 0, h = 0;
 };

@@ -36,8 +36,9 @@ struct Drawing {
 
 Drawing drawingOf(const DrawingSvg& svg) {
   if (!svg) throw UserError("Invalid flat pattern geometry for work order");
+  // There is a drawing, but not one that can be read: that is a rendering failure, not missing geometry.
   auto box = svgViewBox(svg(0.2));
-  if (!box) throw UserError("Invalid flat pattern geometry for work order");
+  if (!box) throw UserError("Failed to rasterize drawing");
   return {svg, *box};
 }
 

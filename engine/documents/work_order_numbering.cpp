@@ -39,11 +39,12 @@ std::string workOrderDay(int year, int month, int day) {
 
 std::string nextNumber(const WorkOrderNumbering& state, const std::string& today) {
   WorkOrderNumbering s = ofToday(state, today);
-  int seq = std::min(std::max(s.n, 0) + 1, 999);
+  // Past 999 the sequence takes a fourth digit rather than proposing a number the day has already used.
+  int seq = std::min(std::max(s.n, 0), WO_SEQUENCE_MAX - 1) + 1;
   auto isUsed = [&](int q) {
     return std::find(s.used.begin(), s.used.end(), numberOf(today, q)) != s.used.end();
   };
-  while (seq < 999 && isUsed(seq))
+  while (seq < WO_SEQUENCE_MAX && isUsed(seq))
     ++seq;
   return numberOf(today, seq);
 }
@@ -55,9 +56,14 @@ WorkOrderNumbering commitNumber(const WorkOrderNumbering& state, const std::stri
   if (std::find(s.used.begin(), s.used.end(), no) == s.used.end()) s.used.push_back(no);
   if (s.used.size() > WO_USED_LIMIT) s.used.erase(s.used.begin(), s.used.end() - WO_USED_LIMIT);
   // Only a number of today's own form moves the sequence; anything typed otherwise is just remembered.
-  bool ours = no.size() == 13 && no.compare(0, 3, "CV-") == 0 && allDigits(no, 3, 6) && no[9] == '-' &&
-              allDigits(no, 10, 3) && no.compare(3, 6, today) == 0;
-  if (ours) s.n = std::max(s.n, std::stoi(no.substr(10, 3)));
+  // The sequence is read only from its own printed form, so "CV-261230-0050" is just a typed number.
+  const size_t digits = no.size() > 10 ? no.size() - 10 : 0;
+  bool ours = (digits == 3 || digits == 4) && no.compare(0, 3, "CV-") == 0 && allDigits(no, 3, 6) &&
+              no[9] == '-' && allDigits(no, 10, digits) && no.compare(3, 6, today) == 0;
+  if (ours) {
+    const int seq = std::stoi(no.substr(10));
+    if (numberOf(today, seq) == no) s.n = std::max(s.n, seq);
+  }
   return s;
 }
 
@@ -79,7 +85,8 @@ WorkOrderNumbering workOrderNumberingFromJson(const Json& j) {
     s.d = j["d"].get<std::string>();
   }
   if (j.contains("n")) {
-    if (!j["n"].is_number_integer() || j["n"].get<long long>() < 0 || j["n"].get<long long>() > 999)
+    if (!j["n"].is_number_integer() || j["n"].get<long long>() < 0 ||
+        j["n"].get<long long>() > WO_SEQUENCE_MAX)
       throw UserError(bad);
     s.n = j["n"].get<int>();
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Work order numbers "CV-YYMMDD-NNN": the day's running sequence, with numbers typed by the user remembered
-// so that a proposal never repeats one. Pure functions over the state kept in the application state (`wo`).
+// Work order numbers "CV-YYMMDD-NNN" (a fourth digit past 999): the day's running sequence, with numbers
+// typed by the user remembered so that a proposal never repeats one. Pure functions over the state kept in
+// the application state (`wo`).
 #include "base/json.hpp"
 
 #include <string>
@@ -15,6 +16,8 @@ struct WorkOrderNumbering {
 };
 
 inline constexpr size_t WO_USED_LIMIT = 300;
+// The day's sequence runs to four digits: "CV-YYMMDD-NNN", then "CV-YYMMDD-1000" on.
+inline constexpr int WO_SEQUENCE_MAX = 9999;
 
 // Today's key from a local calendar date: two-digit year, month, day.
 std::string workOrderDay(int year, int month, int day);

@@ -161,8 +161,7 @@ VariantPage centrePage(const StadiumSeq& q, const std::vector<double>& hi, const
 }
 
 VariantPage measured(VariantPage p) {
-  const StripOutline flat = profileFlatGeometry(p.profile);
-  p.cutWidth = flat.right - flat.left;
+  p.cutWidth = profileCutWidth(p.profile);
   return p;
 }
 

@@ -45,6 +45,7 @@ std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const 
   for (size_t s = 0; s + 1 < stops.size(); ++s) {
     const size_t a = stops[s], b = stops[s + 1];
     std::vector<P2> pts;
+    pts.reserve(2 * (b - a) + 6);
     if (a == 0) pts.push_back({left, lapWrapValue(topY, xs, left)});
     for (size_t k = a; k <= b; ++k)
       pts.push_back({xs[k], topY[k]});
@@ -108,6 +109,10 @@ StripOutline profileFlatGeometry(const ProfileRecord& p) {
     out.bends.push_back({{L, topY.back()}, {L, botY.back()}});
   }
   return out;
+}
+
+double profileCutWidth(const ProfileRecord& profile) {
+  return (profile.pos.empty() ? 0 : profile.pos.back()) + 2 * std::max(0.0, profile.endLap);
 }
 
 std::vector<DrawPrim> profileCutPrims(const ProfileRecord& profile) {

@@ -49,6 +49,8 @@ std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const 
 // Throws pf::UserError when the record cannot describe a strip (sizes disagree, a station index is out of
 // range, a value is not finite).
 StripOutline profileFlatGeometry(const ProfileRecord& profile);
+// right - left of its cut outline, laps included, without drawing the outline.
+double profileCutWidth(const ProfileRecord& profile);
 // Its cut outlines as closed cut primitives.
 std::vector<DrawPrim> profileCutPrims(const ProfileRecord& profile);
 

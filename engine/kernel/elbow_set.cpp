@@ -30,10 +30,13 @@ double minOf(const std::vector<double>& v) {
 ElbowSet elbowSet(const ElbowSetInput& in) {
   if (!std::isfinite(in.gap) || in.gap < 0)
     throw UserError("Nesting gap between gores in the set must be a non-negative number");
+  if (in.P < 1 || in.n < 4 || in.n % 4 != 0)
+    throw UserError("A gore set needs at least one gore and a division count that is a multiple of 4.");
   const int n = in.n;
   const std::vector<int> seq = elbowSeq(n, in.seamPos);
   const auto at = [&](const std::vector<double>& values, int shift) {
     std::vector<double> out;
+    out.reserve(static_cast<size_t>(n) + 1);
     for (int k = 0; k <= n; ++k)
       out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>((k + shift) % n)])));
     return out;
@@ -41,10 +44,12 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
   ElbowSet s;
   s.seamPos = in.seamPos;
   s.pageGap = in.gap;
+  s.xs.reserve(static_cast<size_t>(n) + 1);
   for (int k = 0; k <= n; ++k)
     s.xs.push_back(k * in.pitch);
   s.W = n * in.pitch;
   const std::vector<double> straight(static_cast<size_t>(n) + 1, in.edge);
+  s.pages.reserve(static_cast<size_t>(std::max(0, in.P)));
   for (int i = 0; i < in.P; ++i) {
     ElbowSetPage p;
     p.i = i;
@@ -57,10 +62,12 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     s.pages.push_back(std::move(p));
   }
   for (size_t i = 0; i + 1 < s.pages.size(); ++i) {
-    std::vector<double> sum;
-    for (size_t k = 0; k <= static_cast<size_t>(n); ++k)
-      sum.push_back(s.pages[i].T[k] + s.pages[i + 1].B[k]);
-    const double hi = maxOf(sum), lo = minOf(sum);
+    double hi = -INFINITY, lo = INFINITY;
+    for (size_t k = 0; k <= static_cast<size_t>(n); ++k) {
+      const double sum = s.pages[i].T[k] + s.pages[i + 1].B[k];
+      hi = std::max(hi, sum);
+      lo = std::min(lo, sum);
+    }
     ElbowJoint j;
     j.gap = in.gap;
     j.shared = in.gap == 0 && hi - lo <= 1e-9 * std::max(1.0, hi);
@@ -69,6 +76,8 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     s.pages[i + 1].c = s.pages[i].c + hi + in.gap;
   }
   for (auto& p : s.pages) {
+    p.top.reserve(static_cast<size_t>(n) + 1);
+    p.bot.reserve(static_cast<size_t>(n) + 1);
     for (size_t k = 0; k <= static_cast<size_t>(n); ++k) {
       p.top.push_back(p.c + p.T[k]);
       p.bot.push_back(p.c - p.B[k]);
@@ -77,11 +86,14 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
   s.y0 = minOf(s.pages.front().bot);
   s.y1 = maxOf(s.pages.back().top);
   s.len = s.y1 - s.y0;
+  s.measurements.reserve(s.pages.size());
   for (const auto& p : s.pages) {
-    std::vector<double> h;
-    for (size_t k = 0; k < p.top.size(); ++k)
-      h.push_back(p.top[k] - p.bot[k]);
-    s.measurements.push_back({p.name, p.seamPos, p.ph != 0, maxOf(h), minOf(h), minOf(p.bot) - s.y0});
+    double hMax = -INFINITY, hMin = INFINITY;
+    for (size_t k = 0; k < p.top.size(); ++k) {
+      hMax = std::max(hMax, p.top[k] - p.bot[k]);
+      hMin = std::min(hMin, p.top[k] - p.bot[k]);
+    }
+    s.measurements.push_back({p.name, p.seamPos, p.ph != 0, hMax, hMin, minOf(p.bot) - s.y0});
   }
   return s;
 }
@@ -90,6 +102,7 @@ namespace {
 
 std::vector<double> drawn(const std::vector<double>& v, double y0) {
   std::vector<double> out;
+  out.reserve(v.size());
   for (double d : v)
     out.push_back(-(d - y0));
   return out;

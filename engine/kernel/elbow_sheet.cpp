@@ -10,8 +10,7 @@ ElbowSheet elbowSheetPattern(const ElbowSheetInput& in) {
   out.profile.idx = m.seq;
   out.profile.hi = in.half;
   out.profile.endLap = in.seam;
-  const StripOutline flat = profileFlatGeometry(out.profile);
-  out.cutWidth = flat.right - flat.left;
+  out.cutWidth = profileCutWidth(out.profile);
 
   const ElbowSetInput s{in.top,    in.bot,  m.n, in.P, m.pitch, in.edge, in.whole ? in.gap : 0,
                         m.seamPos, in.names};

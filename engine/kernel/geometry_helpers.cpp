@@ -60,6 +60,15 @@ std::vector<P2> cutPolyline(const std::vector<P2>& pts, bool closed) {
   return out;
 }
 
+std::vector<P2> cutPolyline(std::vector<P2>&& pts, bool closed) {
+  size_t kept = 0;
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (kept == 0 || !near(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
+  pts.resize(kept);
+  if (closed && pts.size() > 1 && near(pts.back(), pts.front())) pts.pop_back();
+  return std::move(pts);
+}
+
 P2 placeTri(P2 p1, P2 p2, double l1, double l2, std::optional<P2> prev) {
   const double dx = p2.x - p1.x, dy = p2.y - p1.y;
   double d = std::hypot(dx, dy);

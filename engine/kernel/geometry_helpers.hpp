@@ -37,6 +37,8 @@ BBox bboxOf(const std::vector<P2>& pts);
 std::vector<P2> dedupe(const std::vector<P2>& pts);
 // dedupe, and for a closed polyline also drops a last point that repeats the first.
 std::vector<P2> cutPolyline(const std::vector<P2>& pts, bool closed);
+// The same in place, for a list that is not needed afterwards.
+std::vector<P2> cutPolyline(std::vector<P2>&& pts, bool closed);
 
 // The point at distance l1 from p1 and l2 from p2, on the left of p1->p2, or when prev is given (and not on
 // the base line), on the other side than prev, so a triangulated development never folds back.

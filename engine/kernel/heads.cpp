@@ -118,21 +118,23 @@ int headHoleCount(const HeadCut& c) {
 
 namespace {
 
-DrawPrim circlePrim(double cx, double cy, double r, int points) {
+// The unit circle's points, counter-clockwise from angle 0, for drawing circles of `points` points.
+std::vector<P2> unitCircle(int points) {
+  std::vector<P2> out;
+  out.reserve(static_cast<size_t>(points));
+  for (int i = 0; i < points; ++i)
+    out.push_back({std::cos(2 * PI * i / points), std::sin(2 * PI * i / points)});
+  return out;
+}
+
+DrawPrim circlePrim(double cx, double cy, double r, const std::vector<P2>& unit) {
   DrawPrim g;
   g.layer = LayerKey::Cut;
   g.closed = true;
   g.circ = Circ{cx, cy, r};
-  // One step turned over and over: a gore carries dozens of holes, each with its polygon.
-  const double c = std::cos(2 * PI / points), s = std::sin(2 * PI / points);
-  g.points.reserve(static_cast<size_t>(points));
-  double ux = 1, uy = 0;
-  for (int i = 0; i < points; ++i) {
-    g.points.push_back({cx + r * ux, cy + r * uy});
-    const double nx = ux * c - uy * s;
-    uy = ux * s + uy * c;
-    ux = nx;
-  }
+  g.points.reserve(unit.size());
+  for (const P2& u : unit)
+    g.points.push_back({cx + r * u.x, cy + r * u.y});
   return g;
 }
 
@@ -140,9 +142,11 @@ DrawPrim circlePrim(double cx, double cy, double r, int points) {
 
 std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, HeadFlatOptions o) {
   std::vector<DrawPrim> out;
+  out.reserve(o.cutView && o.holes ? 1 + 2 * c.holes.size() : 2);
   DrawPrim outline;
   outline.layer = LayerKey::Cut;
   outline.closed = true;
+  outline.points.reserve(2 * m.fromS.size() + 2);
   if (!o.cutView) {
     for (size_t i = 0; i < m.fromS.size(); ++i)
       outline.points.push_back({m.fromS[i], -m.w[i]});
@@ -161,21 +165,23 @@ std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, Hea
   for (const P2& p : c.outline)
     outline.points.push_back({p.x - c.cut, p.y});
   out.push_back(std::move(outline));
+  // A gore carries dozens of holes: their polygon is set out once.
+  const std::vector<P2> unit = o.holes && !c.holes.empty() ? unitCircle(25) : std::vector<P2>{};
   if (o.holes)
     for (const auto& h : c.holes) {
       const double x = h.x - c.cut, r = c.hd / 2;
       if (h.mid) {
-        out.push_back(circlePrim(x, 0, r, 25));
+        out.push_back(circlePrim(x, 0, r, unit));
       } else {
-        out.push_back(circlePrim(x, -h.y, r, 25));
-        out.push_back(circlePrim(x, h.y, r, 25));
+        out.push_back(circlePrim(x, -h.y, r, unit));
+        out.push_back(circlePrim(x, h.y, r, unit));
       }
     }
   return out;
 }
 
 DrawPrim circleBlank(double R) {
-  return circlePrim(0, 0, R, 73);
+  return circlePrim(0, 0, R, unitCircle(73));
 }
 
 } // namespace pf

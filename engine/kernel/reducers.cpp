@@ -108,15 +108,16 @@ DevPoint reducerAtPhi(const ReducerModel& m, double phi) {
   const double A = m.totalAngle;
   if (A > 0 && (phi < 0 || phi > A)) phi -= A * std::floor(phi / A);
   const auto& d = m.dev;
-  for (size_t k = 0; k + 1 < d.size(); ++k) {
-    if (d[k + 1].phi >= phi - 1e-12) {
-      double w = d[k + 1].phi - d[k].phi;
-      if (w == 0) w = 1;
-      const double q = (phi - d[k].phi) / w;
-      return {phi, d[k].Lb + (d[k + 1].Lb - d[k].Lb) * q, d[k].Ls + (d[k + 1].Ls - d[k].Ls) * q};
-    }
-  }
-  return {phi, d.back().Lb, d.back().Ls};
+  // The first development point at or past phi (the points ascend); the span before it holds phi.
+  const auto at = d.size() < 2 ? d.end()
+                               : std::lower_bound(d.begin() + 1, d.end(), phi - 1e-12,
+                                                  [](const DevPoint& p, double v) { return p.phi < v; });
+  if (at == d.end()) return {phi, d.back().Lb, d.back().Ls};
+  const size_t k = static_cast<size_t>(at - d.begin()) - 1;
+  double w = d[k + 1].phi - d[k].phi;
+  if (w == 0) w = 1;
+  const double q = (phi - d[k].phi) / w;
+  return {phi, d[k].Lb + (d[k + 1].Lb - d[k].Lb) * q, d[k].Ls + (d[k + 1].Ls - d[k].Ls) * q};
 }
 
 DevPoint reducerDevAt(const ReducerModel& m, double t) {

@@ -25,12 +25,18 @@ double angleAt(P2 p) {
   return std::atan2(p.y, p.x);
 }
 
-// Whether outline point p lies on the circle of radius rho about the apex (the drawing's origin); the
-// directions are carried from column to column to within 1e-12 radians.
-bool onCircle(P2 p, double rho) {
-  const double tol = 1e-9 * std::max(1.0, rho);
-  return rho > KERNEL_EPS && std::fabs(p.x * p.x + p.y * p.y - rho * rho) <= 2 * rho * tol;
-}
+// Which of the circles of radius hi (1) and lo (2) about the apex (the drawing's origin) a point lies on, or
+// 0; the directions are carried from column to column to within 1e-12 radians.
+struct CircleTest {
+  double hi2, hiTol, lo2, loTol;
+  CircleTest(double hi, double lo)
+      : hi2(hi * hi), hiTol(2e-9 * hi * std::max(1.0, hi)), lo2(lo * lo),
+        loTol(lo > KERNEL_EPS ? 2e-9 * lo * std::max(1.0, lo) : -1) {}
+  char of(P2 p) const {
+    const double r2 = p.x * p.x + p.y * p.y;
+    return std::fabs(r2 - hi2) <= hiTol ? 1 : std::fabs(r2 - lo2) <= loTol ? 2 : 0;
+  }
+};
 
 // The runs of the closed outline on the circles of radius hi and lo about the apex, as arc spans. A run that
 // would wrap past the outline's last point has the outline turned to start where the large-end run starts,
@@ -38,9 +44,10 @@ bool onCircle(P2 p, double rho) {
 std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
   const size_t n = pts.size();
   if (n < 3) return {};
+  const CircleTest test(hi, lo);
   std::vector<char> circle(n);
   for (size_t i = 0; i < n; ++i)
-    circle[i] = onCircle(pts[i], hi) ? 1 : onCircle(pts[i], lo) ? 2 : 0;
+    circle[i] = test.of(pts[i]);
   if (circle[0] != 0 && circle[0] == circle[n - 1]) {
     size_t start = 0;
     for (size_t i = 0; i < n; ++i)

@@ -153,14 +153,16 @@ Built buildSurface(const SqPiecesInput& in) {
   const double step = 360.0 / in.n;
   const int sub = std::max(1, static_cast<int>(std::ceil(160.0 / in.n)));
   std::vector<double> angles;
+  angles.reserve(static_cast<size_t>(in.n * sub) + 4);
   for (int k = 0; k < in.n * sub; ++k)
     angles.push_back(step * k / sub);
-  if (in.parts == 8)
+  if (in.parts == 8) {
     for (double extra : {45.0, 135.0, 225.0, 315.0})
       if (std::none_of(angles.begin(), angles.end(),
                        [extra](double a) { return std::fabs(a - extra) < 1e-9; }))
         angles.push_back(extra);
-  std::sort(angles.begin(), angles.end());
+    std::sort(angles.begin(), angles.end()); // the subdivisions themselves ascend
+  }
   const auto roundPoint = [&](double phi) {
     const double k = phi / step;
     SqVertex v{{in.r * sind(phi), in.r * cosd(phi), in.H}, 'C'};
@@ -212,8 +214,7 @@ std::pair<int, int> edgeKey(int a, int b) {
 std::pair<int, int> shared(const Tri& a, const Tri& b) {
   int s[2] = {-1, -1}, k = 0;
   for (int u : a)
-    for (int v : b)
-      if (u == v && k < 2) s[k++] = u;
+    if ((u == b[0] || u == b[1] || u == b[2]) && k < 2) s[k++] = u;
   return {s[0], s[1]};
 }
 
@@ -273,6 +274,8 @@ void develop(SqPiece& pc, const std::vector<SqVertex>& V, int s0, int s1, const 
   std::vector<int>& ids = pc.ids;
   std::vector<P2>& fp = pc.fp;
   pc.slot.assign(V.size(), -1);
+  ids.reserve(pc.tl.size() + 2);
+  fp.reserve(pc.tl.size() + 2);
   const auto at = [&](int v) { return pc.flat(v); };
   const auto placed = [&](int v) { return pc.slot[static_cast<size_t>(v)] >= 0; };
   const auto put = [&](int v, P2 p) {
@@ -378,6 +381,7 @@ double orientationOf(const std::vector<P2>& pts) {
 
 void netAndEdges(SqPiece& pc, const SqPiecesInput& in, size_t vertices) {
   const EdgeOwners owners(pc, vertices);
+  pc.net.reserve(pc.sq.size() + pc.ci.size());
   pc.net = pc.sq;
   pc.net.insert(pc.net.end(), pc.ci.rbegin(), pc.ci.rend());
   for (int v : pc.net)
@@ -385,6 +389,7 @@ void netAndEdges(SqPiece& pc, const SqPiecesInput& in, size_t vertices) {
   const int N = static_cast<int>(pc.net.size());
   const int Ns = static_cast<int>(pc.sq.size());
   const double o = orientationOf(pc.netPts);
+  pc.E.reserve(static_cast<size_t>(N));
   for (int i = 0; i < N; ++i) {
     SqEdge e;
     e.a = i;
@@ -438,6 +443,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
       pc.outline.push_back({a2, e2.tri});
     }
   }
+  pc.quads.reserve(pc.E.size());
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
     const P2 a = pc.netPts[static_cast<size_t>(e.a)], b = pc.netPts[static_cast<size_t>(e.b)];
@@ -585,12 +591,12 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
   if (in.n < 4 || in.n % 4 != 0) throw UserError("The number of divisions must be a multiple of 4.");
   if (in.parts != 1 && in.parts != 2 && in.parts != 4 && in.parts != 8)
     throw UserError("Number of pieces must be 1, 2, 4 or 8.");
-  const Built b = buildSurface(in);
+  Built b = buildSurface(in);
   SqPieceSet set;
   set.in = in;
-  set.V = b.V;
   set.sqBox = std::max(in.x1 - in.x0, in.W);
-  const auto groups = groupPieces(b, in.parts);
+  auto groups = groupPieces(b, in.parts);
+  set.pieces.reserve(groups.size());
   const P3 cen{(in.x0 + in.x1) / 4, 0, in.H / 2};
   for (size_t g = 0; g < groups.size(); ++g) {
     SqPiece pc;
@@ -614,6 +620,7 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
     handLines(pc, b.V);
     set.pieces.push_back(std::move(pc));
   }
+  set.V = std::move(b.V);
   return set;
 }
 

@@ -222,24 +222,33 @@ TeePiece miterPiece(const StationModel& model, double C, double L) {
 }
 
 DrawPrim teePieceFlatGeometry(const TeePiece& piece, int n) {
-  std::vector<double> xs;
-  const double lap = piece.lap;
-  if (lap > 0)
-    for (int i = 0; i <= 3; ++i)
-      xs.push_back(-lap + lap * i / 4);
-  for (int i = 0; i <= 8 * n; ++i)
-    xs.push_back(piece.C * i / (8 * n));
-  if (lap > 0)
-    for (int i = 1; i <= 4; ++i)
-      xs.push_back(piece.C + lap * i / 4);
+  const double lap = piece.lap, C = piece.C;
+  const int m = 8 * n;
+  const int laps = lap > 0 ? 4 : 0;
   std::vector<P2> pts;
-  pts.reserve(xs.size() + 2);
-  pts.push_back({xs.front(), 0});
-  pts.push_back({xs.back(), 0});
-  for (auto it = xs.rbegin(); it != xs.rend(); ++it)
-    pts.push_back({*it, -piece.ht(*it)});
+  pts.reserve(static_cast<size_t>(m + 1 + 2 * laps + 2));
+  pts.push_back({laps ? -lap : 0.0, 0});
+  pts.push_back({laps ? C + lap * 4 / 4 : C * m / m, 0});
+  // The cut curve from the far end back: the lap beyond C, the strip, the lap before 0.
+  for (int i = laps; i >= 1; --i) {
+    const double x = C + lap * i / 4;
+    pts.push_back({x, -piece.ht(x)});
+  }
+  // Every cut curve is even in the development angle (it depends on cos psi and sin^2 psi), so the second
+  // half of the strip mirrors the first and each height is worked out once.
+  const size_t first = pts.size();
+  pts.resize(first + static_cast<size_t>(m) + 1);
+  for (int i = 0; 2 * i <= m; ++i) {
+    const double x = C * i / m, h = -piece.ht(x);
+    pts[first + static_cast<size_t>(m - i)] = {x, h};
+    if (2 * i != m) pts[first + static_cast<size_t>(i)] = {C * (m - i) / m, h};
+  }
+  for (int i = 3; i >= 0 && laps; --i) {
+    const double x = -lap + lap * i / 4;
+    pts.push_back({x, -piece.ht(x)});
+  }
   // A pipe with no straight length ends its cut curve on the bottom corners; drop the repeated points.
-  return DrawPrim{LayerKey::Cut, true, cutPolyline(pts, true), {}, {}};
+  return DrawPrim{LayerKey::Cut, true, cutPolyline(std::move(pts), true), {}, {}};
 }
 
 P3 TeeSurf::at(double psi, double y) const {

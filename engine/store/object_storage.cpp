@@ -93,6 +93,24 @@ void ObjectStorage::mirrorSnapshot(const Json& snapshot) {
   mirrorList(tpl != snapshot.end() ? *tpl : EMPTY, "templates", "template", queue);
 }
 
+// An item without an id is stored under a random one the first time; every later mirror finds that copy by
+// its content, so saving the same item again neither adds a copy nor queues another upload.
+std::optional<std::string> ObjectStorage::idGivenBefore(const std::map<std::string, Mirrored>& stored,
+                                                        const Json& item) {
+  Json content = publicForm(item);
+  content.erase("id");
+  content.erase("sync_conflict");
+  for (const auto& [id, m] : stored) {
+    Json doc = Json::parse(m.docText, nullptr, false);
+    if (!doc.is_object()) continue;
+    Json other = publicForm(doc);
+    other.erase("id");
+    other.erase("sync_conflict");
+    if (other == content) return id;
+  }
+  return std::nullopt;
+}
+
 void ObjectStorage::mirrorList(const Json& list, const std::string& table, const std::string& kind,
                                bool queue) {
   if (!list.is_array()) return;
@@ -118,7 +136,7 @@ void ObjectStorage::mirrorList(const Json& list, const std::string& table, const
     for (const auto& item : list) {
       if (!item.is_object()) continue;
       std::string id = item.contains("id") ? idText(item["id"]) : std::string();
-      if (id.empty()) id = randomUuid();
+      if (id.empty()) id = idGivenBefore(stored, item).value_or(randomUuid());
       auto old = stored.find(id);
       if (old != stored.end() && old->second.item == item) continue; // mirrored as it is, nothing changed
       // A sync moved this id to a conflict copy; a snapshot saved before the lists were refreshed still

@@ -91,6 +91,8 @@ private:
     bool conflict = false;
   };
   std::map<std::string, std::map<std::string, Mirrored>> mirrored_;
+  static std::optional<std::string> idGivenBefore(const std::map<std::string, Mirrored>& stored,
+                                                  const Json& item);
 
   Database& db_;
   Clock clock_;

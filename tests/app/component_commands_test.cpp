@@ -3,6 +3,7 @@
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "catalog/component_registry.hpp"
+#include "drawing/shown_drawings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,31 @@ TEST_F(PageCommands, TypedValuesTravelWithTheRefreshAndReportTheirProblem) {
             "The typed value of t1_Cm must be text.");
 }
 
+TEST_F(PageCommands, ATypedConfigurationIsRefusedAsComponentModeRefusesIt) {
+  const std::string sentence = "\"zzz\" is not a configuration of " +
+                               call("component.open", {{"key", "t1"}})["name"].get<std::string>() + ".";
+  EXPECT_EQ(refused("component.mode", {{"key", "t1"}, {"mode", "zzz"}}), sentence);
+  EXPECT_EQ(refused("component.set", {{"key", "t1"}, {"id", "t1_mode"}, {"value", "zzz"}}), sentence);
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"set", {{"t1_L", "7"}, {"t1_mode", "zzz"}}}}),
+            sentence);
+  EXPECT_EQ(app_->state().vals.count("t1_mode"), 0u);
+  EXPECT_EQ(app_->state().vals.count("t1_L"), 0u) << "a refused refresh stores none of its values";
+  call("component.set", {{"key", "t1"}, {"id", "t1_mode"}, {"value", "ecc"}});
+  EXPECT_EQ(app_->state().vals.at("t1_mode"), "ecc");
+}
+
+TEST_F(PageCommands, TheDrawingsThePageShowsKeepTheirHotSpotsThroughAnyNumberOfRedraws) {
+  const std::string shown = call("component.open", {{"key", "t1"}})["result"]["figs"]["main"]["id"];
+  call("figure.shown", {{"ids", {shown}}});
+  std::string last;
+  for (int i = 0; i < 300; ++i)
+    last = call("component.figure", {{"key", "t1"}, {"which", "main"}})["id"];
+  EXPECT_TRUE(app_->shownDrawings().get(shown)) << "a drawing still on the page is never evicted";
+  EXPECT_TRUE(app_->shownDrawings().get(last));
+  EXPECT_LE(app_->shownDrawings().size(), drawing::ShownDrawings::LIMIT);
+  EXPECT_EQ(refused("figure.shown", {{"ids", {1, 2}}}), "figure.shown takes the drawing ids as texts.");
+}
+
 TEST_F(PageCommands, ViewAnglesStayWithinTheElevationLimits) {
   struct Case {
     double el, expected;
@@ -181,6 +207,9 @@ TEST_F(PageCommands, TriangleKeepsTheThreeLatestValues) {
   call("component.set", {{"key", "v7"}, {"id", "v7_B"}, {"value", "4"}});
   Json r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_C", "5"}}}});
   EXPECT_EQ(r["cleared"], Json::array());
+  // The solved angles for the empty fields, shown but not stored.
+  EXPECT_EQ(r["triShown"], (Json{{"v7_E", "36.87"}, {"v7_F", "53.13"}, {"v7_G", "90.00"}}));
+  EXPECT_FALSE(app_->state().vals.contains("v7_E"));
   r = call("component.refresh", {{"key", "v7"}, {"set", {{"v7_E", "30"}}}});
   EXPECT_EQ(r["cleared"], Json::array({"v7_A"}));
   EXPECT_FALSE(app_->state().vals.contains("v7_A"));

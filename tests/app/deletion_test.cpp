@@ -173,6 +173,27 @@ TEST_F(DeletionTest, AGaugePresetSetsOrCreatesTheProjectMachine) {
   EXPECT_FALSE(app.applyGaugePreset("7").ok);
 }
 
+TEST_F(DeletionTest, AGaugePresetLeavesTheChosenMaterialAlone) {
+  struct Case {
+    std::string material;        // the project material before the preset
+    std::string machineMaterial; // the current machine's, or "" for none
+  };
+  const std::vector<Case> cases{{"", ""}, {"", "aluminum"}, {"304", "galvanized"}, {"aluminum", ""}};
+  for (const auto& c : cases) {
+    app.state().machine.reset();
+    if (!c.machineMaterial.empty()) {
+      ASSERT_TRUE(app.setCurrentMachine(Json{{"machineType", "plasma"}, {"material", c.machineMaterial}}).ok);
+    }
+    app.state().material = c.material;
+    ASSERT_TRUE(app.applyGaugePreset("0.75").ok);
+    EXPECT_EQ(app.state().material, c.material) << c.material << " / " << c.machineMaterial;
+    ASSERT_TRUE(app.state().machine);
+    EXPECT_EQ(app.state().machine->thickness, 0.75);
+    App reopened(pf::test::optionsAt(dir));
+    EXPECT_EQ(reopened.state().material, c.material) << "as saved";
+  }
+}
+
 TEST_F(DeletionTest, TheStartCornerIsRememberedOnTheStateAndTheMachine) {
   ASSERT_TRUE(app.setCurrentMachine(Json::object()).ok);
   auto o = app.rememberStartCorner("top-right", true);

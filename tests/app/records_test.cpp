@@ -104,6 +104,19 @@ TEST_F(RecordsTest, OpeningARecordInAnotherUnitConvertsEveryOtherComponentFirst)
   EXPECT_EQ(reopened.state().unit, 1);
 }
 
+TEST_F(RecordsTest, OpeningATemplateInAnotherUnitConvertsEveryOtherComponentFirst) {
+  s.unit = 0; // a template saved in inches
+  s.vals = {{"t1_Cm", "30"}};
+  ASSERT_TRUE(tplSave(app, "t1", "Header").ok);
+  std::string id = s.tpl[0]["id"];
+  s.unit = 1; // then millimetres, with another component typed meanwhile
+  s.vals = {{"t1_Cm", "5"}, {"t2_Cm", "777"}};
+  ASSERT_TRUE(tplOpen(app, id).ok);
+  EXPECT_EQ(s.unit, 0);
+  EXPECT_EQ(s.vals["t1_Cm"], "30") << "the template's numbers are shown as stored";
+  EXPECT_EQ(s.vals["t2_Cm"], "30.590551") << "777 mm stays 777 mm, it is not reread as 777 in";
+}
+
 TEST_F(RecordsTest, ARecordWithARefusedMachineOrAnUnknownComponentDoesNotOpen) {
   s.log = {Json{{"id", "r1"}, {"k", "t1"}, {"unit", 1}, {"machine", {{"machineType", "waterjet"}}}},
            Json{{"id", "r2"}, {"k", "z9"}, {"pv", "old"}}};

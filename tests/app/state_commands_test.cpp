@@ -79,6 +79,27 @@ TEST_F(StateCommands, DeleteUndoAndNoteEditRoundTrip) {
   EXPECT_EQ(last, ReplyKind::userError);
 }
 
+TEST_F(StateCommands, NoteAndNameEditsWaitForTheDebouncedSave) {
+  const auto dir = pf::test::freshDataDir("typing");
+  app.emplace(pf::test::optionsAt(dir)); // the table's commands refer to the one App slot
+  app->state().log = {Json{{"id", "r1700000000001"}, {"k", "t1"}, {"note", ""}}};
+  app->state().tpl = {Json{{"id", "t1700000000002"}, {"k", "t1"}, {"name", "Boiler"}}};
+  ASSERT_TRUE(app->save());
+  for (const char* typed : {"l", "li", "line 7"})
+    EXPECT_EQ(call("records.setNote", Json{{"id", "r1700000000001"}, {"note", typed}})["ok"], true);
+  EXPECT_EQ(call("templates.setName", Json{{"id", "t1700000000002"}, {"name", "Boiler 3"}})["ok"], true);
+  EXPECT_EQ(app->state().log[0]["note"], "line 7") << "the engine keeps the text at once";
+  {
+    App other(pf::test::optionsAt(dir));
+    EXPECT_EQ(other.state().log[0]["note"], "") << "nothing is written per keystroke";
+    EXPECT_EQ(other.state().tpl[0]["name"], "Boiler");
+  }
+  call("app.save", Json{{"debounced", true}});
+  App after(pf::test::optionsAt(dir));
+  EXPECT_EQ(after.state().log[0]["note"], "line 7");
+  EXPECT_EQ(after.state().tpl[0]["name"], "Boiler 3");
+}
+
 TEST_F(StateCommands, RecordsAndTemplatesThroughTheChannel) {
   app->state().vals = {{"t2_Cm", "300"}};
   auto added = call("records.add", Json{{"key", "t2"}});

@@ -74,6 +74,47 @@ TEST(ParseDim, TakesStoredNumbersAsTheyAre) {
   EXPECT_TRUE(std::isnan(parseDim(Json(std::numeric_limits<double>::infinity()))));
 }
 
+TEST(ReadLength, ConvertsFromTheUnitTheMarkNames) {
+  struct Case {
+    std::string text;
+    Unit unit;
+    double want; // NaN = unreadable
+    std::string mark;
+    std::string otherMark;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases{
+      {"6 in", Unit::Mm, 152.4, "in", ""},
+      {"6in", Unit::Cm, 15.24, "in", ""},
+      {"6\"", Unit::Mm, 152.4, "\"", ""},
+      {"12 3/8''", Unit::Mm, 314.325, "''", ""},
+      {"640mm", Unit::In, 640 / 25.4, "mm", ""},
+      {"64 cm", Unit::In, 640 / 25.4, "cm", ""},
+      {"64 CM", Unit::Mm, 640, "CM", ""},
+      {"1/2 cm", Unit::Mm, 5, "cm", ""},
+      {"-25.4mm", Unit::In, -1, "mm", ""},
+      {"12 3/8 in", Unit::In, 12.375, "in", ""},
+      {"450", Unit::Mm, 450, "", ""},
+      {"450", Unit::In, 450, "", ""},
+      {"12 mm", Unit::Mm, 12, "mm", ""},
+      {"6 in 3 mm", Unit::Mm, nan, "mm", "in"},
+      {"mm", Unit::Mm, nan, "", ""},
+      {"12 3/0 mm", Unit::Mm, nan, "mm", ""},
+      {"1-2", Unit::Mm, nan, "", ""},
+      {"12mmm", Unit::Mm, nan, "", ""},
+  };
+  for (const auto& c : cases) {
+    const LengthReading r = readLength(std::string_view(c.text), c.unit);
+    if (std::isnan(c.want))
+      EXPECT_TRUE(std::isnan(r.value)) << "'" << c.text << "' gave " << r.value;
+    else
+      EXPECT_NEAR(r.value, c.want, 1e-9) << "'" << c.text << "'";
+    EXPECT_EQ(r.mark, c.mark) << "'" << c.text << "'";
+    EXPECT_EQ(r.otherMark, c.otherMark) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(parseLength(Json(450), Unit::Cm), 450);
+}
+
 TEST(Fmt, RoundsTiesAwayFromZeroWithTheUnitDecimals) {
   struct Case {
     double v;
@@ -142,7 +183,7 @@ TEST(FmtFrac, NearestSixteenthOnlyInInches) {
   };
   const std::vector<Case> cases{
       {12.35, "12-3/8\""},  {3.97, "4\""},        {0.03125, "1/16\""}, {0.5, "1/2\""},
-      {-2.75, "-2-3/4\""},  {12.375, "12-3/8\""}, {0, "0\""},          {-0.01, "0\""},
+      {-2.75, "-2-3/4\""},  {12.375, "12-3/8\""}, {0, "0\""},          {-0.01, "-0\""},
       {7.999999999, "8\""}, {15.96875, "16\""},   {1.25, "1-1/4\""},
   };
   for (const auto& c : cases)

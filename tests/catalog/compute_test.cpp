@@ -140,16 +140,35 @@ TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
        "Can't calculate",
        "The input values are outside the valid geometric range. Please check them."},
   };
-  for (const auto& c : cases) {
-    Result r = run(c.key, c.vals);
-    if (c.title.empty()) {
-      EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
-      continue;
+  auto check = [](const std::vector<Case>& table, int unit) {
+    for (const auto& c : table) {
+      Result r = run(c.key, c.vals, unit);
+      if (c.title.empty()) {
+        EXPECT_FALSE(r.err) << r.err->title << ": " << r.err->message;
+        continue;
+      }
+      ASSERT_TRUE(r.err) << c.title << ": " << c.message;
+      EXPECT_EQ(r.err->title, c.title);
+      EXPECT_EQ(r.err->message, c.message);
     }
-    ASSERT_TRUE(r.err) << c.title;
-    EXPECT_EQ(r.err->title, c.title);
-    EXPECT_EQ(r.err->message, c.message);
-  }
+  };
+  check(cases, 0);
+  // A unit mark is read on a length and refused, by name, where it means nothing or names two units.
+  const std::vector<Case> marks{
+      {"t1", {{"t1_L", "6 in"}}, "", ""},
+      {"t1", {{"t1_L", "640mm"}}, "", ""},
+      {"s1",
+       {{"s1_ma", "10 in"}},
+       "Parameters are incomplete",
+       "Bend Line V-Notch Angle takes no unit mark (\"in\"); complete them to generate drawings and "
+       "deliverable files."},
+      {"t1",
+       {{"t1_L", "6in 3mm"}},
+       "Parameters are incomplete",
+       "Branch Rise Length carries two unit marks (\"in\" and \"mm\"); complete them to generate "
+       "drawings and deliverable files."},
+  };
+  check(marks, 1);
   const Values none;
   CalcInput in{none, Unit::In, FabMode::Manual};
   Field f{"t1_Cm", "Header Circumference", "", 450, ""};

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pf {
 namespace {
 
@@ -118,6 +120,9 @@ TEST(ConvertUnit, RescalesEveryStoredLengthAndTheDefaults) {
   EXPECT_EQ(convertedNumber(1 / 3.0, 1), "0.333333");
   EXPECT_EQ(convertedNumber(-0.0000001, 1), "0");
   EXPECT_EQ(convertUnit({{"t1_Cm", "10"}}, Unit::Cm, Unit::Mm, FabMode::Manual).vals.at("t1_Cm"), "100");
+  // A value typed with its own mark converts from the unit it names, not from the one it was typed in.
+  EXPECT_EQ(convertUnit({{"t1_L", "6 in"}}, Unit::Mm, Unit::Cm, FabMode::Manual).vals.at("t1_L"), "15.24");
+  EXPECT_EQ(convertUnit({{"t1_L", "254mm"}}, Unit::In, Unit::Cm, FabMode::Manual).vals.at("t1_L"), "25.4");
 }
 
 TEST(OutputBuilders, StationTablesAndLabels) {
@@ -170,6 +175,9 @@ TEST(ViewDefaults, ElevationPerCategory) {
   EXPECT_EQ(openElevation("tee"), 0.28);
   EXPECT_EQ(clampElevation(0.9), 0.52);
   EXPECT_EQ(clampElevation(0.0), 0.10);
+  EXPECT_EQ(clampElevation(std::nan("")), 0.30);
+  EXPECT_EQ(clampElevation(INFINITY), 0.30);
+  EXPECT_EQ(clampElevation(-INFINITY), 0.30);
   EXPECT_EQ(VIEW_YAW, -0.62);
 }
 

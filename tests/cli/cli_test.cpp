@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,28 @@ TEST(CliCalc, ComputesFromTypedTexts) {
   CliRun mm = plyforge("calc t3 --unit mm --set 't3_view=Plane ellipse hole'");
   EXPECT_EQ(mm.code, 0);
   EXPECT_TRUE(has(mm.out, "Plate size: 71.8 × 65.5 mm"));
+}
+
+TEST(CliCalc, ALengthIsReadInTheUnitItsMarkNames) {
+  struct Case {
+    std::string args;
+    std::string row; // the key row, or the start of the refusal
+  };
+  const std::vector<Case> cases{
+      {"--unit mm --set 't1_L=6 in'", "Branch tee length: 152.4 mm"},
+      {"--unit cm --set 't1_L=6\"'", "Branch tee length: 15.24 cm"},
+      {"--unit in --set 't1_L=152.4mm'", "Branch tee length: 6.00 in (6\")"},
+      {"--unit in --set 't1_L=15.24 cm'", "Branch tee length: 6.00 in (6\")"},
+      {"--unit mm --set 't1_L=152.4 mm'", "Branch tee length: 152.4 mm"},
+  };
+  for (const auto& c : cases) {
+    CliRun r = plyforge("calc t1 " + c.args);
+    ASSERT_EQ(r.code, 0) << c.args << ": " << r.err;
+    EXPECT_TRUE(has(r.out, c.row)) << c.args << "\n" << r.out;
+  }
+  CliRun two = plyforge("calc t1 --unit mm --set 't1_L=6 in 3 mm'");
+  EXPECT_EQ(two.code, 1);
+  EXPECT_TRUE(has(two.err, "carries two unit marks (\"in\" and \"mm\")")) << two.err;
 }
 
 TEST(CliCalc, ErrorResultsAndUsageErrors) {

@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using pf::test::plyforge;
 
-// "  CUT: 107 entities" lines of the output.
+// "  CUT: 107 entities" (or "1 entity") lines of the output.
 std::map<std::string, int> printedCounts(const std::string& out) {
   std::map<std::string, int> counts;
-  const std::regex line(R"(\n  ([A-Z]+): (\d+) entities)");
+  const std::regex line(R"(\n  ([A-Z]+): (\d+) entit(?:y|ies)(?=\n))");
   for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
     const int n = std::stoi((*it)[2]);
     if (n > 0) counts[(*it)[1]] = n;
@@ -86,7 +86,13 @@ TEST(CliExport, WritesFilesThatThirdPartyReadersAccept) {
       // The drawing for people carries marks and texts around the piece: the box holds the piece and more.
       EXPECT_GE(seen.viewBox[2], c.width + 2 - 1e-6);
       EXPECT_GT(seen.layers.count("TEXT"), 0u);
-      EXPECT_EQ(printedCounts(r.out).at("CUT"), seen.layers.at("CUT"));
+      // The summary counts what the DXF of the same drawing holds, never the SVG's own paths.
+      const auto dxf = plyforge("export " + c.args.substr(0, c.args.find(" --format")) +
+                                " --format dxf --out '" + (dir / "svgTwin.dxf").string() + "'");
+      ASSERT_EQ(dxf.code, 0) << dxf.err;
+      fs::remove(dir / "svgTwin.dxf");
+      EXPECT_EQ(printedCounts(r.out), printedCounts(dxf.out));
+      EXPECT_GT(printedCounts(r.out).at("CUT"), seen.layers.at("CUT"));
     }
   }
   // Nothing but the written files: no temporary file stays behind.

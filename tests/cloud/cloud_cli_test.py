@@ -11,67 +11,18 @@ import json
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 PLYFORGE = sys.argv[1]
 SERVICE = sys.argv[2]
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from cloud_harness import Service, read_text, stop, wait_for  # noqa: E402
 PASSWORD = "Zq8-parsnip-77-lantern"
 SCRATCH = tempfile.mkdtemp(prefix="pf-cloud-")
-
-
-def read_text(path):
-    with open(path, encoding="utf-8", errors="replace") as f:
-        return f.read()
-
-
-def wait_for(what, check, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-
-
-class Service:
-    def __init__(self):
-        self.dir = tempfile.mkdtemp(dir=SCRATCH)
-        self.log_path = os.path.join(self.dir, "service.log")
-        self.log = open(self.log_path, "w")
-        self.proc = subprocess.Popen([SERVICE, "--db", "sqlite:" + os.path.join(self.dir, "s.sqlite3"),
-                                      "--listen", "127.0.0.1:0"], stdout=self.log, stderr=self.log)
-        self.port = int(wait_for("the service's port", lambda: (re.search(
-            r"listening on http://127\.0\.0\.1:(\d+)", read_text(self.log_path)) or [None, None])[1]))
-
-    def code_for(self, email):
-        text = read_text(self.log_path)
-        found = re.findall(r"sandbox sign-in code for " + re.escape(email) + r": (\d{6})", text)
-        return found[-1] if found else None
-
-    def operator(self, *args):
-        return subprocess.run([SERVICE, "--db", "sqlite:" + os.path.join(self.dir, "s.sqlite3"), *args],
-                              capture_output=True, text=True)
-
-    def close(self):
-        stop(self.proc)
-        self.log.close()
 
 
 class Proxy:
@@ -177,7 +128,7 @@ def notes(device):
 
 class CloudCase(unittest.TestCase):
     def setUp(self):
-        self.service = Service()
+        self.service = Service(SERVICE, SCRATCH)
         self.proxy = Proxy(self.service)
         self.url = self.proxy.url
         self.devices = []
@@ -296,6 +247,30 @@ class AccountTest(CloudCase):
         self.assertEqual(r.stderr.strip(), "Sign in to sync")
         self.assertFalse([e for e in self.proxy.entries() if e["path"] == "/api/v2/sync"],
                          "no sync request goes out without a token")
+
+    def test_notices_and_the_update_check(self):
+        a = self.device("a")
+        for args in (["--title", "Pinned one", "--body", "stays", "--pinned"],
+                     ["--title", "Normal", "--body", "goes once seen"],
+                     ["--title", "For trials", "--body", "not shown", "--audience", "trial"]):
+            self.assertEqual(self.service.operator("notice", "add", *args).returncode, 0)
+        listed = a.json("notices", "--service", self.url)
+        self.assertEqual(sorted(n["title"] for n in listed["items"]), ["Normal", "Pinned one"])
+        self.assertEqual(len(listed["pending"]), 2)
+        a.run("notices", "--service", self.url, "--mark-seen")
+        after = a.json("notices", "--service", self.url)
+        self.assertEqual([n for n in after["pending"]], [n["id"] for n in listed["items"] if n["pinned"]])
+
+        self.assertEqual(self.service.operator("version", "set", "3.23.1", "--min", "3.23.0", "--url",
+                                               "https://example.com/setup.exe").returncode, 0)
+        mark = self.proxy.mark()
+        first = a.json("update-check", "--service", self.url)
+        self.assertEqual((first["version"], first["newer"], first["mandatory"], first["fromCache"], first["url"]),
+                         ("3.23.1", True, True, False, "https://example.com/setup.exe"))
+        second = a.json("update-check", "--service", self.url)
+        self.assertTrue(second["fromCache"])
+        self.assertEqual(len([e for e in self.proxy.since(mark) if e["path"] == "/api/app/version"]), 1,
+                         "a second check within 12 hours asks nothing")
 
     def test_plain_http_is_refused_for_another_host(self):
         a = self.device("a")

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -85,6 +88,18 @@ TEST(SecretService, SecureStorageRefusals) {
   EXPECT_EQ(call(t, "secure_get", {{"key", "keep"}}), "old");
 }
 
+// Two copies of the program that both need the key first at the same moment end up with one key.
+TEST(SecretService, DeviceKeyIsMadeOnceWhenTwoAskAtOnce) {
+  std::string ids[2];
+  std::thread first([&] { ids[0] = deviceIdV2(); });
+  std::thread second([&] { ids[1] = deviceIdV2(); });
+  first.join();
+  second.join();
+  EXPECT_EQ(ids[0].size(), 65u);
+  EXPECT_EQ(ids[0], ids[1]);
+  EXPECT_EQ(deviceIdV2(), ids[0]);
+}
+
 TEST(SecretService, DeviceKeyIsStableAndSignsVerifiably) {
   pf::app::CommandTable t;
   registerHostCommands(t, HostServices{});
@@ -155,6 +170,26 @@ TEST(SecretService, OnlyDeviceSignInMessagesAreSigned) {
     if (!signs) {
       EXPECT_EQ(Json::parse(r.json).at("error"), refused);
     }
+  }
+}
+
+// Run by silent_keyring_test.sh on a bus whose Secret Service never answers: every keyring command gives up
+// within its limit with the unavailable sentence instead of holding its caller.
+TEST(SilentKeyring, KeyringCommandsAnswerUnavailable) {
+  if (!std::getenv("PF_SILENT_KEYRING")) GTEST_SKIP() << "needs the silent keyring of silent_keyring_test.sh";
+  pf::app::CommandTable t;
+  registerHostCommands(t, HostServices{});
+  const std::pair<const char*, Json> calls[] = {
+      {"secure_get", {{"key", "member"}}},
+      {"secure_set", {{"key", "member"}, {"value", "{}"}}},
+      {"secure_delete", {{"key", "member"}}},
+      {"device_id_v2", Json::object()},
+  };
+  for (const auto& [name, args] : calls) {
+    SCOPED_TRACE(name);
+    pf::app::Reply r = t.dispatchJson(name, args);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Json::parse(r.json).at("error"), SECRET_SERVICE_UNAVAILABLE);
   }
 }
 

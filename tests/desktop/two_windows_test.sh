@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program, started twice at once on one data folder (run under with_session.sh --display): both
-# windows must reach ready with the desktop shell and the bridge, both must see the same device key (one
-# key, however the two starts race), and the screenshot must be a PNG of the 1440 × 920 page.
+# windows must reach ready with the desktop shell and the bridge without touching the keyring, and the
+# screenshot must be a PNG of the 1440 × 920 page.
 set -eu
 exe="$1"
 out="$(mktemp -d)"
@@ -16,10 +16,11 @@ for f in a b; do
   test -s "$out/$f" || { echo "window $f never reported ready"; exit 1; }
   grep -q '"shell":"desktop","bridge":true' "$out/$f" || { echo "window $f: $(cat "$out/$f")"; exit 1; }
 done
-ida="$(sed 's/.*"deviceId":"\([^"]*\)".*/\1/' "$out/a")"
-idb="$(sed 's/.*"deviceId":"\([^"]*\)".*/\1/' "$out/b")"
-echo "$ida" | grep -Eq '^k[0-9a-f]{64}$' || { echo "bad device id: $ida"; exit 1; }
-[ "$ida" = "$idb" ] || { echo "the two windows see different device keys: $ida $idb"; exit 1; }
+# Starting asks nothing of the keyring: no device key is made before the account needs one (the race of two
+# copies making it at once is covered by the Secret Service suite).
+if secret-tool lookup target CorvanePlyforgeDeviceV2 user CorvanePlyforge >/dev/null 2>&1; then
+  echo "starting the program made a device key"; exit 1
+fi
 # PNG signature, then the IHDR width and height.
 head="$(od -An -tx1 -N24 "$out/a.png" | tr -d ' \n')"
 [ "$head" = "89504e470d0a1a0a0000000d49484452000005a000000398" ] || { echo "screenshot header: $head"; exit 1; }

@@ -31,6 +31,20 @@ TEST(SvgExport, SubstitutesKnownTokensAndSetsThePixelSize) {
   EXPECT_EQ(SVGC.size(), 22u);
 }
 
+TEST(SvgForFile, LeavesNoTokenForAStyleSheetToResolve) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::vector<Case> cases = {
+      {R"X(<svg viewBox="0 0 1 1"><path fill="var(--ink)" stroke="var(--fig)"/></svg>)X",
+       R"X(<svg viewBox="0 0 1 1" width="600" height="300"><path fill="#14202E" stroke="#0066FF"/></svg>)X"},
+      {R"X(<svg viewBox="0 0 1 1"><path fill="var(--nope, rgb(1, 2, 3))" stroke="var(--nope2)"/></svg>)X",
+       R"X(<svg viewBox="0 0 1 1" width="600" height="300"><path fill="rgb(1, 2, 3)" stroke="currentColor"/></svg>)X"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(svgForFile(c.in, 599.6, 300.4), c.out);
+}
+
 TEST(SvgExport, ReadsTheViewBox) {
   auto vb = svgViewBox(R"X(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-1,-1 102 52"/>)X");
   ASSERT_TRUE(vb);

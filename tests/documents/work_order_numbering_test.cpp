@@ -38,8 +38,17 @@ TEST(WorkOrderNumbering, ProposalsFollowCommitsAndSkipUsedNumbers) {
        {},
        "CV-261230-004"},
       {"yesterday's state counts as empty", {"261229", 41, {"CV-261230-001"}}, {}, "CV-261230-001"},
-      {"the sequence stops at 999", {TODAY, 998, {"CV-261230-999"}}, {}, "CV-261230-999"},
-      {"a full day stays at 999", {TODAY, 999, {}}, {}, "CV-261230-999"},
+      {"a used 999 is skipped with a fourth digit", {TODAY, 998, {"CV-261230-999"}}, {}, "CV-261230-1000"},
+      {"after 999 the sequence goes on", {TODAY, 999, {}}, {}, "CV-261230-1000"},
+      {"a committed four-digit number raises the sequence",
+       {TODAY, 999, {}},
+       {"CV-261230-1000"},
+       "CV-261230-1001"},
+      {"used four-digit numbers are skipped",
+       {TODAY, 999, {"CV-261230-1000", "CV-261230-1001"}},
+       {},
+       "CV-261230-1002"},
+      {"the last sequence of a day is 9999", {TODAY, 9999, {}}, {}, "CV-261230-9999"},
       {"a number that looks like ours but is longer only counts as used",
        {},
        {"CV-261230-0050"},
@@ -83,8 +92,10 @@ TEST(WorkOrderNumbering, StoredFormRoundTripsAndDamageIsRefused) {
   EXPECT_EQ(back.n, s.n);
   EXPECT_EQ(back.used, s.used);
   EXPECT_EQ(nextNumber(workOrderNumberingFromJson(nullptr), TODAY), "CV-261230-001");
+  EXPECT_EQ(nextNumber(workOrderNumberingFromJson(pf::Json::parse(R"({"d":"261230","n":1000})")), TODAY),
+            "CV-261230-1001");
   for (const char* text : {R"([1])", R"({"d":5})", R"({"n":"3"})", R"({"n":-1})", R"({"n":1.5})",
-                           R"({"used":"CV"})", R"({"used":[1]})"}) {
+                           R"({"n":10000})", R"({"used":"CV"})", R"({"used":[1]})"}) {
     EXPECT_THROW(workOrderNumberingFromJson(pf::Json::parse(text)), pf::UserError) << text;
   }
 }

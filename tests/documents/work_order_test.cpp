@@ -270,7 +270,9 @@ TEST(WorkOrder, FailuresCarryTheirSentence) {
   const std::vector<Case> cases = {
       {"no flat pattern", nullptr, nullptr, "Invalid flat pattern geometry for work order"},
       {"no viewBox", [](double) { return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"); },
-       nullptr, "Invalid flat pattern geometry for work order"},
+       nullptr, "Failed to rasterize drawing"},
+      {"not a drawing", [](double) { return std::string("no drawing at all"); }, nullptr,
+       "Failed to rasterize drawing"},
       {"unreadable drawing",
        [](double) { return std::string("<svg viewBox=\"0 0 10 10\"><path d=\"M0 0\""); }, nullptr,
        "Failed to rasterize drawing"},

@@ -60,6 +60,10 @@ TEST(DrawCommand, WritesFiguresAndRefusesBadRequests) {
     std::string why;
     EXPECT_TRUE(pf::test::parsesAsXml(svg, &why)) << c.args << ": " << why;
     EXPECT_NE(svg.find(c.inFile), std::string::npos) << c.args;
+    // Without --tokens the file stands on its own: no colour is left to a style sheet.
+    if (c.args.find("--tokens") == std::string::npos) {
+      EXPECT_EQ(svg.find("var("), std::string::npos) << c.args;
+    }
   }
   // Only the written file is left behind: no temporary files.
   int files = 0;

@@ -101,4 +101,13 @@ TEST_F(EzdxfFile, DxfInfoReportsAndRefuses) {
       run(plyforge + " dxf-info --json " + (dir_ / "bad.dxf").string() + " 2>/dev/null");
   EXPECT_EQ(rc4, 1);
   EXPECT_EQ(pf::Json::parse(errJson)["error"], "Unsupported DXF entity: SPLINE");
+
+  // A folder is named as one, in both forms.
+  const auto [folder, rc5] = run(plyforge + " dxf-info " + dir_.string() + " 2>&1");
+  EXPECT_EQ(rc5, 1);
+  EXPECT_EQ(folder, dir_.string() + " is a folder, not a DXF file; name a .dxf file inside it.\n");
+  const auto [folderJson, rc6] = run(plyforge + " dxf-info --json " + dir_.string() + " 2>/dev/null");
+  EXPECT_EQ(rc6, 1);
+  EXPECT_EQ(pf::Json::parse(folderJson)["error"],
+            dir_.string() + " is a folder, not a DXF file; name a .dxf file inside it.");
 }

@@ -201,6 +201,16 @@ TEST_F(ObjectStorageTest, ItemsWithoutAnIdStillGetStored) {
                        std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
 }
 
+TEST_F(ObjectStorageTest, AnItemWithoutAnIdKeepsTheIdItWasGivenFirst) {
+  storage.setSyncEnabled(true);
+  const Json idless{{"k", "t1"}, {"note", "boiler"}, {"vals", Json::object()}};
+  for (int save = 0; save < 3; ++save)
+    storage.mirrorSnapshot(snapshotWith({idless, record("r1")}, {Json{{"name", "Boiler"}, {"k", "t1"}}}));
+  EXPECT_EQ(storage.getRecords().size(), 2u);
+  EXPECT_EQ(storage.getTemplates().size(), 1u);
+  EXPECT_EQ(storage.getOutbox().size(), 3u) << "one upload per item, not one per save";
+}
+
 TEST(Uuid, IsVersionFourAndUnique) {
   std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::set<std::string> seen;

@@ -94,8 +94,10 @@ async function stopChild(child) {
   clearTimeout(timer);
 }
 
-export async function startServe(extraArgs = [], { startMs = SERVE_START_MS } = {}) {
-  const dataDir = mkdtempSync(path.join(os.tmpdir(), "pf-ui-"));
+// `dataDir` starts a second program on another one's data folder (which that one still owns and removes).
+export async function startServe(extraArgs = [], { startMs = SERVE_START_MS, dataDir: shared } = {}) {
+  const dataDir = shared || mkdtempSync(path.join(os.tmpdir(), "pf-ui-"));
+  const removeDir = () => shared || rmSync(dataDir, { recursive: true, force: true });
   const child = spawn(plyforgePath(), ["serve", "--data-dir", dataDir, ...extraArgs], {
     stdio: ["ignore", "pipe", "pipe"],
     env: { ...process.env, PLYFORGE_DATA_DIR: dataDir },
@@ -120,19 +122,31 @@ export async function startServe(extraArgs = [], { startMs = SERVE_START_MS } = 
     });
     return {
       url,
+      pid: child.pid,
       origin: new URL(url).origin,
       dataDir,
       stderr: () => err,
       async stop() {
         await stopChild(child);
-        rmSync(dataDir, { recursive: true, force: true });
+        removeDir();
       },
     };
   } catch (e) {
     await stopChild(child);
-    rmSync(dataDir, { recursive: true, force: true });
+    removeDir();
     throw e;
   } finally {
     clearTimeout(timer);
   }
+}
+
+// A fresh page of a journey's or benchmark's server, past the first-time prompt (manual layout), with a
+// fitting's page open and its flat pattern drawn.
+export async function openFittingPage(page, url, key) {
+  await page.goto(url);
+  await page.waitForSelector("html[data-ready='1']");
+  await page.click('.mode-prompt .mode-choice[data-mode="manual"]');
+  await page.waitForFunction(() => document.querySelector(".tb-badge")?.textContent === "Manual");
+  await page.click(`.lib-item[data-key="${key}"]`);
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
 }

@@ -275,7 +275,7 @@ journey("the unit switch converts stored values; two identical invalid-value not
   await page.click(".set-btn:has(.set-unit)");
   await page.waitForFunction(() => document.querySelector(".set-unit").textContent === "MM");
   await page.keyboard.press("Escape");
-  await page.waitForSelector('#in-t1_L[type="number"]');
+  await page.waitForSelector('#in-t1_L[inputmode="decimal"]');
   // The switch converted the stored values: 17 23/32 in is 450.05625 mm; the notice names the new unit.
   assert.equal(await page.inputValue("#in-t1_Cb"), "450.05625");
   await expectToast("Switched unit to mm — all lengths converted automatically.");
@@ -346,6 +346,85 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   await page.waitForSelector(".main-actions .act-record.btn-primary");
   assert.equal(await page.locator(".act-nest, .act-workgroup, .act-drawing").count(), 0);
   assert.equal(await page.textContent(".step-count"), "Step 2 / 2");
+});
+
+// The value of the key row named `name` on the component page.
+const keyValue = (name) =>
+  page.evaluate((n) => {
+    for (const row of document.querySelectorAll(".key-row"))
+      if (row.querySelector(".key-name > span").textContent === n) return row.querySelector(".key-value").textContent;
+    return null;
+  }, name);
+
+// Steps forward until the input `selector` is on screen (or the export stage is reached).
+async function stepTo(selector) {
+  while (!(await page.isVisible(selector))) {
+    assert.equal(await page.isVisible(".flow-next"), true, `${selector} is on no input step`);
+    const step = await page.textContent(".step-count");
+    await page.click(".flow-next");
+    await page.waitForFunction((s) => document.querySelector(".step-count").textContent !== s, step);
+  }
+}
+
+// The square-to-round page in CNC mode: both figures drawn, a new piece count recomputes the rows, the figure
+// and the piece table, and the export holds that many pieces, read back by ezdxf.
+async function squareToRoundJourney(key, { pieces, topView, before }) {
+  await openComponent(key);
+  await page.waitForSelector('.fig-box[data-fig="second"] svg', { state: "attached" });
+  assert.equal(await page.textContent('.fig-section[data-fig="second"] .fig-title'), topView);
+  assert.equal(await keyValue("Pieces"), before + " pcs");
+  // The flat pattern (a fresh page may open the solid fitting in its 3D preview).
+  if (await page.isVisible('.fig-roll[aria-label="Flatten"]')) {
+    await page.click(".fig-roll");
+    await page.waitForSelector('.fig-roll[aria-label="Roll to 3D"]');
+  }
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await stepTo(`#in-${key}_parts`);
+  await page.selectOption(`#in-${key}_parts`, String(pieces));
+  await page.waitForFunction((p) => {
+    for (const row of document.querySelectorAll(".key-row"))
+      if (row.querySelector(".key-name > span").textContent === "Pieces") return row.querySelector(".key-value").textContent === p;
+    return false;
+  }, pieces + " pcs");
+  const figName = `${pieces}-piece flat pattern · Notch layout (plasma) · Tap any line to inspect`;
+  await page.waitForFunction(
+    (t) => [...document.querySelectorAll('.fig-section[data-fig="main"] .legend-item')].some((i) => i.textContent === t),
+    figName,
+  );
+  await shot(`${key}-${pieces}-pieces`);
+  // Every piece has its row in the material table.
+  const tableRows = await page.evaluate(() => {
+    for (const t of document.querySelectorAll("table"))
+      if ([...t.querySelectorAll("th")].some((h) => h.textContent === "Round-end marking notches"))
+        return t.querySelectorAll("tbody tr").length;
+    return -1;
+  });
+  assert.equal(tableRows, pieces);
+
+  while (await page.isVisible(".flow-next")) await page.click(".flow-next");
+  await action(".act-drawing");
+  await page.waitForSelector(".export-panel");
+  assert.match(await page.textContent(".exp-facts"), new RegExp(` bounding box · ${pieces} pcs · \\d+ holes$`));
+  const download = page.waitForEvent("download");
+  await page.click(".exp-dxf");
+  const dxfPath = path.join(ARTIFACTS, `${key}.dxf`);
+  await (await download).saveAs(dxfPath);
+  const [report] = JSON.parse(
+    execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), dxfPath], { encoding: "utf8" }),
+  );
+  assert.equal(report.ok, true, JSON.stringify(report));
+  assert.deepEqual(report.errors, []);
+  assert.deepEqual(report.fixes, []);
+  assert.ok(report.counts.CUT > 0);
+  await page.keyboard.press("Escape");
+}
+
+journey("square-to-round: s1 and s2 compute, take another piece count and export that many pieces", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("export.drawing");
+  await squareToRoundJourney("s1", { pieces: 4, topView: "Top view (corner numbering)", before: 2 });
+  await openApp({ mode: null });
+  await squareToRoundJourney("s2", { pieces: 8, topView: "Top view (upper half numbered)", before: 2 });
 });
 
 journey("CNC mode sends the fitting to the machine: a refused setting stores nothing, the program downloads, the trial run reports", async () => {
@@ -441,6 +520,50 @@ journey("the work order PDF downloads and passes qpdf; the number is committed a
   await page.keyboard.press("Escape");
 });
 
+journey("an elbow's full gore set draws on one strip, exports as DXF and SVG and goes into the work order", async () => {
+  await openApp({ mode: "auto" });
+  await requireCommand("export.drawing");
+  await requireCommand("workorder.pdf");
+  await openComponent("e1");
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  await page.selectOption("#in-e1_view", "Full set");
+  await page.waitForFunction(() => document.querySelector(".calc-page")?.textContent.includes("Full set nesting (7 gores · Side Lap)"));
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  // Two input steps, then the export stage.
+  for (const step of ["Step 2 / 3", "Step 3 / 3"]) {
+    await page.click(".flow-next");
+    await page.waitForFunction((t) => document.querySelector(".step-count")?.textContent === t, step);
+  }
+  await page.waitForSelector(".act-nest");
+  await action(".act-drawing");
+  await page.waitForSelector(".export-panel");
+  assert.match(await page.textContent(".exp-facts"), /^\d+(\.\d)? × \d+(\.\d)? mm bounding box · \d+ pcs · \d+ holes$/);
+  const dxfDownload = page.waitForEvent("download");
+  await page.click(".exp-dxf");
+  const dxfPath = path.join(ARTIFACTS, "elbow-set.dxf");
+  await (await dxfDownload).saveAs(dxfPath);
+  const svgDownload = page.waitForEvent("download");
+  await page.click(".exp-svg");
+  const svgPath = path.join(ARTIFACTS, "elbow-set.svg");
+  await (await svgDownload).saveAs(svgPath);
+  const [dxfReport, svgReport] = JSON.parse(
+    execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), dxfPath, svgPath], { encoding: "utf8" }),
+  );
+  assert.equal(dxfReport.ok, true, JSON.stringify(dxfReport));
+  assert.deepEqual(dxfReport.errors, []);
+  assert.ok(dxfReport.counts.CUT > 0 && dxfReport.counts.BEND > 0, JSON.stringify(dxfReport.counts));
+  assert.equal(svgReport.ok, true, JSON.stringify(svgReport));
+  await page.keyboard.press("Escape");
+  await action(".act-workorder");
+  await page.waitForSelector(".wo-panel");
+  const pdfDownload = page.waitForEvent("download");
+  await page.click(".wo-save");
+  const pdfPath = path.join(ARTIFACTS, "elbow-work-order.pdf");
+  await (await pdfDownload).saveAs(pdfPath);
+  execFileSync("qpdf", ["--check", pdfPath]);
+  await shot("elbow-full-set");
+});
+
 journey("records and templates: save, search, reopen with back to the list, delete and undo", async () => {
   await openApp();
   await requireCommand("records.add");
@@ -516,6 +639,113 @@ journey("settings: large text and the dark theme are saved and applied; the tee 
   await shot("tee-1024x700");
 });
 
+journey("in mm an unreadable length keeps its text, is marked and stops every deliverable; a unit mark converts", async () => {
+  await openApp();
+  await openComponent("t1");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.click(".set-btn:has(.set-unit)");
+  await page.waitForFunction(() => document.querySelector(".set-unit").textContent === "MM");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector('#in-t1_L[inputmode="decimal"]');
+  const box = page.locator("#in-t1_L");
+  let n = await refreshCount();
+  await box.fill("1-2");
+  await refreshed(n);
+  await expectToast("That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed");
+  assert.equal(await box.inputValue(), "1-2");
+  assert.equal(await box.getAttribute("aria-invalid"), "true");
+  assert.match(await page.textContent('.field[data-id="t1_L"] .field-problem'), /^Branch Rise Length requires a valid number/);
+  assert.equal(await page.locator(".fig-box svg").count(), 0, "no figure drawn from an earlier keystroke");
+  await page.click(".flow-next");
+  await expectToast(/^Parameters are incomplete: Branch Rise Length requires a valid number/);
+  assert.equal(await page.textContent(".step-count"), "Step 1 / 2");
+  assert.equal(await page.locator(".action-section:not([hidden])").count(), 0);
+  // The engine refuses the files as well, whatever asks for them.
+  const exported = await page.evaluate(async () => (await fetch("/ipc/export.drawing", { method: "POST", body: JSON.stringify({ key: "t1", format: "dxf" }) })).status);
+  assert.notEqual(exported, 200);
+  // Shown again on a fresh page, the stored text is still marked, not replaced by the example.
+  await openApp({ mode: null });
+  await openComponent("t1");
+  assert.equal(await page.inputValue("#in-t1_L"), "1-2");
+  assert.equal(await page.getAttribute("#in-t1_L", "aria-invalid"), "true");
+  n = await refreshCount();
+  await page.locator("#in-t1_L").fill("6 in");
+  await refreshed(n);
+  assert.equal(await page.getAttribute("#in-t1_L", "aria-invalid"), null);
+  await page.waitForFunction(() => [...document.querySelectorAll(".key-row .key-value")].some((v) => v.textContent === "152.4 mm"));
+  await page.click(".flow-next");
+  await page.waitForFunction(() => document.querySelector(".step-count").textContent === "Step 2 / 2");
+});
+
+journey("closing Settings after Large Text and the theme gives the focus back to the menu button", async () => {
+  await openApp();
+  const before = await page.$(".tb-menu");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-act="settings"]');
+  await page.waitForSelector(".settings");
+  await page.click('.set-btn:has-text("Large Text")');
+  await page.waitForSelector("html[data-big='1']");
+  await page.click('.set-btn:has-text("Light / Dark")');
+  await page.waitForSelector("html[data-theme]");
+  // The title bar was drawn again under the panel: the button that opened it is gone.
+  await page.waitForFunction((b) => !b.isConnected, before);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => !document.querySelector(".panel"));
+  assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("tb-menu")), true);
+});
+
+journey("the page tells the engine which drawings it shows after every redraw", async () => {
+  await openApp();
+  await requireCommand("figure.shown");
+  const reported = page.waitForRequest((r) => r.url().endsWith("/ipc/figure.shown"));
+  await openComponent("t1");
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  const ids = JSON.parse((await reported).postData()).ids;
+  assert.deepEqual(ids, await page.evaluate(() => [...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId)));
+  const next = page.waitForRequest((r) => r.url().endsWith("/ipc/figure.shown"));
+  await typeInto("#in-t1_Cb", "17 23/32");
+  const after = JSON.parse((await next).postData()).ids;
+  assert.notDeepEqual(after, ids, "the redrawn figure is a new drawing");
+});
+
+journey("another program's record reaches the open Project Log; a focused note box keeps its text until left", async () => {
+  await openApp();
+  await requireCommand("app.refresh");
+  await page.click(".tb-menu");
+  await page.click('.nav-item[data-view="log"]');
+  await page.waitForSelector(".list-page");
+  const other = await startServe([], { dataDir: serve.dataDir });
+  const otherContext = await browser.newContext();
+  try {
+    const b = await otherContext.newPage();
+    await b.goto(other.url);
+    await b.waitForSelector("html[data-ready='1']");
+    const add = () => b.evaluate(async () => (await fetch("/ipc/records.add", { method: "POST", body: JSON.stringify({ key: "t1" }) })).status);
+    assert.equal(await add(), 200);
+    await page.waitForSelector(".row-note");
+    await page.click(".row-note");
+    await page.keyboard.type("line 7");
+    assert.equal(await add(), 200);
+    // The change is seen while the note box has the focus: the list waits, the text and caret stay.
+    await page.waitForSelector("html[data-lists-stale='1']");
+    assert.equal(await page.locator(".row").count(), 1);
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.value, document.activeElement.selectionStart]), ["line 7", 6]);
+    await page.click(".search");
+    await page.waitForFunction(() => document.querySelectorAll(".row").length === 2);
+    assert.deepEqual(await page.$$eval(".row-note", (boxes) => boxes.map((x) => x.value)), ["", "line 7"]);
+    // The note was written out after the typing pause: the other program reads it from the shared file.
+    await b.waitForFunction(
+      async () => (await (await fetch("/ipc/app.refresh", { method: "POST", body: "{}" })).json()).log.some((r) => r.note === "line 7"),
+      null,
+      { polling: 200, timeout: 30_000 },
+    );
+  } finally {
+    await otherContext.close();
+    await other.stop();
+  }
+});
+
 journey("the triangle solves at three values, a fourth pushes out the oldest, Clear empties all six", async () => {
   await openApp();
   await openComponent("v7");
@@ -525,6 +755,10 @@ journey("the triangle solves at three values, a fourth pushes out the oldest, Cl
   assert.match(await page.textContent(".live-line"), /^Need 1 more values/);
   await typeInto("#in-v7_C", "5");
   await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  // The solved angles stand in the empty boxes without being stored.
+  assert.equal(await page.getAttribute("#in-v7_E", "placeholder"), "36.87");
+  assert.equal(await page.getAttribute("#in-v7_G", "placeholder"), "90.00");
+  assert.equal(await page.inputValue("#in-v7_E"), "");
   await typeInto("#in-v7_E", "30");
   await page.waitForFunction(() => document.querySelector("#in-v7_A").value === "");
   assert.equal(await page.inputValue("#in-v7_B"), "4");

@@ -212,12 +212,45 @@ test("hit test: the nearest hot spot within 24 px wins, the first on ties, nothi
   assert.deepEqual(r.cleared, [true, 0]);
 });
 
+test("hot spots: only the drawings on the page are kept, at most about 120, and the page says which they are", async () => {
+  const r = await page.evaluate(async () => {
+    const fi = await import("/js/figure_inspect.js");
+    const reports = [];
+    fi.setShownReporter((ids) => reports.push(ids));
+    document.getElementById("app").innerHTML = '<svg id="kept" viewBox="0 0 10 10"></svg><svg id="live" viewBox="0 0 10 10"></svg>';
+    const kept = document.getElementById("kept");
+    kept.dataset.hotId = "g1";
+    fi.registerHotSpots("g1", [{ t: "Kept", segs: [[0, 5, 10, 5]] }]);
+    const live = document.getElementById("live");
+    for (let i = 2; i <= 10000; i++) {
+      live.dataset.hotId = "g" + i;
+      fi.registerHotSpots("g" + i, [{ t: "Line " + i, segs: [[0, 1, 10, 1]] }]);
+      fi.shownChanged();
+    }
+    await new Promise((res) => requestAnimationFrame(() => requestAnimationFrame(res)));
+    return {
+      count: fi.hotSpotCount(),
+      kept: fi.hotSpotsOf(kept).map((s) => s.t),
+      live: fi.hotSpotsOf(live).map((s) => s.t),
+      reports: reports.length,
+      shown: reports[reports.length - 1],
+    };
+  });
+  assert.ok(r.count <= 120, `${r.count} drawings kept`);
+  assert.deepEqual(r.kept, ["Kept"]);
+  assert.deepEqual(r.live, ["Line 10000"]);
+  assert.equal(r.reports, 1, "one report per frame, however many drawings were mounted in it");
+  assert.deepEqual(r.shown, ["g1", "g10000"]);
+});
+
 test("rotation: dragging down lowers the elevation to 0.10, dragging up raises it to 0.52", async () => {
   const r = await page.evaluate(async () => {
-    const { dragAngles } = await import("/js/figure_inspect.js");
+    const { dragAngles, clampElevation } = await import("/js/figure_inspect.js");
     const s = { yaw: -0.62, el: 0.3 };
-    return [dragAngles(s, 0, 10), dragAngles(s, 0, 5000), dragAngles(s, 0, -5000), dragAngles(s, 100, 0)];
+    return [dragAngles(s, 0, 10), dragAngles(s, 0, 5000), dragAngles(s, 0, -5000), dragAngles(s, 100, 0),
+      [NaN, Infinity, -Infinity, undefined, "x"].map(clampElevation)];
   });
+  assert.deepEqual(r[4], [0.3, 0.3, 0.3, 0.3, 0.3]);
   assert.ok(Math.abs(r[0].el - 0.25) < 1e-12);
   assert.equal(r[1].el, 0.1);
   assert.equal(r[2].el, 0.52);

@@ -9,13 +9,18 @@ applyShellFlag();
 
 const root = document.documentElement;
 
-async function reportReady() {
+// Nothing here asks the keyring: the device key is read (and made) only when the account needs it, so a
+// locked or missing keyring never holds the start or opens a prompt nobody asked for.
+function reportReady() {
   const bridge = globalThis.CVDesktop;
-  const deviceId = bridge ? await bridge.deviceIdV2().catch(() => "") : "";
   requestAnimationFrame(() => {
-    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge), deviceId }).catch(
-      (e) => console.warn(`Start-up report failed: ${e}`),
-    );
+    invoke("app.ready", { shell: root.getAttribute("data-shell") ?? "browser", bridge: Boolean(bridge) })
+      .then(() => {
+        // Only now may the page reach for the keyring and the network (the account, notices, sync).
+        globalThis.__plyforgeStarted = true;
+        globalThis.dispatchEvent(new Event("plyforge-started"));
+      })
+      .catch((e) => console.warn(`Start-up report failed: ${e}`));
   });
 }
 

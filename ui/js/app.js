@@ -7,9 +7,11 @@ import { toast, removeToast, errorText, showNotices } from "./notices.js";
 import { CVPanelHost } from "./panel_host.js";
 import { CVNavShell } from "./nav_shell.js";
 import { installEscape, registerEscapeLayer } from "./keyboard.js";
+import { accountLabel, loadAccount, openAccount } from "./account_panel.js";
+import { cloudSoon, onCloudSynced, startCloud } from "./cloud_page.js";
 import { createRenderSchedule } from "./render_schedule.js";
 import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
-import { setUnitSource } from "./figure_inspect.js";
+import { setUnitSource, setShownReporter } from "./figure_inspect.js";
 import { homePage } from "./page_home.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
@@ -45,6 +47,7 @@ async function saveNow() {
   saveTimer = 0;
   try {
     const r = await call("app.save", {});
+    cloudSoon();
     return !r || r.ok !== false;
   } catch {
     return false;
@@ -60,6 +63,7 @@ ctx.saveSoon = () => {
     try {
       const r = await call("app.save", { debounced: true });
       showNotices(r && r.notices);
+      cloudSoon();
     } catch (e) {
       toast(errorText(e), true);
     }
@@ -237,6 +241,60 @@ ctx.draw = draw;
 ctx.redraw = () => draw({ keepScroll: true });
 ctx.refresh = () => refreshComponent();
 
+// ---- another window's changes -------------------------------------------------------------------------
+
+// Another window (or another program on the same data) may add, edit or delete records and templates. The
+// engine notices that from the database and merges; the lists on screen are drawn again, but never under a
+// note or name box that has the focus: its text and caret stay until the focus leaves it.
+const STORE_CHECK_MS = 2000;
+const EDIT_BOX = ".row-note, .row-name";
+let storeChecking = false;
+let revisionSeen = null; // the engine counts the merges of another copy's lists
+let redrawAfterEdit = false;
+
+const inEditBox = () => !!document.activeElement?.matches?.(EDIT_BOX);
+const showsLists = () => ctx.view === "home" || ctx.view === "log" || ctx.view === "tpl";
+
+async function checkStore() {
+  if (storeChecking) return;
+  storeChecking = true;
+  try {
+    const r = (await call("app.refresh", {})) || {};
+    // A merge may also have come in with one of this page's own saves, so the count is what tells.
+    const changed = r.changed || (revisionSeen !== null && r.revision !== revisionSeen);
+    revisionSeen = r.revision;
+    if (!changed || !showsLists()) return;
+    if (inEditBox()) {
+      redrawAfterEdit = true;
+      document.documentElement.dataset.listsStale = "1";
+    } else await draw({ keepScroll: true });
+  } catch (e) {
+    console.warn("another window's changes could not be read", e);
+  } finally {
+    storeChecking = false;
+  }
+}
+
+function watchStore() {
+  window.addEventListener("focus", () => checkStore());
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") checkStore();
+  });
+  setInterval(() => {
+    if (document.visibilityState !== "hidden") checkStore();
+  }, STORE_CHECK_MS);
+  document.addEventListener("focusout", (ev) => {
+    if (!redrawAfterEdit || !ev.target.matches?.(EDIT_BOX)) return;
+    // The focus lands after focusout; moving on to the next note box is still editing.
+    setTimeout(() => {
+      if (!redrawAfterEdit || inEditBox()) return;
+      redrawAfterEdit = false;
+      delete document.documentElement.dataset.listsStale;
+      if (showsLists()) draw({ keepScroll: true });
+    });
+  });
+}
+
 // ---- settings and first-time prompt --------------------------------------------------------------------
 
 function settingsPanel() {
@@ -266,7 +324,9 @@ function settingsPanel() {
     });
     body.append(sign);
   }
-  ctx.panels.open("Settings", body);
+  // Large Text and the theme redraw the title bar, so the menu button that opened Settings is a new one by
+  // the time the panel closes.
+  ctx.panels.open("Settings", body, { returnFocus: () => document.querySelector(".tb-menu") });
 }
 
 function modePrompt() {
@@ -301,7 +361,7 @@ function navModel() {
     mode: st.manufacturingMode || "MANUAL",
     modeName: st.modeName || "",
     version: st.version || "",
-    accountStatus: st.accountId ? "Account" : "Sign In / Register",
+    accountStatus: accountLabel(),
   };
 }
 
@@ -312,6 +372,7 @@ export async function start() {
     () => ctx.redraw(),
   );
   setUnitSource(() => (ctx.st && ctx.st.unitName) || "");
+  setShownReporter((ids) => call("figure.shown", { ids }).catch((e) => console.warn("shown drawings not reported", e)));
   ctx.panels = CVPanelHost.create(() => {}, () => {});
   ctx.nav = CVNavShell.create(
     navModel,
@@ -320,7 +381,10 @@ export async function start() {
     (view) => go(view),
     (mode) => setManufacturingMode(mode),
     () => settingsPanel(),
-    () => toast("Sign-in is not available in this build yet."),
+    () => openAccount((listsChanged) => {
+      ctx.nav.refreshStatus();
+      if (listsChanged) ctx.redraw();
+    }),
     () => {},
     () => {},
   );
@@ -353,7 +417,16 @@ export async function start() {
     ctx.nav.asSidebar();
   }
   await draw({ opening: ctx.view === "calc" });
+  watchStore();
   showNotices(ctx.st.notices);
   if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();
+  // The account and the service come after the page: neither the keyring nor the network holds the start.
+  onCloudSynced(() => ["home", "log", "tpl"].includes(ctx.view) && ctx.redraw());
+  const afterStart = () => {
+    loadAccount(() => ctx.nav.refreshStatus()).then((signedIn) => signedIn && cloudSoon());
+    startCloud().catch(() => {});
+  };
+  if (globalThis.__plyforgeStarted) afterStart();
+  else globalThis.addEventListener("plyforge-started", afterStart, { once: true });
 }
 

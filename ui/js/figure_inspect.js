@@ -10,18 +10,57 @@ export const EL_MAX = 0.52;
 export const YAW_PER_PX = 0.011;
 export const EL_PER_PX = 0.005;
 
-// Hot spots are kept per drawing id; a drawing's svg carries its id in data-hot-id.
+// Hot spots are kept per drawing id; a drawing's svg carries its id in data-hot-id. Every redraw and every
+// frame of a 3D drag brings a new drawing, so only the drawings still on the page are kept (and at most about
+// HOT_LIMIT of them), and the engine is told which those are, so it can let the others go as well.
+export const HOT_LIMIT = 120;
 const HOT = new Map();
 
+function shownIds() {
+  return new Set([...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId));
+}
+
 export function registerHotSpots(id, spots) {
-  HOT.set(String(id), Array.isArray(spots) ? spots : []);
+  const key = String(id);
+  HOT.delete(key);
+  HOT.set(key, Array.isArray(spots) ? spots : []);
+  if (HOT.size <= HOT_LIMIT) return;
+  const shown = shownIds();
+  for (const old of HOT.keys()) {
+    if (HOT.size <= HOT_LIMIT) break;
+    if (old !== key && !shown.has(old)) HOT.delete(old);
+  }
+}
+
+export function hotSpotCount() {
+  return HOT.size;
+}
+
+// Tells `report(ids)` which drawings are on the page, once per frame however many were mounted in it.
+let reportShown = null;
+let reportQueued = false;
+export function setShownReporter(report) {
+  reportShown = report;
+}
+
+export function shownChanged() {
+  if (!reportShown || reportQueued) return;
+  reportQueued = true;
+  requestAnimationFrame(() => {
+    reportQueued = false;
+    reportShown([...shownIds()]);
+  });
 }
 
 export function hotSpotsOf(svg) {
   return (svg && HOT.get(svg.dataset.hotId || "")) || [];
 }
 
+export const EL_DEFAULT = 0.3;
+
+// A non-finite elevation would make every later drag NaN as well: it falls back to the initial view.
 export function clampElevation(e) {
+  if (!Number.isFinite(e)) return EL_DEFAULT;
   return Math.min(EL_MAX, Math.max(EL_MIN, e));
 }
 

@@ -4,7 +4,7 @@ import { call } from "./channel.js";
 import { ctx } from "./context.js";
 import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
-import { attachTap, attachRotate, registerHotSpots } from "./figure_inspect.js";
+import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
@@ -59,6 +59,7 @@ export function mountFigure(box, fig) {
   svg.dataset.hotId = id;
   registerHotSpots(id, fig.hot || []);
   box.append(svg);
+  shownChanged();
   return svg;
 }
 
@@ -256,6 +257,16 @@ function fieldNote(wrap, problem) {
   }
 }
 
+// What a number box takes: a decimal or a fraction, and on a length a unit mark (in, ", mm, cm) that the
+// engine converts. Empty is left to the engine, which names the field.
+const NUMBER_TEXT = String.raw`[+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?|[+-]?(?:\d+(?:\s+|-))?\d+\s*/\s*\d+`;
+const NUMBER_ENTRY = new RegExp(`^\\s*(?:${NUMBER_TEXT})\\s*$`);
+const LENGTH_ENTRY = new RegExp(`^\\s*(?:${NUMBER_TEXT})\\s*(?:in|"|''|mm|cm)?\\s*$`, "i");
+
+function numberEntry(text, length) {
+  return text.trim() === "" || (length ? LENGTH_ENTRY : NUMBER_ENTRY).test(text);
+}
+
 async function setValue(id, value) {
   try {
     const r = await call("component.set", { key: ctx.cur, id, value });
@@ -300,13 +311,13 @@ function fieldNode(f) {
     wrap.append(label, sel);
     return wrap;
   }
-  // In inches a length takes free text (fractions); elsewhere the box accepts numbers only.
+  // In inches a length takes free text (fractions); elsewhere the box is for numbers. It is a text box all the
+  // same: a number box hides what it refuses, so the engine would go on with the last readable keystroke.
   const numeric = f.kind !== "text" && !(f.kind === "length" && ctx.st.unit === 0);
   const input = el("input", {
     id: "in-" + f.id,
     class: "field-input",
-    type: numeric ? "number" : "text",
-    step: numeric ? "any" : undefined,
+    type: "text",
     inputmode: numeric ? "decimal" : undefined,
     placeholder: f.def === undefined || f.def === null ? "" : String(f.def),
     required: f.kind !== "text",
@@ -315,10 +326,8 @@ function fieldNode(f) {
   });
   input.value = f.stored ? String(f.raw ?? "") : "";
   input.addEventListener("input", () => {
-    if (numeric && input.validity.badInput) {
-      toastThrottled(INVALID_VALUE, true);
-      return;
-    }
+    // The text is kept and sent all the same: the engine marks the field and refuses every deliverable.
+    if (numeric && !numberEntry(input.value, f.kind === "length")) toastThrottled(INVALID_VALUE, true);
     // The value travels with the next frame's refresh, so a keystroke costs one request.
     typed[f.id] = input.value;
     ctx.saveSoon();
@@ -327,6 +336,16 @@ function fieldNode(f) {
   wrap.append(label, input);
   if (f.problem) fieldNote(wrap, f.problem);
   return wrap;
+}
+
+// The solved triangle's other values stand in its empty boxes (as placeholders: they are never stored),
+// except in the box being typed into.
+function syncTriInputs(page, r) {
+  const shown = (r && r.triShown) || {};
+  for (const box of page.querySelectorAll('.field[data-id^="v7_"] input')) {
+    const id = box.id.slice(3);
+    box.placeholder = box.value === "" && document.activeElement !== box ? shown[id] || "" : "";
+  }
 }
 
 // The triangle solver's "Clear" empties all six of its fields at once.
@@ -684,6 +703,7 @@ export async function componentPage(key, opts = {}) {
   ctx.afterBuild = () => {
     ctx.flow.apply();
     bindFigures();
+    if (m.triangle) syncTriInputs(page, ctx.result);
   };
   return page;
 }
@@ -717,6 +737,7 @@ export async function refreshComponent() {
     if (box) box.value = "";
   }
   ctx.result = r;
+  if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
   const aux = figs.querySelector(".aux-figures");

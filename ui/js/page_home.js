@@ -5,6 +5,7 @@ import { ctx } from "./context.js";
 import { toast, errorText } from "./notices.js";
 import { rowNode } from "./page_lists.js";
 import { bytesB64 } from "./file_delivery.js";
+import { cloudBanners } from "./cloud_page.js";
 
 const DXF_ACCEPT = ".dxf,application/dxf,application/x-dxf,application/octet-stream";
 
@@ -89,6 +90,7 @@ export async function homePage() {
   return el(
     "div",
     { class: "home" },
+    cloudBanners(),
     importSection(),
     library(data.cats || []),
     savedSection("Templates", data.templates || [], data.tplCount ?? (data.templates || []).length, "tpl",

@@ -38,7 +38,10 @@ export function rowNode(row) {
     // The engine keeps the text at once; writing it out is the page's 400 ms debounce. Nothing is redrawn,
     // so the caret stays where it is.
     call(isRec ? "records.setNote" : "templates.setName", isRec ? { id: row.id, note: value } : { id: row.id, name: value })
-      .then((r) => showNotices(r && r.notices))
+      .then((r) => {
+        showNotices(r && r.notices);
+        ctx.saveSoon();
+      })
       .catch((e) => toast(errorText(e), true));
   });
   node.querySelector(".row-open")?.addEventListener("click", () => openRow(row));

@@ -15,12 +15,17 @@ export const CVPanelHost = {
       was.dialog.dispatchEvent(new CustomEvent("panel-dispose"));
       was.untrap();
       was.root.remove();
-      // Give the focus back unless a new panel was opened by a dispose handler meanwhile.
-      if (!open && was.returnTo && was.returnTo.isConnected) was.returnTo.focus();
+      // Give the focus back unless a new panel was opened by a dispose handler meanwhile; when the page was
+      // redrawn under the panel, to the element that took the place of the one that opened it.
+      if (open) return;
+      const target = was.returnTo && was.returnTo.isConnected ? was.returnTo : was.returnFocus?.();
+      if (target) target.focus();
     }
 
-    function openPanel(title, content) {
+    // opts.returnFocus: where the focus goes when the element that had it is gone by the time of closing.
+    function openPanel(title, content, opts = {}) {
       const returnTo = open ? open.returnTo : document.activeElement;
+      const returnFocus = open && !opts.returnFocus ? open.returnFocus : opts.returnFocus;
       if (open) {
         const was = open;
         open = null;
@@ -42,7 +47,7 @@ export const CVPanelHost = {
       });
       closeBtn.addEventListener("click", () => close());
       document.body.append(root);
-      const record = { root, dialog, untrap: trapKeys(dialog), returnTo };
+      const record = { root, dialog, untrap: trapKeys(dialog), returnTo, returnFocus };
       open = record;
       if (onChange) onChange(dialog);
       nextFrame(() => {

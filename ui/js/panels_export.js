@@ -25,6 +25,10 @@ function exporterFor(kind, key) {
   };
 }
 
+function entitiesText(n) {
+  return n + (n === 1 ? " entity" : " entities");
+}
+
 function countsText(c) {
   return ` (cut ${c.cut} lines, bend ${c.bend} lines, roll ${c.roll} lines, centerline ${c.ctr} lines)`;
 }
@@ -107,7 +111,7 @@ export async function openDrawingPanel() {
       " ",
       el("span", { text: l.desc }),
       " ",
-      el("span", { class: "layer-count", text: info.counts.full[l.key] + " entities" }),
+      el("span", { class: "layer-count", text: entitiesText(info.counts.full[l.key]) }),
     ),
   );
   const body = el(

@@ -124,19 +124,37 @@ Drawing profileStrip(const ProfileRecord& p, const LenText& f, const DrawingFram
 
 namespace {
 
-// Element lines of a morphed grid of two rows.
-std::vector<std::vector<P3>> elementLines(const Grid& g) {
-  std::vector<std::vector<P3>> out;
-  for (size_t k = 0; k < g.front().size(); ++k)
-    out.push_back({g.front()[k], g.back()[k]});
-  return out;
+// Each division is drawn in this many facets, so the rolled page looks round; the element lines stay at
+// the stations.
+constexpr int FACETS = 4;
+
+struct Dense {
+  std::vector<double> pos, hi, lo;
+};
+
+Dense densify(const ProfileRecord& p) {
+  const std::vector<double> hi = lineHeights(p.hi, p.idx);
+  const std::vector<double> lo = p.lo ? lineHeights(*p.lo, p.idx) : std::vector<double>(hi.size(), 0.0);
+  Dense d;
+  for (size_t k = 0; k + 1 < p.pos.size(); ++k)
+    for (int q = 0; q < FACETS; ++q) {
+      const double t = static_cast<double>(q) / FACETS;
+      d.pos.push_back(p.pos[k] + (p.pos[k + 1] - p.pos[k]) * t);
+      d.hi.push_back(hi[k] + (hi[k + 1] - hi[k]) * t);
+      d.lo.push_back(lo[k] + (lo[k + 1] - lo[k]) * t);
+    }
+  d.pos.push_back(p.pos.back());
+  d.hi.push_back(hi.back());
+  d.lo.push_back(lo.back());
+  return d;
 }
 
 Drawing rolled(const Grid& g, const FigureView& v) {
   SolidOpt so;
   so.yaw = v.yaw;
   so.el = v.el;
-  so.thin = elementLines(g);
+  for (size_t k = 0; k < g.front().size(); k += FACETS)
+    so.thin.push_back({g.front()[k], g.back()[k]});
   return solid(g, so, v.frame);
 }
 
@@ -144,7 +162,8 @@ Drawing rolled(const Grid& g, const FigureView& v) {
 
 Drawing elbowPage(const ElbowPageInput& o, const FigureView& v) {
   if (v.tau <= 0.001) return profileStrip(o.prof, o.fmt, v.frame);
-  const auto [flat, formed] = tubeRows(o.r, o.C, o.prof.pos, lineHeights(o.prof.hi, o.prof.idx));
+  const Dense d = densify(o.prof);
+  const auto [flat, formed] = tubeRows(o.r, o.C, d.pos, d.hi);
   return rolled(morphRows(flat, formed, v.tau), v);
 }
 
@@ -166,17 +185,15 @@ P2 stadiumPt(double r, double ext, double s) {
 Drawing stadiumPage(const StadiumPageInput& o, const FigureView& v) {
   if (v.tau <= 0.001) return profileStrip(o.prof, o.fmt, v.frame);
   const double r = o.Cb / (2 * PI);
-  const std::vector<double> hi = lineHeights(o.prof.hi, o.prof.idx);
-  const std::vector<double> lo =
-      o.prof.lo ? lineHeights(*o.prof.lo, o.prof.idx) : std::vector<double>(hi.size(), 0.0);
+  const Dense d = densify(o.prof);
   Grid flat(2), formed(2);
-  for (size_t k = 0; k < o.prof.pos.size(); ++k) {
-    const double s = o.prof.pos[k];
+  for (size_t k = 0; k < d.pos.size(); ++k) {
+    const double s = d.pos[k];
     const P2 q = stadiumPt(r, o.ext, s);
-    flat[0].push_back({s, -lo[k], 0});
-    flat[1].push_back({s, hi[k], 0});
-    formed[0].push_back({q.x, q.y, -lo[k]});
-    formed[1].push_back({q.x, q.y, hi[k]});
+    flat[0].push_back({s, -d.lo[k], 0});
+    flat[1].push_back({s, d.hi[k], 0});
+    formed[0].push_back({q.x, q.y, -d.lo[k]});
+    formed[1].push_back({q.x, q.y, d.hi[k]});
   }
   return rolled(morphRows(flat, formed, v.tau), v);
 }
