@@ -8,7 +8,9 @@
 #include "catalog/pages.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace pf {
@@ -39,21 +41,37 @@ std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput
 namespace {
 
 // Whether a text can write a number of a million or more at all: it needs seven digits in a row or an
-// exponent after a digit. Most shown texts have neither, and are passed over in one plain scan.
+// exponent after a digit. Most shown texts have neither, and are passed over eight characters at a time
+// where no digit stands.
 bool mayHoldLargeNumber(const std::string& s) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+  const auto hasDigit = [&](std::uint64_t w) {
+    const std::uint64_t low = w & ~HIGH; // each byte below 0x80, so the sums below carry into no neighbour
+    return (((low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w) & HIGH) != 0;
+  };
   int run = 0;
   bool afterDigit = false;
-  for (const char *p = s.data(), *end = p + s.size(); p != end; ++p) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p != end) {
+    if (!afterDigit && end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (!hasDigit(w)) {
+        p += 8;
+        continue;
+      }
+    }
     const auto d = static_cast<unsigned char>(*p - '0');
     if (d <= 9) {
       if (++run >= 7) return true;
       afterDigit = true;
-      continue;
+    } else if (afterDigit) {
+      run = 0;
+      if ((*p | 0x20) == 'e') return true;
+      afterDigit = *p == '.';
     }
-    if (!afterDigit) continue;
-    run = 0;
-    if ((*p | 0x20) == 'e') return true;
-    afterDigit = *p == '.';
+    ++p;
   }
   return false;
 }

@@ -17,6 +17,9 @@
 namespace pf {
 namespace {
 
+// Room for the key rows of any of the family's results, so they are not moved while they are added.
+constexpr size_t KEY_ROWS = 18;
+
 std::string num(long long v) {
   return std::to_string(v);
 }
@@ -180,6 +183,7 @@ Result e3Run(const std::string& mode, const CalcInput& in) {
   if (noMiddle) vm = VariantMode::Link;
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
   const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
@@ -296,6 +300,7 @@ Result e4Run(const std::string& mode, const CalcInput& in) {
   const VariantMode vm = modeNamed(mode) == VariantMode::Edge ? VariantMode::Edge : VariantMode::Center;
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
   const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
@@ -390,6 +395,7 @@ Result e5Run(const std::string& mode, const CalcInput& in) {
   const VariantMode vm = modeNamed(mode);
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
   const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);

@@ -19,6 +19,9 @@
 namespace pf {
 namespace {
 
+// Room for the key rows of any of the family's results, so they are not moved while they are added.
+constexpr size_t KEY_ROWS = 18;
+
 using Ids = std::vector<std::string>;
 
 std::string num(long long v) {
@@ -290,6 +293,13 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   }
 
   ElbowSheet sh = elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
+  // A negative end cuff can eat an end gore away.
+  for (const auto& page : sh.set.measurements)
+    if (!(page.minHeight > KERNEL_EPS))
+      return E("Gore height is not positive",
+               page.name + " comes out at " + fmtIn(in, page.minHeight) +
+                   " at its lowest station; a gore needs a positive height at every station. Check the end "
+                   "cuff extension.");
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = "Half-gore height";
@@ -301,6 +311,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   }
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, std::move(prof));
   const double innerR = m.R - m.rho;
   res.key.push_back({"Insulated diameter", "Insulated circumference ÷ π", fmtIn(in, m.D), true, {}});
@@ -339,6 +350,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
           {"Gore nesting spacing", "Extra material between adjacent gores", fmtIn(in, gap), true, {}});
   }
 
+  res.list.reserve(m.st.size());
   for (int j = 0; j <= n / 2; ++j) {
     const auto& s = m.st[static_cast<size_t>(j)];
     std::string detail = fmt(s.deg, 1) + "°";
@@ -517,6 +529,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
   }
 
   Result res;
+  res.key.reserve(KEY_ROWS);
   sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, std::move(prof));
   res.key.push_back({"Center r", "Derived from outer and inner arcs", fmtIn(in, m.R), false, {}});
   res.key.push_back(
@@ -541,6 +554,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
                      false,
                      {}});
 
+  res.list.reserve(m.st.size());
   for (int j = 0; j <= n / 2; ++j) {
     const auto& s = m.st[static_cast<size_t>(j)];
     std::string detail = fmt(s.deg, 1) + "°";

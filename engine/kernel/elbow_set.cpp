@@ -100,9 +100,9 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
 
 namespace {
 
-std::vector<double> drawn(const std::vector<double>& v, double y0) {
-  std::vector<double> out;
-  out.reserve(v.size());
+// The drawing y of strip heights measured from y0, into a buffer kept between pages.
+const std::vector<double>& drawn(std::vector<double>& out, const std::vector<double>& v, double y0) {
+  out.clear();
   for (double d : v)
     out.push_back(-(d - y0));
   return out;
@@ -119,8 +119,9 @@ std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap)
   const double left = -lap, right = set.W + lap;
   if (set.allShared) {
     out.push_back(cutPrim({{left, 0}, {right, 0}, {right, -set.len}, {left, -set.len}}, true));
+    std::vector<double> buffer;
     for (size_t i = 0; i + 1 < set.pages.size(); ++i) {
-      const std::vector<double> y = drawn(set.pages[i].top, set.y0);
+      const std::vector<double>& y = drawn(buffer, set.pages[i].top, set.y0);
       std::vector<P2> pts{{left, lapWrapValue(y, set.xs, left)}};
       for (size_t k = 0; k < y.size(); ++k)
         pts.push_back({set.xs[k], y[k]});
@@ -129,18 +130,22 @@ std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap)
     }
     return out;
   }
+  std::vector<double> topY, botY;
   for (const auto& p : set.pages)
-    for (auto& pts : stripOutlines(set.xs, drawn(p.top, set.y0), drawn(p.bot, set.y0), lap, false))
+    for (auto& pts :
+         stripOutlines(set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false))
       out.push_back(cutPrim(std::move(pts), true));
   return out;
 }
 
 std::vector<CutPiece> elbowSetCutPieces(const ElbowSet& set, int, double lap) {
   std::vector<CutPiece> out;
+  out.reserve(set.pages.size());
+  std::vector<double> topY, botY;
   for (const auto& p : set.pages) {
     const double base = minOf(p.bot);
     CutPiece piece{"page-" + std::to_string(p.i + 1), p.name, {}, 1};
-    for (auto& pts : stripOutlines(set.xs, drawn(p.top, base), drawn(p.bot, base), lap, false))
+    for (auto& pts : stripOutlines(set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false))
       piece.geo.push_back(cutPrim(std::move(pts), true));
     out.push_back(std::move(piece));
   }

@@ -221,15 +221,29 @@ bool smallEndFits(double as, double lap, double shortest) {
 BBox annularSectorBox(double rin, double rout, double A) {
   // The extremes of x and y over the region lie at the four corners or where an arc passes a quarter
   // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece.
-  std::vector<P2> pts;
-  const auto at = [](double rho, double t) { return P2{rho * std::sin(t), -rho * std::cos(t)}; };
+  BBox b;
+  bool first = true;
+  const auto add = [&](double rho, double t) {
+    const double x = rho * std::sin(t), y = -rho * std::cos(t);
+    if (first) {
+      b.x0 = b.x1 = x;
+      b.y0 = b.y1 = y;
+      first = false;
+    }
+    b.x0 = std::min(b.x0, x);
+    b.x1 = std::max(b.x1, x);
+    b.y0 = std::min(b.y0, y);
+    b.y1 = std::max(b.y1, y);
+  };
   for (double rho : {rin, rout}) {
-    pts.push_back(at(rho, -A / 2));
-    pts.push_back(at(rho, A / 2));
+    add(rho, -A / 2);
+    add(rho, A / 2);
     for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
-      if (std::fabs(t) <= A / 2) pts.push_back(at(rho, t));
+      if (std::fabs(t) <= A / 2) add(rho, t);
   }
-  return bboxOf(pts);
+  b.w = b.x1 - b.x0;
+  b.h = b.y1 - b.y0;
+  return b;
 }
 
 } // namespace pf

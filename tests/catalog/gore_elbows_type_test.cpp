@@ -53,6 +53,12 @@ TEST(GoreElbowTypes, E1ChecksInOrder) {
        "pipe OD "
        "and the circumference."},
       {"e1",
+       {{"e1_12_edge", "-2"}},
+       "Gore height is not positive",
+       "End 1 comes out at -0.117 at its lowest station; a gore needs a positive height at every station. "
+       "Check "
+       "the end cuff extension."},
+      {"e1",
        {{"e1_12_f", "20"}},
        "Gore height is not positive",
        "The expansion-joint lower gore height at station 3 is -1.867; a gore needs a positive height at "
