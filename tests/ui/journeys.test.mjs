@@ -401,7 +401,13 @@ async function squareToRoundJourney(key, { pieces, topView, before }) {
   });
   assert.equal(tableRows, pieces);
 
-  while (await page.isVisible(".flow-next")) await page.click(".flow-next");
+  // Each step is taken only once the page has moved on, so a slow answer never sends a second click into
+  // the last step, where Next is hidden.
+  while (await page.isVisible(".flow-next")) {
+    const step = await page.textContent(".step-count");
+    await page.click(".flow-next");
+    await page.waitForFunction((s) => document.querySelector(".step-count")?.textContent !== s, step);
+  }
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");
   assert.match(await page.textContent(".exp-facts"), new RegExp(` bounding box · ${pieces} pcs · \\d+ holes$`));
