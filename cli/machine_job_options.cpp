@@ -3,6 +3,7 @@
 #include "base/error.hpp"
 #include "geometry/primitives.hpp"
 #include "machine/machine_config.hpp"
+#include "nesting/machine_overlap.hpp"
 
 #include <charconv>
 #include <iostream>
@@ -70,7 +71,8 @@ Json machineRecord(const MachineJobOptions& o) {
 } // namespace
 
 void addMachineJobOptions(CLI::App& sub, MachineJobOptions& o) {
-  sub.add_option("input", o.input.input, "A fitting key (computed in auto fabrication) or a DXF file")
+  sub.add_option("input", o.input.input,
+                 "A fitting key (computed in auto fabrication), a DXF file or a nesting project file (.json)")
       ->required();
   sub.add_option("--mode", o.input.mode, "The fitting's mode");
   sub.add_option("--unit", o.input.unit, "Unit of the fitting's dimensions (default in)")
@@ -118,6 +120,19 @@ std::optional<PreparedJob> prepareMachineJob(const MachineJobOptions& o) {
     return std::nullopt;
   }
   const MachineConfig machine(machineRecord(o));
+  if (isProjectFile(o.input.input)) {
+    if (at) {
+      std::cerr << "--at places a single piece; the parts of a nesting project are already placed.\n";
+      return std::nullopt;
+    }
+    // The sheet, common-edge cutting and manual cut order are the project's; the machine is the options'.
+    const nest::NestingLayout project = readProjectLayout(o.input.input);
+    MachineJob job = nest::layoutMachineJob(project, machine);
+    job.machine = machine;
+    job.commonEdge = job.commonEdge || o.commonEdge;
+    if (sheet) job.sheet = SheetSize{sheet->first, sheet->second};
+    return PreparedJob{geo::PartsLayout(project.placed()), std::move(job)};
+  }
   const auto geometry = machineInputGeometry(o.input);
   if (!geometry) return std::nullopt;
   std::vector<geo::PlacedPart> parts = geometry->layout("auto").parts();

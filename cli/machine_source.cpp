@@ -7,7 +7,12 @@
 #include "documents/sheet_export.hpp"
 #include "geometry/dxf_reader.hpp"
 
+#include "nesting/project_file.hpp"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,11 +21,15 @@ namespace pf::cli {
 
 namespace {
 
-bool endsWithDxf(const std::string& s) {
-  if (s.size() < 4) return false;
-  std::string tail = s.substr(s.size() - 4);
+bool endsWith(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  std::string tail = s.substr(s.size() - suffix.size());
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-  return tail == ".dxf";
+  return tail == suffix;
+}
+
+bool endsWithDxf(const std::string& s) {
+  return endsWith(s, ".dxf");
 }
 
 geo::SheetGeometry dxfGeometry(const std::string& path) {
@@ -39,6 +48,21 @@ geo::SheetGeometry dxfGeometry(const std::string& path) {
 }
 
 } // namespace
+
+bool isProjectFile(const std::string& input) {
+  return endsWith(input, ".json");
+}
+
+nest::NestingLayout readProjectLayout(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > nest::PROJECT_BYTES_LIMIT) throw UserError("Nesting project file is larger than 20 MB");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UserError("Cannot read " + path + ": " + std::strerror(errno) + ".");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return nest::NestingLayout::deserialize(bytes.str());
+}
 
 std::optional<geo::SheetGeometry> machineInputGeometry(const MachineInput& m) {
   if (endsWithDxf(m.input)) return dxfGeometry(m.input);

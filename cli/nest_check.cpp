@@ -6,6 +6,7 @@
 #include "base/json.hpp"
 #include "command_registry.hpp"
 #include "geometry/sheet_geometry.hpp"
+#include "machine_source.hpp"
 #include "nest_report.hpp"
 #include "nesting/nesting_layout.hpp"
 #include "nesting/overlap_report.hpp"
@@ -27,20 +28,9 @@ struct CheckOptions {
   bool json = false;
 };
 
-std::string readProject(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > nest::PROJECT_BYTES_LIMIT) throw UserError("Nesting project file is larger than 20 MB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UserError("Cannot read " + path + ": " + std::strerror(errno) + ".");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return std::move(s).str();
-}
-
 int runCheck(const CheckOptions& o) {
   try {
-    const nest::NestingLayout l = nest::NestingLayout::deserialize(readProject(o.project));
+    const nest::NestingLayout l = readProjectLayout(o.project);
     geo::OrderedPathsConfig paths;
     paths.commonEdge = l.commonEdge();
     nest::OverlapOptions oo;

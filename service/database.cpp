@@ -47,6 +47,18 @@ ConnectionPool::ConnectionPool(std::string dbUrl, std::size_t size)
   dialect_ = first->dialect();
   idle_.push_back(std::move(first));
   open_ = 1;
+  // The others are opened now too: opened on demand, they would all be opened at the first burst of
+  // requests, each of which then waits for a new server process (PostgreSQL) or for the lock that
+  // switching on write-ahead logging takes (SQLite). A database that refuses more connections now is
+  // asked again when one is needed, and that request then fails with its reason.
+  while (open_ < size_) {
+    try {
+      idle_.push_back(openConnection(dbUrl_));
+    } catch (const std::exception&) {
+      break;
+    }
+    ++open_;
+  }
   if (dialect_ == Dialect::sqlite) {
     writer_ = openConnection(dbUrl_);
     writerThread_ = std::thread([this] { writerLoop(); });

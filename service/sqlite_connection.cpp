@@ -7,6 +7,7 @@
 #include <charconv>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace pf::service {
 namespace {
@@ -83,36 +84,46 @@ public:
 
 private:
   sqlite3_stmt* prepare(std::string_view sql, const std::vector<SqlValue>& params) {
-    std::string key(sql);
-    auto it = cache_.find(key);
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
+      std::string key(sql);
       sqlite3_stmt* raw = nullptr;
       if (sqlite3_prepare_v2(db_.get(), key.c_str(), static_cast<int>(key.size()), &raw, nullptr) !=
           SQLITE_OK)
         throw std::runtime_error(std::string("SQLite could not prepare a statement: ") +
                                  sqlite3_errmsg(db_.get()));
-      it = cache_.emplace(key, Statement(raw)).first;
+      Prepared made{Statement(raw), {}};
+      // Which parameter each slot takes is read once: looking a slot's name up walks a list, so doing it
+      // on every run would cost the square of the parameter count.
+      const int count = sqlite3_bind_parameter_count(raw);
+      for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(raw, i);
+        std::size_t n = 0;
+        if (!name || name[0] != '$' ||
+            std::from_chars(name + 1, name + std::char_traits<char>::length(name), n).ec != std::errc() ||
+            n < 1)
+          throw std::runtime_error("A statement names a parameter that is not $1, $2, ….");
+        made.slots.push_back(n - 1);
+      }
+      it = cache_.emplace(std::move(key), std::move(made)).first;
     }
-    sqlite3_stmt* s = it->second.get();
+    sqlite3_stmt* s = it->second.statement.get();
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    int count = sqlite3_bind_parameter_count(s);
-    for (int i = 1; i <= count; ++i) {
-      const char* name = sqlite3_bind_parameter_name(s, i);
-      std::size_t n = 0;
-      if (!name || name[0] != '$' ||
-          std::from_chars(name + 1, name + std::char_traits<char>::length(name), n).ec != std::errc() ||
-          n < 1 || n > params.size())
+    const auto& slots = it->second.slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i] >= params.size())
         throw std::runtime_error("A statement names a parameter that was not given.");
-      const SqlValue& v = params[n - 1];
+      const SqlValue& v = params[slots[i]];
+      const int slot = static_cast<int>(i + 1);
       int rc = SQLITE_OK;
       if (std::holds_alternative<std::nullptr_t>(v))
-        rc = sqlite3_bind_null(s, i);
+        rc = sqlite3_bind_null(s, slot);
       else if (auto* x = std::get_if<std::int64_t>(&v))
-        rc = sqlite3_bind_int64(s, i, *x);
+        rc = sqlite3_bind_int64(s, slot, *x);
       else {
         const auto& t = std::get<std::string>(v);
-        rc = sqlite3_bind_text64(s, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(s, slot, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       }
       if (rc != SQLITE_OK) throw std::runtime_error("SQLite could not bind a parameter.");
     }
@@ -126,7 +137,11 @@ private:
   }
 
   std::unique_ptr<sqlite3, DbCloser> db_;
-  std::map<std::string, Statement, std::less<>> cache_;
+  struct Prepared {
+    Statement statement;
+    std::vector<std::size_t> slots; // per bind slot (from 1): the index of its parameter
+  };
+  std::map<std::string, Prepared, std::less<>> cache_;
 };
 
 } // namespace

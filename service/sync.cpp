@@ -54,7 +54,9 @@ Json Service::push(const Json& body, const Caller& who) {
     std::int64_t seq = seqRow[0].integer(0);
     const std::int64_t seqBefore = seq;
 
-    // What the batch needs from the database is read in two queries, then kept up to date in memory.
+    // What the batch needs from the database is read in one query, then kept up to date in memory; the
+    // rows it writes are gathered and written in one statement per table, so that a push costs a few
+    // round trips to the database instead of one per change.
     struct Stored {
       std::int64_t rev;
       bool deleted;
@@ -65,27 +67,37 @@ Json Service::push(const Json& body, const Caller& who) {
       fingerprints.push_back(fingerprintOf(ch));
       params.emplace_back(fingerprints.back());
     }
-    std::map<std::string, Json> answered; // fingerprint -> result
-    for (const auto& r : c->query("SELECT fingerprint, rev, conflict, stored_id FROM push_answers WHERE "
-                                  "account_id = $1 AND fingerprint "
-                                  "IN (" +
-                                      placeholders(2, fingerprints.size()) + ")",
-                                  params))
-      answered[r.text(0)] = answer(r.integer(1), r.integer(2) != 0, r.isNull(3) ? std::string() : r.text(3));
-    params.resize(1);
     for (const SyncChange& ch : req.changes)
       params.emplace_back(ch.id);
+    const std::size_t n = req.changes.size();
+    std::map<std::string, Json> answered; // fingerprint -> result
     std::map<std::string, Stored> stored; // kind + "\n" + id
     for (const auto& r :
-         c->query("SELECT kind, id, rev, deleted FROM records WHERE account_id = $1 AND id IN (" +
-                      placeholders(2, req.changes.size()) + ")",
-                  params))
-      stored[r.text(0) + "\n" + r.text(1)] = {r.integer(2), r.integer(3) != 0};
+         c->query("SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE "
+                  "account_id = $1 AND fingerprint IN (" +
+                      placeholders(2, n) +
+                      ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE "
+                      "account_id = $1 AND id IN (" +
+                      placeholders(2 + n, n) + ")",
+                  params)) {
+      if (r.integer(0) == 0)
+        answered[r.text(1)] =
+            answer(r.integer(3), r.integer(4) != 0, r.isNull(5) ? std::string() : r.text(5));
+      else
+        stored[r.text(1) + "\n" + r.text(2)] = {r.integer(3), r.integer(4) != 0};
+    }
 
+    struct Row {
+      std::string kind, id;
+      std::int64_t rev, cursor;
+      bool deleted;
+      const std::string* payload; // nullptr: none (a tombstone)
+    };
+    std::map<std::string, Row> rows; // kind + "\n" + id -> the row as this push leaves it
     std::string newAnswers;
     const std::int64_t nowMs = nowMillis();
     std::vector<SqlValue> answerParams = {a.id, nowMs};
-    for (std::size_t i = 0; i < req.changes.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const SyncChange& ch = req.changes[i];
       const std::string& fp = fingerprints[i];
       if (auto it = answered.find(fp); it != answered.end()) {
@@ -115,31 +127,39 @@ Json Service::push(const Json& body, const Caller& who) {
                       .empty())
             storedId += "." + randomToken(3);
           ++seq;
-          c->execute(
-              "INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, $2, $3, "
-              "1, $4, 0, $5)",
-              {a.id, ch.kind, storedId, seq, ch.payload});
+          rows[ch.kind + "\n" + storedId] = {ch.kind, storedId, 1, seq, false, &ch.payload};
           stored[ch.kind + "\n" + storedId] = {1, false};
         }
       } else {
         rev = std::max(storedRev, ch.baseRev) + 1;
         ++seq;
-        c->execute(
-            "INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES ($1, $2, $3, "
-            "$4, "
-            "$5, $6, $7) ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
-            "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
-            {a.id, ch.kind, ch.id, rev, seq, std::int64_t{ch.deleted ? 1 : 0},
-             ch.deleted ? SqlValue(nullptr) : SqlValue(ch.payload)});
+        rows[ch.kind + "\n" + ch.id] = {ch.kind, ch.id,      rev,
+                                        seq,     ch.deleted, ch.deleted ? nullptr : &ch.payload};
         stored[ch.kind + "\n" + ch.id] = {rev, ch.deleted};
       }
       Json result = answer(rev, conflict, storedId);
       answered[fp] = result;
       results.push_back(std::move(result));
-      const std::size_t n = answerParams.size();
-      newAnswers += std::string(newAnswers.empty() ? "" : ", ") + "($1, " + placeholders(n + 1, 4) + ", $2)";
+      const std::size_t at = answerParams.size();
+      newAnswers += std::string(newAnswers.empty() ? "" : ", ") + "($1, " + placeholders(at + 1, 4) + ", $2)";
       answerParams.insert(answerParams.end(), {fp, rev, std::int64_t{conflict ? 1 : 0},
                                                storedId.empty() ? SqlValue(nullptr) : SqlValue(storedId)});
+    }
+    if (!rows.empty()) {
+      std::string values;
+      std::vector<SqlValue> rowParams = {a.id};
+      for (const auto& [key, row] : rows) {
+        values +=
+            std::string(values.empty() ? "" : ", ") + "($1, " + placeholders(rowParams.size() + 1, 6) + ")";
+        rowParams.insert(rowParams.end(),
+                         {row.kind, row.id, row.rev, row.cursor, std::int64_t{row.deleted ? 1 : 0},
+                          row.payload ? SqlValue(*row.payload) : SqlValue(nullptr)});
+      }
+      c->execute("INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES " +
+                     values +
+                     " ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
+                     "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
+                 rowParams);
     }
     if (!newAnswers.empty())
       c->execute(

@@ -1,4 +1,5 @@
 #include "app/app.hpp"
+#include "app/manufacturing_store.hpp"
 #include "app/record_text.hpp"
 #include "base/js_number.hpp"
 
@@ -42,6 +43,7 @@ App::App(Options options) : clock_(options.clock ? options.clock : store::Clock(
         store::Database::Options{.readOnly = false, .busyTimeoutMs = options.busyTimeoutMs});
     kv_ = std::make_unique<store::KvStore>(*db_);
     objects_ = std::make_unique<store::ObjectStorage>(*db_, clock_);
+    objects_->setRawValidator(validateManufacturingRaw);
     store_ = std::make_unique<AppStore>(*kv_, objects_.get(), clock_);
   } catch (const store::StoreError& e) {
     store_.reset();

@@ -10,6 +10,7 @@ void registerEngineCommands(CommandTable& table, App& app) {
   registerComponentCommands(table, app);
   registerExportCommands(table, app);
   registerMachineCommands(table, app);
+  registerNestingCommands(table, app);
   registerWorkOrderCommands(table, app);
 }
 

@@ -20,8 +20,9 @@ void registerStateCommands(CommandTable& table, App& app);  // app state, settin
 void registerExportCommands(CommandTable& table, App& app); // export.drawingInfo, export.drawing
 void registerWorkOrderCommands(CommandTable& table,
                                App& app);                 // workorder.next, workorder.pdf, workorder.commit
-void registerPageCommands(CommandTable& table, App& app); // page.*, nesting.importDxf
+void registerPageCommands(CommandTable& table, App& app); // page.*
 void registerComponentCommands(CommandTable& table, App& app); // component.*, project.set, quickfill.apply
 void registerMachineCommands(CommandTable& table, App& app);   // machine.*
+void registerNestingCommands(CommandTable& table, App& app);   // nesting.*
 
 } // namespace pf::app

@@ -1,5 +1,4 @@
-// page.*, settings.set, unit.switch, mode.set and nesting.importDxf: what the page frame and the home page
-// ask.
+// page.*, settings.set, unit.switch and mode.set: what the page frame and the home page ask.
 #include "app/app.hpp"
 #include "app/app_info.hpp"
 #include "app/catalog_views.hpp"
@@ -86,19 +85,6 @@ void registerPageCommands(CommandTable& table, App& app) {
       for (const auto& t : app.state().tpl)
         rows.push_back(templateRow(t, app.now()));
     return Json{{"rows", std::move(rows)}};
-  });
-
-  // The page hands over the chosen file's name and bytes; no path chosen by the page is ever opened here.
-  table.add("nesting.importDxf", [](const Json& args) {
-    const std::string name = argText(args, "name");
-    const std::optional<std::string> decoded = decodeBase64(argText(args, "bytes"));
-    if (!decoded) throw UserError("The file's data did not arrive whole; choose the file again.");
-    const std::string& bytes = *decoded;
-    geo::DxfDocument doc = geo::parseDxfR12(geo::decodeDxfBytes(bytes));
-    return Json{
-        {"notice", "Read " + name + ": " + std::to_string(doc.entities.size()) +
-                       " entities. Nesting is not available in this build yet, so the drawing was not "
-                       "added to a sheet."}};
   });
 }
 

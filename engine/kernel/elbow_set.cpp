@@ -112,6 +112,11 @@ DrawPrim cutPrim(std::vector<P2> pts, bool closed) {
   return DrawPrim{LayerKey::Cut, closed, cutPolyline(pts, closed), {}, {}};
 }
 
+// The strip outlines come cleaned already.
+DrawPrim outlinePrim(std::vector<P2> pts) {
+  return DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}};
+}
+
 } // namespace
 
 std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap) {
@@ -134,7 +139,7 @@ std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap)
   for (const auto& p : set.pages)
     for (auto& pts :
          stripOutlines(set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false))
-      out.push_back(cutPrim(std::move(pts), true));
+      out.push_back(outlinePrim(std::move(pts)));
   return out;
 }
 
@@ -146,7 +151,7 @@ std::vector<CutPiece> elbowSetCutPieces(const ElbowSet& set, int, double lap) {
     const double base = minOf(p.bot);
     CutPiece piece{"page-" + std::to_string(p.i + 1), p.name, {}, 1};
     for (auto& pts : stripOutlines(set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false))
-      piece.geo.push_back(cutPrim(std::move(pts), true));
+      piece.geo.push_back(outlinePrim(std::move(pts)));
     out.push_back(std::move(piece));
   }
   return out;

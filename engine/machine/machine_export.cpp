@@ -57,7 +57,8 @@ MachineFile machineExport(const geo::SheetGeometry& sheet, const MachineJob& job
 
 std::string machineSheetDxf(const geo::Layout& source, const MachineJob& job, geo::DxfWriterOptions options) {
   const MachineLayout layout(source);
-  if (job.commonEdge) validateCutLayout(layout, job);
+  // With an overlap report at hand, overlapping parts are refused as the program refuses them.
+  if (job.commonEdge || job.overlapReport) validateCutLayout(layout, job);
   options.dxfUnit = job.machine.dxfUnit.value_or(options.dxfUnit);
   options.paths.commonEdge = job.commonEdge;
   return geo::layoutDxf(layout, options);

@@ -26,6 +26,29 @@ NestResult NestingLayout::autoNest(const NestOptions& options) {
     throw UserError("Sheet margin must be a non-negative number in mm");
   if (std::isnan(options.maxMs)) throw UserError("The time budget must be a number of milliseconds");
 
+  SplitOptions split;
+  split.gap = spacing;
+  split.rotations = options.rotations;
+  const SplitReport sets = splitSetsToStock(split);
+  NestResult result;
+  result.setsSplit = sets.splits;
+  result.setRanges = sets.ranges;
+  result.oversize = sets.oversize;
+  result.touching = sets.touching;
+  const auto finish = [&] {
+    result.placed = static_cast<int>(parts_.size());
+    result.utilization = utilization();
+    result.elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return result;
+  };
+  if (sets.shelfPlaced && margin == 0) {
+    gap_ = spacing;
+    for (const auto& p : placed())
+      result.usedHeight = std::max(result.usedHeight, geo::partBox(p).maxY);
+    return finish();
+  }
+
   const std::vector<PackItem> items = packItems();
   if (items.empty()) throw UserError("No parts to nest yet");
   std::vector<PackInput> inputs;
@@ -41,12 +64,20 @@ NestResult NestingLayout::autoNest(const NestOptions& options) {
   so.seed = options.seed;
   so.maxSteps = options.maxSteps;
   so.stop = options.stop;
+  if (options.progress) {
+    const double sheetArea = stock_.width * stock_.height;
+    so.onBest = [&options, sheetArea](const PassResult& best) {
+      int placed = 0;
+      for (const auto& p : best.placements)
+        placed += p.has_value();
+      options.progress(placed, sheetArea > 0 ? best.placedArea / sheetArea : 0);
+    };
+  }
   const SearchResult found = searchBest(problem, so);
   if (found.stopped) throw UserError("Automatic nesting was cancelled");
 
   // New transforms are all checked before the first is stored, so a failure changes nothing.
   std::vector<std::optional<geo::Transform>> next(items.size());
-  NestResult result;
   Coord top = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto& pl = found.best.placements[i];
@@ -73,13 +104,9 @@ NestResult NestingLayout::autoNest(const NestOptions& options) {
   gap_ = spacing;
 
   result.unplaced = failed;
-  result.placed = static_cast<int>(parts_.size());
   result.usedHeight = std::max(0.0, toMm(top));
-  result.utilization = utilization();
   result.steps = found.steps;
-  result.elapsedMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  return result;
+  return finish();
 }
 
 } // namespace pf::nest

@@ -1,6 +1,7 @@
 #pragma once
 // What an automatic nesting run takes and what it reports.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -22,6 +23,9 @@ struct NestOptions {
   // the result depends only on the seed and the thread count.
   std::uint64_t maxSteps = 0;
   std::stop_token stop; // a requested stop ends the run with "Automatic nesting was cancelled"
+  // Hears the best pass found so far (parts placed, placed net area over the sheet area), from the search's
+  // threads.
+  std::function<void(int placed, double ratio)> progress;
 };
 
 struct Utilization {
@@ -36,6 +40,19 @@ struct Oversize {
   std::string label;
   int page = 0;
   double width = 0;
+};
+
+struct SplitOptions {
+  std::optional<double> gap;                    // mm between segments of a row; none, or not > 0: 0
+  std::optional<std::vector<double>> rotations; // shelf rows need 270° in the list (or no list)
+};
+
+struct SplitReport {
+  int splits = 0; // sets replaced by segments
+  int ranges = 0; // segments of those sets
+  std::vector<Oversize> oversize;
+  bool touching = false;    // segments of a row touch (no gap)
+  bool shelfPlaced = false; // every sheet part laid out in shelf rows
 };
 
 struct NestResult {

@@ -243,6 +243,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     if (!now.complete) return;
     out.best = now;
     out.haveComplete = true;
+    if (options.onBest) options.onBest(out.best);
     if (!search) return;
     if (early) progress.offer(now);
     while (!searchUntil.passed() && (options.maxSteps == 0 || out.steps < options.maxSteps)) {
@@ -264,6 +265,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
         now = r;
         if (betterPass(now, out.best)) {
           out.best = now;
+          if (options.onBest) options.onBest(out.best);
           if (early) progress.offer(now);
         }
       }

@@ -4,6 +4,7 @@
 #include "nesting/placer.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 
 namespace pf::nest {
@@ -14,6 +15,8 @@ struct SearchOptions {
   std::uint64_t seed = 1;
   std::uint64_t maxSteps = 0; // per worker; 0: until the budget is spent
   std::stop_token stop;
+  // Hears each better pass a worker finds (from the workers' threads): the page's progress.
+  std::function<void(const PassResult&)> onBest;
 };
 
 struct SearchResult {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace pf::nest {
 namespace {
@@ -36,6 +37,11 @@ void NestingLayout::addComponentInstance(const ComponentInstance& c) {
       throw UserError("Duplicate component instance in nesting project");
   }
   instances_.push_back(c);
+}
+
+void NestingLayout::removeComponentInstance(const std::string& componentInstanceId) {
+  std::erase_if(instances_,
+                [&](const ComponentInstance& c) { return c.componentInstanceId == componentInstanceId; });
 }
 
 void NestingLayout::setGap(double g) {
@@ -82,6 +88,26 @@ const PartRecord& NestingLayout::addPart(PartRecord part) {
   outlines_.erase(part.id);
   parts_.push_back(std::move(part));
   return parts_.back();
+}
+
+void NestingLayout::replacePart(const std::string& id, std::vector<PartRecord> with) {
+  const auto it = std::find_if(parts_.begin(), parts_.end(), [&](const PartRecord& p) { return p.id == id; });
+  if (it == parts_.end()) throw UserError(notFound(id));
+  std::set<std::string> ids;
+  for (auto& p : with) {
+    if (blank(p.id) || (p.id != id && anyPart(p.id)) || !ids.insert(p.id).second)
+      throw UserError("Part ID is empty or duplicated");
+    geo::bounds(p.entities);
+    p.unit = "mm";
+    p.transform = checkedTransform(p.entities, p.transform);
+  }
+  for (const auto& p : with)
+    outlines_.erase(p.id);
+  outlines_.erase(id);
+  const auto at = it - parts_.begin();
+  parts_.erase(it);
+  parts_.insert(parts_.begin() + at, std::make_move_iterator(with.begin()),
+                std::make_move_iterator(with.end()));
 }
 
 const PartRecord* NestingLayout::part(const std::string& id) const {

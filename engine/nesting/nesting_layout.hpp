@@ -99,6 +99,8 @@ public:
   const std::vector<ComponentInstance>& componentInstances() const { return instances_; }
   // Appends a set record; "Duplicate component instance in nesting project" for an id already held.
   void addComponentInstance(const ComponentInstance& c);
+  // Drops the set record of this instance id (the parts are not touched).
+  void removeComponentInstance(const std::string& componentInstanceId);
   const std::optional<MachineConfig>& machine() const { return machine_; }
   void setMachine(std::optional<MachineConfig> m) { machine_ = std::move(m); }
   bool commonEdge() const { return commonEdge_; }
@@ -117,6 +119,9 @@ public:
                            const std::optional<Json>& layerMap = std::nullopt);
   // Appends a complete part record (id unique and not blank, entities with a box, a valid transform).
   const PartRecord& addPart(PartRecord part);
+  // Puts `with` in the place of the sheet part `id` in the sheet order (each checked as addPart checks it; an
+  // id may be `id` again, for a part whose geometry changed).
+  void replacePart(const std::string& id, std::vector<PartRecord> with);
   // The sheet part with this id, or nullptr (tray parts are not found).
   const PartRecord* part(const std::string& id) const;
   // The sheet or tray part with this id, or nullptr.
@@ -147,10 +152,17 @@ public:
   std::shared_ptr<const Outline> outlineOf(const PartRecord& p) const;
 
   NestResult autoNest(const NestOptions& options = {});
+  // Cuts every whole elbow set on the sheet into segments of pages that fit the sheet width (a page wider
+  // than the sheet becomes a segment of its own in the tray) and, when the sheet holds nothing else, lays
+  // the segments out in shelf rows.
+  SplitReport splitSetsToStock(const SplitOptions& options);
   Utilization utilization() const;
 
   PlacementCheck canPlace(const std::string& id, double dx, double dy,
                           const PlaceOptions& options = {}) const;
+  // The same test of a whole pose (mirror flags included), as a turn or mirror in place would leave the part.
+  PlacementCheck canPlacePose(const std::string& id, const geo::Transform& pose,
+                              std::optional<double> gap = std::nullopt) const;
   const PartRecord& applyInPlace(const std::string& id, const TransformPatch& patch);
   const PartRecord& rotateInPlace(const std::string& id, double angle);
   const PartRecord& mirrorInPlace(const std::string& id, const std::string& axis);
@@ -170,6 +182,9 @@ private:
   std::optional<std::vector<std::string>> cutOrder_;
   mutable std::map<std::string, std::shared_ptr<const Outline>> outlines_;
 };
+
+// The transform a turn to `angle` in place gives the part: its placed box keeps its centre.
+geo::Transform inPlacePose(const PartRecord& part, double angle);
 
 // "part-" followed by the smallest N ≥ 1 that no sheet part, tray part or reserved id has; the new id is
 // added to `reserved` when given.

@@ -27,16 +27,25 @@ PlacementCheck NestingLayout::canPlace(const std::string& id, double dx, double 
                                        const PlaceOptions& options) const {
   const PartRecord* p = part(id);
   if (!p) throw UserError("Part not found: " + id);
-  if (!std::isfinite(dx) || !std::isfinite(dy)) throw UserError("Position must be a finite number");
-  const double spacing = options.gap ? *options.gap : gap_;
-  if (!std::isfinite(spacing) || spacing < 0)
-    throw UserError("Part spacing must be a non-negative number in mm");
   if (options.angle && !std::isfinite(*options.angle)) throw UserError("Angle must be a finite number");
-
   geo::Transform target = p->transform;
   target.dx = dx;
   target.dy = dy;
   if (options.angle) target.angle = *options.angle;
+  return canPlacePose(id, target, options.gap);
+}
+
+PlacementCheck NestingLayout::canPlacePose(const std::string& id, const geo::Transform& target,
+                                           std::optional<double> gap) const {
+  const PartRecord* p = part(id);
+  if (!p) throw UserError("Part not found: " + id);
+  if (!std::isfinite(target.dx) || !std::isfinite(target.dy))
+    throw UserError("Position must be a finite number");
+  const double spacing = gap ? *gap : gap_;
+  if (!std::isfinite(spacing) || spacing < 0)
+    throw UserError("Part spacing must be a non-negative number in mm");
+  if (!std::isfinite(target.angle)) throw UserError("Angle must be a finite number");
+
   const auto outline = outlineOf(*p);
   const Polygons raw = transformPolys(outline->polys, target);
   const GridBox box = boxOf(raw);
@@ -81,24 +90,42 @@ PlacementCheck NestingLayout::canPlace(const std::string& id, double dx, double 
   return PlacementCheck{};
 }
 
-const PartRecord& NestingLayout::applyInPlace(const std::string& id, const TransformPatch& patch) {
-  const PartRecord* p = part(id);
-  if (!p) throw UserError("Part not found: " + id);
-  const geo::Point before = boxCentre(placedBox(p->entities, p->transform));
-  geo::Transform t = p->transform;
+namespace {
+
+// The transform with the patch's angle and mirror flags whose placed box keeps the centre it had.
+geo::Transform poseInPlace(const PartRecord& p, const TransformPatch& patch) {
+  const geo::Point before = boxCentre(placedBox(p.entities, p.transform));
+  geo::Transform t = p.transform;
   if (patch.angle) t.angle = *patch.angle;
   if (patch.mirrorX) t.mirrorX = *patch.mirrorX;
   if (patch.mirrorY) t.mirrorY = *patch.mirrorY;
   if (!std::isfinite(t.angle)) throw UserError("Transform parameters must be finite numbers");
   t.dx = 0;
   t.dy = 0;
-  const geo::Point after = boxCentre(placedBox(p->entities, t));
+  const geo::Point after = boxCentre(placedBox(p.entities, t));
+  t.dx = before.x - after.x;
+  t.dy = before.y - after.y;
+  return t;
+}
+
+} // namespace
+
+geo::Transform inPlacePose(const PartRecord& part, double angle) {
+  TransformPatch patch;
+  patch.angle = angle;
+  return poseInPlace(part, patch);
+}
+
+const PartRecord& NestingLayout::applyInPlace(const std::string& id, const TransformPatch& patch) {
+  const PartRecord* p = part(id);
+  if (!p) throw UserError("Part not found: " + id);
+  const geo::Transform t = poseInPlace(*p, patch);
   TransformPatch full;
   full.angle = t.angle;
   full.mirrorX = t.mirrorX;
   full.mirrorY = t.mirrorY;
-  full.dx = before.x - after.x;
-  full.dy = before.y - after.y;
+  full.dx = t.dx;
+  full.dy = t.dy;
   return apply(id, full);
 }
 

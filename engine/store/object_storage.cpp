@@ -22,8 +22,14 @@ const std::string& checkedTable(const std::string& store) {
 const char* metaIdOf(const std::string& kind) {
   if (kind == "workgroups") return "manufacturing_workgroups_current";
   if (kind == "draft") return "manufacturing_draft_current";
+  // One draft per job source, so that opening a job of one source never replaces another's draft.
+  if (kind == "draft:current-project") return "manufacturing_draft_current_project";
+  if (kind == "draft:external-import") return "manufacturing_draft_external_import";
   return nullptr;
 }
+
+const std::string MANUFACTURING_KINDS[] = {"workgroups", "draft", "draft:current-project",
+                                           "draft:external-import"};
 
 bool truthy(const Json& v) {
   if (v.is_boolean()) return v.get<bool>();
@@ -41,7 +47,7 @@ Json valueOr(const Json& snapshot, const char* key, Json fallback) {
 } // namespace
 
 void validateRawJsonOnly(const std::string& kind, const std::string& text) {
-  const char* name = kind == "workgroups" ? "Workgroups" : kind == "draft" ? "Nesting project" : nullptr;
+  const char* name = kind == "workgroups" ? "Workgroups" : metaIdOf(kind) ? "Nesting project" : nullptr;
   if (!name) throw pf::UserError("Invalid manufacturing data type");
   if (!Json::accept(text)) throw pf::UserError(std::string(name) + " data is corrupted");
 }
@@ -219,21 +225,22 @@ bool ObjectStorage::setSyncEnabled(bool flag) {
 
 void ObjectStorage::loadManufacturing() {
   try {
-    std::optional<std::string> loaded[2];
-    const std::string kinds[2] = {"workgroups", "draft"};
+    std::map<std::string, std::optional<std::string>> loaded;
     db_.read([&] {
-      for (int i = 0; i < 2; ++i) {
-        auto o = getDoc(db_, "meta", metaIdOf(kinds[i]));
-        if (!o) continue;
+      for (const auto& kind : MANUFACTURING_KINDS) {
+        auto o = getDoc(db_, "meta", metaIdOf(kind));
+        if (!o) {
+          loaded[kind] = std::nullopt;
+          continue;
+        }
         auto raw = o->find("raw");
         if (raw == o->end() || !raw->is_string())
-          throw pf::UserError("Invalid manufacturing data structure: " + kinds[i]);
-        validator_(kinds[i], raw->get<std::string>());
-        loaded[i] = raw->get<std::string>();
+          throw pf::UserError("Invalid manufacturing data structure: " + kind);
+        validator_(kind, raw->get<std::string>());
+        loaded[kind] = raw->get<std::string>();
       }
     });
-    workgroups_ = std::move(loaded[0]);
-    draft_ = std::move(loaded[1]);
+    documents_ = std::move(loaded);
     loadFailure_.reset();
     loaded_ = true;
   } catch (const std::exception& e) {
@@ -244,9 +251,9 @@ void ObjectStorage::loadManufacturing() {
 
 std::optional<std::string> ObjectStorage::manufacturingRaw(const std::string& kind) const {
   if (!loaded_) throw pf::UserError("Manufacturing data has not finished loading");
-  if (kind == "workgroups") return workgroups_;
-  if (kind == "draft") return draft_;
-  throw pf::UserError("Invalid manufacturing data type");
+  auto it = documents_.find(kind);
+  if (!metaIdOf(kind) || it == documents_.end()) throw pf::UserError("Invalid manufacturing data type");
+  return it->second;
 }
 
 ManufacturingCommit ObjectStorage::commitManufacturingRaw(const std::string& kind, const Json& value) {
@@ -275,7 +282,7 @@ ManufacturingCommit ObjectStorage::commitManufacturingRaw(const std::string& kin
     if (o && o->contains("raw") && (*o)["raw"].is_string()) back = (*o)["raw"].get<std::string>();
   });
   if (back != text) throw pf::UserError("Manufacturing data read-back mismatch after save: " + kind);
-  (kind == "workgroups" ? workgroups_ : draft_) = text;
+  documents_[kind] = text;
   return {kind, at};
 }
 

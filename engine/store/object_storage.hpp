@@ -52,7 +52,8 @@ public:
   bool setSyncEnabled(bool flag);
 
   // Loads and validates the stored nesting documents (the second half of `ready`). Throws the first
-  // failure, which also becomes the failure of every later commit.
+  // failure, which also becomes the failure of every later commit. Kinds: "workgroups", "draft" (the one
+  // draft of earlier versions), and "draft:current-project" / "draft:external-import" (a draft per source).
   void loadManufacturing();
   bool manufacturingReady() const { return loaded_; }
   std::optional<std::string> manufacturingRaw(const std::string& kind) const;
@@ -99,8 +100,7 @@ private:
   RawValidator validator_;
   bool loaded_ = false;
   std::optional<std::string> loadFailure_;
-  std::optional<std::string> workgroups_;
-  std::optional<std::string> draft_;
+  std::map<std::string, std::optional<std::string>> documents_; // by kind
 };
 
 // The check applied to nesting documents until the nesting layer installs its own: the text must be

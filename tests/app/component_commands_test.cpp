@@ -191,10 +191,12 @@ TEST_F(PageCommands, DxfImportTakesBytesNeverAPath) {
   // "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nCUT\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDSEC\n0\nEOF\n"
   const std::string dxf =
       "MApTRUNUSU9OCjIKRU5USVRJRVMKMApMSU5FCjgKQ1VUCjEwCjAKMjAKMAoxMQoxMAoyMQowCjAKRU5EU0VDCjAKRU9GCg==";
-  Json r = call("nesting.importDxf", {{"name", "/etc/passwd"}, {"bytes", dxf}});
-  EXPECT_EQ(r["notice"],
-            "Read /etc/passwd: 1 entities. Nesting is not available in this build yet, so the drawing "
-            "was not added to a sheet.");
+  EXPECT_EQ(refused("nesting.importDxf", {{"name", "/etc/passwd"}, {"bytes", dxf}}),
+            "Select a DXF file (.dxf extension)");
+  // Without declared units the layers go to the review, read from the bytes that arrived.
+  Json r = call("nesting.importDxf", {{"name", "a.dxf"}, {"bytes", dxf}});
+  EXPECT_EQ(r["review"]["layers"][0]["text"], "CUT · 1 entities");
+  EXPECT_EQ(r["view"]["tag"], "external-import");
   EXPECT_EQ(refused("nesting.importDxf", {{"name", "a.dxf"}, {"bytes", "not base64!"}}),
             "The file's data did not arrive whole; choose the file again.");
 }

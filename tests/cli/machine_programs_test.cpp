@@ -205,6 +205,39 @@ std::vector<Input> inputs(const fs::path& dir) {
   return in;
 }
 
+TEST(MachinePrograms, ANestingProjectIsCutWholeAndRefusedWhenItsPartsOverlap) {
+  const fs::path dir = test::scratchDir("machine-project");
+  const fs::path project = dir / "job.json";
+  const auto nest =
+      plyforge("nest --sheet 1500x1500 --spacing 5 --budget-ms 0 --unit mm component:t1:2 component:t2 "
+               "--out '" +
+               project.string() + "'");
+  ASSERT_EQ(nest.code, 0) << nest.err;
+  const fs::path program = dir / "sheet.ngc";
+  const auto post = plyforge("post '" + project.string() + "' --json --out '" + program.string() + "'");
+  ASSERT_EQ(post.code, 0) << post.err;
+  const Replayed r = replayWithLinuxCnc(program, false, dir / "home");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.cuts, Json::parse(post.out)["paths"].get<int>());
+  EXPECT_GE(r.minX, -1e-3);
+  EXPECT_LE(r.maxX, 1500 + 1e-3);
+  const auto trial = plyforge("trial '" + project.string() + "' --json");
+  ASSERT_EQ(trial.code, 0) << trial.err;
+  EXPECT_NEAR(Json::parse(trial.out)["cutLength"].get<double>(), r.feedLength, r.feedLength * 0.001);
+
+  // Two parts moved onto each other: the sheet is refused as a whole, and nothing is written.
+  Json j = Json::parse(test::fileBytes(project));
+  j["parts"][1]["transform"] = j["parts"][0]["transform"];
+  const fs::path bad = dir / "overlap.json";
+  std::ofstream(bad, std::ios::binary) << j.dump(2);
+  const fs::path none = dir / "none.ngc";
+  const auto refused = plyforge("post '" + bad.string() + "' --out '" + none.string() + "'");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err.rfind("Parts overlap: ", 0), 0u) << refused.err;
+  EXPECT_FALSE(fs::exists(none));
+  EXPECT_EQ(plyforge("post '" + project.string() + "' --at 1,1 --out '" + none.string() + "'").code, 2);
+}
+
 } // namespace
 
 TEST(MachinePrograms, LinuxCncReadsEveryGcodeProgramAndCutsThePartsExtents) {

@@ -147,3 +147,27 @@ TEST_F(CliNest, CheckReportsOverlapsAndRefusedFiles) {
 }
 
 } // namespace
+
+TEST_F(CliNest, AWholeElbowSetIsCutToTheSheetWidthAndLaidOutInShelfRows) {
+  // The default e1 strip is about 1590 mm long (7 pages) and 3098 mm wide: on a 1000 mm sheet it needs
+  // segments, each turned so that its pages run along the sheet width.
+  const auto r =
+      plyforge("nest --sheet 1000x7000 --budget-ms 0 --json --set \"e1_view=Full set\" component:e1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const pf::Json j = pf::Json::parse(r.out);
+  EXPECT_TRUE(j["unplaced"].empty());
+  EXPECT_TRUE(j["overlaps"].empty());
+  ASSERT_GE(j["placements"].size(), 2u);
+  const std::size_t n = j["placements"].size();
+  int next = 1;
+  for (const auto& p : j["placements"]) {
+    EXPECT_EQ(p["angle"], 270);
+    EXPECT_EQ(p["source"]["requiredPieceCount"], static_cast<int>(n));
+    EXPECT_LE(p["bounds"]["maxX"].get<double>(), 1000 + 1e-6);
+    const std::string label = p["label"];
+    const auto at = label.find("(end gore " + std::to_string(next) + " to gore ");
+    ASSERT_NE(at, std::string::npos) << label;
+    next = std::stoi(label.substr(label.find(" to gore ", at) + 9)) + 1;
+  }
+  EXPECT_EQ(next, 8) << "the segments cover pages 1 to 7 in order";
+}

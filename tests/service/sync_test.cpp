@@ -175,3 +175,36 @@ TEST(ServiceSync, PullPagesWithHasMoreAndAccountsAreSeparate) {
   EXPECT_EQ(s.post("/api/v2/sync", pushBody(Json::array({change("x", 0, {{"a", 1}})})), "pfa_forged").status,
             401);
 }
+
+TEST(ServiceSync, OnePushOfManyChangesEndsAsTheSameChangesPushedOneByOne) {
+  TestDatabase db;
+  ServiceProcess s(db, {"--attempts-per-address", "10000"});
+  const std::string single = signIn(s, "single@shop.example").accessToken;
+  const std::string batched = signIn(s, "batched@shop.example").accessToken;
+  // Changes to one record follow each other within the batch: its new revision, a stale edit that becomes
+  // a conflict copy, a record of another kind with the same id, a deletion, and a second stale edit.
+  const Json changes = Json::array(
+      {change("r1", 0, {{"v", 1}}), change("r1", 1, {{"v", 2}}), change("r1", 1, {{"v", "stale"}}),
+       change("r1", 0, {{"v", "t"}}, "template"), change("r2", 0, {{"v", 1}}), change("r1", 2, nullptr),
+       change("r1", 2, {{"v", "late"}}), change("r2", 1, {{"v", 2}})});
+  Json oneByOne = Json::array();
+  for (const auto& ch : changes) {
+    Reply r = s.post("/api/v2/sync", pushBody(Json::array({ch})), single);
+    ASSERT_EQ(r.status, 200) << r.text;
+    oneByOne.push_back(r.body["results"][0]);
+  }
+  Reply all = s.post("/api/v2/sync", pushBody(changes), batched);
+  ASSERT_EQ(all.status, 200) << all.text;
+  EXPECT_EQ(all.body["results"], oneByOne);
+  const auto state = [&](const std::string& at) {
+    std::map<std::string, Json> latest;
+    for (auto c : pullAll(s, at)) {
+      c.erase("cursor");
+      latest[c["kind"].get<std::string>() + "/" + c["id"].get<std::string>()] = c;
+    }
+    return latest;
+  };
+  const auto expected = state(single);
+  EXPECT_EQ(expected.size(), 5u) << "r1, its two conflict copies, the template and r2";
+  EXPECT_EQ(state(batched), expected);
+}

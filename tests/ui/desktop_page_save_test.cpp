@@ -5,6 +5,7 @@
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "desktop/desktop_host.hpp"
+#include "desktop_page_support.hpp"
 #include "support/test_paths.hpp"
 #include "support/third_party_readers.hpp"
 
@@ -23,20 +24,6 @@
 using namespace pf;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int seconds = 60) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-std::string title(WebKitWebView* v) {
-  const char* t = webkit_web_view_get_title(v);
-  return t ? t : "";
-}
 
 // What a user does: pick CNC on the first-time prompt, open the tee, go to "Review & Export", open the
 // single-fitting drawing panel and press "Save DXF". Progress and the final notice go to the page title.
@@ -71,13 +58,6 @@ const char* const JOURNEY = R"((async () => {
   }
 })();)";
 
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 } // namespace
 
 TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
@@ -95,50 +75,27 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   desktop::DesktopHost host(nullptr, engine, assets::builtInAssetSet(), options);
   host.openMainWindow();
 
-  // The Save As dialog runs its own loop; this timer answers it from inside that loop.
-  std::string offered;
-  struct Answer {
-    std::string* offered;
-    std::string folder;
-  } answer{&offered, folder.string()};
-  guint timer = g_timeout_add(
-      50,
-      [](gpointer data) -> gboolean {
-        auto* a = static_cast<Answer*>(data);
-        GList* all = gtk_window_list_toplevels();
-        for (GList* l = all; l; l = l->next) {
-          if (!GTK_IS_FILE_CHOOSER_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
-          GtkFileChooser* chooser = GTK_FILE_CHOOSER(l->data);
-          gchar* name = gtk_file_chooser_get_current_name(chooser);
-          if (a->offered->empty()) *a->offered = name ? name : ""; // the name the page proposed
-          g_free(name);
-          gtk_file_chooser_set_current_folder(chooser, a->folder.c_str());
-          gtk_file_chooser_set_current_name(chooser, "tee-from-window.dxf");
-          gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_ACCEPT);
-        }
-        g_list_free(all);
-        return G_SOURCE_CONTINUE;
-      },
-      &answer);
+  // The Save As dialog runs its own loop; the answer's timer accepts it from inside that loop.
+  test::SaveDialogAnswer answer(folder, "tee-from-window.dxf");
 
-  ASSERT_TRUE(waitFor([&] { return webkit_web_view_get_estimated_load_progress(host.mainView()) >= 1.0; }));
+  ASSERT_TRUE(
+      test::waitFor([&] { return webkit_web_view_get_estimated_load_progress(host.mainView()) >= 1.0; }));
   webkit_web_view_evaluate_javascript(host.mainView(), JOURNEY, -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
-  ASSERT_TRUE(waitFor([&] {
-    const std::string t = title(host.mainView());
+  ASSERT_TRUE(test::waitFor([&] {
+    const std::string t = test::title(host.mainView());
     return t.rfind("notice:", 0) == 0 || t.rfind("error:", 0) == 0 || t == "no notice";
   })) << "title so far: "
-      << title(host.mainView());
-  g_source_remove(timer);
+      << test::title(host.mainView());
 
   const auto saved = folder / "tee-from-window.dxf";
-  EXPECT_EQ(title(host.mainView()).rfind("notice:Saved: " + saved.string() + " (cut ", 0), 0u)
-      << title(host.mainView());
-  EXPECT_TRUE(offered.rfind("90°_Tee_", 0) == 0 && offered.size() > 4 &&
-              offered.compare(offered.size() - 4, 4, ".dxf") == 0)
-      << "the dialog offers the page's file name: " << offered;
+  EXPECT_EQ(test::title(host.mainView()).rfind("notice:Saved: " + saved.string() + " (cut ", 0), 0u)
+      << test::title(host.mainView());
+  EXPECT_TRUE(answer.offered().rfind("90°_Tee_", 0) == 0 && answer.offered().size() > 4 &&
+              answer.offered().compare(answer.offered().size() - 4, 4, ".dxf") == 0)
+      << "the dialog offers the page's file name: " << answer.offered();
   ASSERT_TRUE(std::filesystem::exists(saved));
-  const test::DxfReport report = test::readDxf(readAll(saved));
+  const test::DxfReport report = test::readDxf(test::readAll(saved));
   EXPECT_TRUE(report.ok) << report.error;
   EXPECT_TRUE(report.auditErrors.empty());
   EXPECT_EQ(report.version, "AC1009");

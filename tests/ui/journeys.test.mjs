@@ -189,6 +189,59 @@ journey("typing a fraction refreshes the key rows without moving the caret", asy
   await shot("tee-flat");
 });
 
+// Fast typing while the engine is slow: the refresh in flight is answered, then one more carries every value
+// typed meanwhile, and the page ends up showing what a full redraw from the engine's state shows.
+journey("keystrokes typed while a refresh is in flight coalesce into one request with the final value", async () => {
+  await openTeeFigure();
+  const box = page.locator("#in-t1_Cb");
+  await box.click();
+  await box.press("End");
+  await page.evaluate(async () => {
+    const { useChannel } = await import("/js/channel.js");
+    const { invoke } = await import("/js/invoke.js");
+    window.__refreshes = [];
+    let open = null;
+    window.__gate = new Promise((r) => (open = r));
+    window.__open = () => open();
+    useChannel(async (name, args) => {
+      if (name !== "component.refresh") return invoke(name, args);
+      window.__refreshes.push(JSON.stringify(args.set));
+      await window.__gate;
+      return invoke(name, args);
+    });
+  });
+  const n = await refreshCount();
+  await box.press("9");
+  const first = await box.inputValue();
+  await page.waitForFunction(() => window.__refreshes.length === 1);
+  await box.press("Control+A");
+  await box.press("Backspace");
+  await box.pressSequentially("17 23/32");
+  assert.equal(await box.inputValue(), "17 23/32");
+  // Every keystroke has been handled by now; none of them issued a request of its own.
+  assert.equal(await page.evaluate(() => window.__refreshes.length), 1);
+  await page.evaluate(() => window.__open());
+  // Settled: the final value has been asked for and every reply is on the page.
+  await page.waitForFunction(
+    (k) =>
+      (window.__refreshes.at(-1) || "").includes("17 23/32") &&
+      Number(document.querySelector(".calc-page").dataset.refreshed) === k + window.__refreshes.length,
+    n,
+  );
+  assert.deepEqual(await page.evaluate(() => window.__refreshes), [JSON.stringify({ t1_Cb: first }), JSON.stringify({ t1_Cb: "17 23/32" })]);
+  const shown = () =>
+    page.evaluate(() => [
+      document.querySelector(".live-line").textContent,
+      [...document.querySelectorAll(".key-row")].map((r) => r.textContent),
+      [...document.querySelectorAll('.fig-box[data-fig="main"] svg :is(path, line, text, polyline)')].map((n) => n.getAttribute("d") || n.textContent || n.getAttribute("points") || ""),
+    ]);
+  const typed = await shown();
+  await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  assert.deepEqual(await shown(), typed);
+  assert.equal(await page.locator("#in-t1_Cb").inputValue(), "17 23/32");
+});
+
 journey("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
   await openApp();
   await openComponent("t1");
@@ -401,12 +454,14 @@ async function squareToRoundJourney(key, { pieces, topView, before }) {
   });
   assert.equal(tableRows, pieces);
 
-  // Each step is taken only once the page has moved on, so a slow answer never sends a second click into
-  // the last step, where Next is hidden.
+  // The last Next hides the button only once the page has taken the click, so a button seen visible may be
+  // gone by the time it is clicked again: that ends the steps; a button that stays and cannot be clicked fails.
   while (await page.isVisible(".flow-next")) {
-    const step = await page.textContent(".step-count");
-    await page.click(".flow-next");
-    await page.waitForFunction((s) => document.querySelector(".step-count")?.textContent !== s, step);
+    try {
+      await page.click(".flow-next", { timeout: 5000 });
+    } catch (e) {
+      if (await page.isVisible(".flow-next")) throw e;
+    }
   }
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");

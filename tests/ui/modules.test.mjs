@@ -60,20 +60,38 @@ test("stamp is MM-DD HH:MM in local time", async () => {
   assert.deepEqual(s, ["03-07 09:05", "03-07"]);
 });
 
-test("a pending redraw is never downgraded by a later refresh; one run per frame", async () => {
+test("asks run at once, coalesce only while a run is in flight, and a pending redraw is never downgraded", async () => {
   const runs = await page.evaluate(async () => {
     const { createRenderSchedule } = await import("/js/render_schedule.js");
     const out = [];
-    const frames = [];
-    const s = createRenderSchedule(() => out.push("refresh"), () => out.push("redraw"), (fn) => frames.push(fn));
-    const flush = () => frames.splice(0).forEach((f) => f());
-    s.refreshSoon(); s.refreshSoon(); flush();            // refresh once
-    s.redrawSoon(); s.refreshSoon(); flush();             // redraw stays
-    s.refreshSoon(); s.redrawSoon(); s.refreshSoon(); flush(); // upgraded to redraw
-    flush();                                              // nothing pending
-    return { out, frames: frames.length };
+    const holds = [];
+    const run = (kind) => () => {
+      out.push(kind);
+      return new Promise((r) => holds.push(r));
+    };
+    const s = createRenderSchedule(run("refresh"), run("redraw"));
+    const settle = () => new Promise((r) => setTimeout(r, 0));
+    const release = async () => {
+      holds.splice(0).forEach((r) => r());
+      await settle();
+    };
+    const seen = [];
+    s.refreshSoon(); s.refreshSoon(); await settle();           // one run, started without waiting for a frame
+    seen.push(out.length);
+    s.refreshSoon(); s.refreshSoon(); s.refreshSoon(); await settle(); // held while the first is in flight
+    seen.push(out.length);
+    await release();                                            // one coalesced refresh follows
+    seen.push(out.length);
+    s.redrawSoon(); s.refreshSoon(); await release();           // the pending redraw stays
+    s.refreshSoon(); s.redrawSoon(); s.refreshSoon(); await release(); // upgraded to a redraw
+    await release(); await release();                           // nothing pending
+    s.refreshSoon(); await settle();                            // idle again: runs at once
+    seen.push(out.length);
+    await release();
+    return { out, seen };
   });
-  assert.deepEqual(runs.out, ["refresh", "redraw", "redraw"]);
+  assert.deepEqual(runs.seen, [1, 1, 2, 5]);
+  assert.deepEqual(runs.out, ["refresh", "refresh", "redraw", "redraw", "refresh"]);
 });
 
 test("notices: identical invalid-value notices within 6 s show once; errors are assertive", async () => {

@@ -15,6 +15,7 @@ import { setUnitSource, setShownReporter } from "./figure_inspect.js";
 import { homePage } from "./page_home.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
+import { nestingPage, nestingTitle, nestingBack } from "./page_nesting.js";
 
 const SAVE_DEBOUNCE_MS = 400;
 const FOOTER = "From Field Dimensions to 1:1 Flat Patterns · Built for North American Shops";
@@ -77,6 +78,7 @@ function titleOf() {
   if (v === "log") return { title: "Project Log", sub: "" };
   if (v === "tpl") return { title: "Templates", sub: "" };
   if (v === "calc" && ctx.model) return { title: ctx.model.name, sub: ctx.model.desc };
+  if (v === "nest") return nestingTitle();
   return { title: "Fitting Library", sub: "Select a fitting to start" };
 }
 
@@ -169,6 +171,10 @@ async function go(view, key) {
 }
 
 function goBack() {
+  if (ctx.view === "nest") {
+    nestingBack();
+    return;
+  }
   if (ctx.view === "calc" && ctx.step > 0) {
     ctx.flow.move(-1);
     return;
@@ -210,6 +216,7 @@ async function draw(opts = {}) {
   try {
     if (ctx.view === "calc") content = await componentPage(ctx.cur, opts);
     else if (ctx.view === "log" || ctx.view === "tpl") content = await listPage(ctx.view);
+    else if (ctx.view === "nest") content = await nestingPage(opts);
     else content = await homePage();
   } catch (e) {
     if (seq !== drawSeq) return;

@@ -9,6 +9,8 @@ import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
+import { openNesting } from "./page_nesting.js";
+import { openWorkgroupPanel } from "./panel_workgroup.js";
 
 const INVALID_VALUE = "That value isn't valid. Enter numbers only; no deliverable will be generated until it's fixed";
 const ROLL_MS = 650;
@@ -328,7 +330,7 @@ function fieldNode(f) {
   input.addEventListener("input", () => {
     // The text is kept and sent all the same: the engine marks the field and refuses every deliverable.
     if (numeric && !numberEntry(input.value, f.kind === "length")) toastThrottled(INVALID_VALUE, true);
-    // The value travels with the next frame's refresh, so a keystroke costs one request.
+    // Typed values wait in `typed` while a refresh is in flight, so the next one carries them all.
     typed[f.id] = input.value;
     ctx.saveSoon();
     ctx.schedule.refreshSoon();
@@ -604,8 +606,8 @@ function actionSection(r) {
   const main = el("div", { class: "main-actions" });
   if (cnc && r.hasFigure) {
     main.append(
-      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => toast(r.manufacturingError || "Nesting is not available in this build yet.", !!r.manufacturingError)),
-      btn("Add Fitting to Workgroup", "act-workgroup", () => toast(r.manufacturingError || "Workgroups are not available in this build yet.", !!r.manufacturingError)),
+      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => startNesting(r)),
+      btn("Add Fitting to Workgroup", "act-workgroup", () => (r.manufacturingError ? toast(r.manufacturingError, true) : openWorkgroupPanel())),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
     more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);
@@ -627,6 +629,21 @@ function actionSection(r) {
     }),
     el("p", { class: "tip-line", text: "Generated 100% offline on your device." }),
   );
+}
+
+async function startNesting(r) {
+  if (r.manufacturingError) {
+    toast(r.manufacturingError, true);
+    return;
+  }
+  const key = ctx.cur;
+  try {
+    await openNesting({ returnTo: { view: "calc", key } });
+  } catch (e) {
+    toast(errorText(e), true);
+    return;
+  }
+  await ctx.go("nest");
 }
 
 function resultsArea(r) {

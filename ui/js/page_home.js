@@ -5,6 +5,7 @@ import { ctx } from "./context.js";
 import { toast, errorText } from "./notices.js";
 import { rowNode } from "./page_lists.js";
 import { bytesB64 } from "./file_delivery.js";
+import { openExternal } from "./page_nesting.js";
 import { cloudBanners } from "./cloud_page.js";
 
 const DXF_ACCEPT = ".dxf,application/dxf,application/x-dxf,application/octet-stream";
@@ -18,8 +19,8 @@ function importSection() {
     try {
       // The engine gets the file's bytes and name only; it never opens a path chosen by the page.
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const r = await call("nesting.importDxf", { name: file.name, bytes: bytesB64(bytes) });
-      if (r && r.notice) toast(r.notice);
+      await openExternal(file.name, bytesB64(bytes));
+      await ctx.go("nest");
     } catch (e) {
       toast(errorText(e), true);
     }

@@ -45,7 +45,7 @@ function labelled(id, text, input) {
 }
 
 // What the inputs of a configuration show (the engine's machineInputsFor) as the typed values it takes back.
-function typedOf(shown, cornerChosen) {
+export function typedOf(shown, cornerChosen) {
   const c = shown.config;
   const t = {
     postprocessor: c.postprocessor,

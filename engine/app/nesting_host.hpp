@@ -1,0 +1,83 @@
+#pragma once
+// What the nesting page keeps between its requests: the open job's session, the page's own state (step,
+// selection, picks, the chosen workgroup, the rotation switch) and an automatic nesting running on a
+// worker of its own, so that the page can show its progress and cancel it while the state stays free.
+#include "app/draft_writer.hpp"
+#include "app/manufacturing_store.hpp"
+#include "app/nesting_session.hpp"
+#include "app/notice.hpp"
+#include "machine/machine_config.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pf::app {
+
+class App;
+
+struct NestingPage {
+  std::string step = "1"; // "1" … "5", "tools" or "import"
+  std::string selected;
+  std::set<std::string> picked;
+  bool pickMode = false;
+  std::string groupId;
+  std::vector<std::string> approx; // parts nested by their bounding box in the last run
+  bool external = false;
+  std::string fileName;
+  bool rotate = true; // "Allow 90° rotation in auto nesting"
+};
+
+// One automatic nesting (or an action that ends with one) running on a copy of the session's state.
+struct BackgroundNest {
+  std::string type;
+  Json args;
+  SessionState working;
+  std::chrono::steady_clock::time_point started;
+  double budgetMs = 0;
+  std::atomic<bool> done{false};
+  std::mutex resultLock;
+  std::optional<Json> result;
+  std::optional<std::string> error;
+  int bestPlaced = 0; // the best pass so far (under resultLock)
+  double bestRatio = 0;
+  std::stop_source stop;
+  std::jthread thread; // last: joined first when the job goes
+};
+
+struct NestingHost {
+  explicit NestingHost(App& a) : app(a) {}
+  App& app;
+  std::unique_ptr<ManufacturingStore> store;
+  std::unique_ptr<DraftWriter> writer; // the autosave, off the request
+  std::unique_ptr<NestingSession> session;
+  NestingPage page;
+  std::unique_ptr<BackgroundNest> job;
+  std::vector<Notice> saveNotices; // a failed autosave's notice, said once until the next success
+  double budgetMs = nest::DEFAULT_BUDGET_MS;
+
+  ManufacturingStore& manufacturing();
+  DraftWriter& drafts();
+  // A new session for a job of this source, replacing any other.
+  NestingSession& newSession(const std::string& tag, SessionState initial = {});
+  NestingSession& current();
+  // The configuration machines use for the job: the layout's (unless `application`), else the application's
+  // current one.
+  MachineConfig machine(bool application = false) const;
+};
+
+// The page's view of the job: the sheet and parts to draw, the tray, the texts of the status line and the
+// summary, the cut-order list, the autosave state.
+Json nestingView(NestingHost& host);
+// The notice and status texts of an automatic nesting's result.
+Json nestReport(const Json& result, const std::vector<std::string>& approx);
+// The nesting options of the page: its spacing and rotation setting.
+Json pageNestOptions(const NestingHost& host);
+
+} // namespace pf::app

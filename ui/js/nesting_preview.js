@@ -1,0 +1,311 @@
+// The nesting preview on step ②: the sheet and its parts in millimetres (y up), dragged with one finger or
+// the mouse. Every intermediate position is tested by the engine's placement check; a refused one is drawn in
+// red dashes and snaps back on release. Only the dragged part's drawing moves during a gesture; the layout
+// changes once, on release, so each completed move is one undo step.
+import { svgEl } from "./dom.js";
+import { call } from "./channel.js";
+
+export const PREVIEW_HEIGHT = 320;
+export const MOVE_FILTER_MM = 0.25;
+export const TAP_PX = 8;
+export const DOUBLE_TAP_MS = 360;
+export const DOUBLE_TAP_PX = 28;
+
+const NS = "http://www.w3.org/2000/svg";
+
+// One decimal, as the status texts show positions.
+export const one = (v) => (Math.round(v * 10) / 10).toFixed(1);
+
+function roundTenth(v) {
+  const r = Math.round(v * 10) / 10;
+  return Number.isInteger(r) ? String(r) : r.toFixed(1);
+}
+
+function netBox(parts) {
+  if (!parts.length) return null;
+  const b = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
+  for (const p of parts) {
+    b.minX = Math.min(b.minX, p.box.minX);
+    b.minY = Math.min(b.minY, p.box.minY);
+    b.maxX = Math.max(b.maxX, p.box.maxX);
+    b.maxY = Math.max(b.maxY, p.box.maxY);
+  }
+  return b;
+}
+
+// The preview's view box in sheet millimetres (x, y of the lower-left corner, width, height).
+export function previewBox(view) {
+  const sheet = view.sheet;
+  const b = netBox(view.parts);
+  const bw = b ? b.maxX - b.minX : 0;
+  const bh = b ? b.maxY - b.minY : 0;
+  const span = Math.max(120, sheet.width, ...(b ? [bw, 0.35 * bh] : []));
+  const margin = b ? Math.max(36, 0.095 * span) : 0;
+  const left = Math.min(0, b ? b.minX : 0) - margin;
+  const bottom = Math.min(0, b ? b.minY : 0) - margin;
+  const width = Math.max(sheet.width, b ? b.maxX : 0) - left;
+  const height = Math.max(sheet.height, b ? b.maxY : 0) - bottom;
+  const pad = 0.025 * Math.max(width, height);
+  return { x: left - pad, y: bottom - pad, w: width + 2 * pad, h: height + 2 * pad, span, net: b };
+}
+
+// Dimension lines of the placed parts' overall box ("Net Length", "Net Width").
+export function dimensionLines(group, net, span, textBase) {
+  if (!net || !(net.maxX - net.minX > 0) || !(net.maxY - net.minY > 0)) return;
+  const off = Math.max(18, 0.035 * span);
+  const tick = 0.38 * off;
+  const size = Math.max(textBase.min, textBase.k * span);
+  const x = Math.min(0, net.minX) - off;
+  const y = Math.min(0, net.minY) - off;
+  const line = (x1, y1, x2, y2) => group.append(svgEl("line", { x1, y1, x2, y2, class: "np-dim" }));
+  line(x, net.minY, x, net.maxY);
+  line(x - tick, net.minY, x + tick, net.minY);
+  line(x - tick, net.maxY, x + tick, net.maxY);
+  line(net.minX, y, net.maxX, y);
+  line(net.minX, y - tick, net.minX, y + tick);
+  line(net.maxX, y - tick, net.maxX, y + tick);
+  // Texts are drawn upright: their group undoes the y flip.
+  const cy = (net.minY + net.maxY) / 2;
+  const lx = x - 0.55 * size;
+  const t1 = svgEl("text", { x: lx, y: -cy, class: "np-dim-text", "font-size": size, transform: `scale(1,-1) rotate(-90 ${lx} ${-cy})`, "text-anchor": "middle" });
+  t1.textContent = "Net Length " + roundTenth(net.maxY - net.minY);
+  const cx = (net.minX + net.maxX) / 2;
+  const ty = y - 1.05 * size;
+  const t2 = svgEl("text", { x: cx, y: -ty, class: "np-dim-text", "font-size": size, transform: "scale(1,-1)", "text-anchor": "middle" });
+  t2.textContent = "Net Width " + roundTenth(net.maxX - net.minX);
+  group.append(t1, t2);
+}
+
+// Draws the sheet and the parts into `svg` (already sized); returns the flipped group the parts live in.
+export function drawSheet(svg, view, box, { strokeSelected = 2, stroke = 1, hitPx = 0 } = {}) {
+  while (svg.firstChild) svg.removeChild(svg.firstChild);
+  svg.setAttribute("viewBox", `${box.x} ${-(box.y + box.h)} ${box.w} ${box.h}`);
+  const g = svgEl("g", { class: "np-flip", transform: "scale(1,-1)" });
+  g.append(svgEl("rect", { x: 0, y: 0, width: view.sheet.width, height: view.sheet.height, class: "np-sheet" }));
+  const picked = new Set(view.picked || []);
+  for (const p of view.parts) {
+    const pg = svgEl("g", { class: "np-part", "data-id": p.id });
+    if (p.id === view.selected) pg.classList.add("np-selected");
+    if (picked.has(p.id)) pg.classList.add("np-picked");
+    if ((view.outside || []).includes(p.id)) pg.classList.add("np-outside");
+    if (hitPx) pg.append(svgEl("path", { d: p.d, class: "np-hit", "stroke-width": hitPx, "vector-effect": "non-scaling-stroke" }));
+    pg.append(
+      svgEl("path", {
+        d: p.d,
+        class: "np-outline",
+        "stroke-width": p.id === view.selected ? strokeSelected : stroke,
+        "vector-effect": "non-scaling-stroke",
+      }),
+    );
+    g.append(pg);
+  }
+  for (const d of view.kerfPaths || []) g.append(svgEl("path", { d, class: "np-kerf", "vector-effect": "non-scaling-stroke" }));
+  svg.append(g);
+  return g;
+}
+
+// Screen point → sheet millimetres through the flipped group's transform.
+export function toSheet(group, clientX, clientY) {
+  const m = group.getScreenCTM();
+  if (!m) return { x: 0, y: 0 };
+  const pt = new DOMPoint(clientX, clientY).matrixTransform(m.inverse());
+  return { x: pt.x, y: pt.y };
+}
+
+// The part whose box grown by 2 mm holds the point, the smallest such box winning: outlines drawn from
+// open segments have no fill to hit.
+export function partInBox(view, at) {
+  let best = null;
+  for (const p of view.parts) {
+    const b = p.box;
+    if (at.x < b.minX - 2 || at.x > b.maxX + 2 || at.y < b.minY - 2 || at.y > b.maxY + 2) continue;
+    const area = (b.maxX - b.minX + 4) * (b.maxY - b.minY + 4);
+    if (!best || area < best.area) best = { id: p.id, area };
+  }
+  return best && best.id;
+}
+
+// Placement tests while dragging: one request in flight, the newest position waiting behind it.
+export function placementTester(onResult) {
+  let busy = false;
+  let next = null;
+  let generation = 0;
+  const run = async () => {
+    if (busy || !next) return;
+    busy = true;
+    const job = next;
+    next = null;
+    const gen = generation;
+    let res;
+    try {
+      res = await call("nesting.check", job);
+    } catch (e) {
+      res = { ok: false, reason: e.message || String(e) };
+    }
+    busy = false;
+    if (gen === generation) onResult(job, res);
+    run();
+  };
+  return {
+    test(job) {
+      next = job;
+      run();
+    },
+    reset() {
+      generation++;
+      next = null;
+    },
+    idle: () => !busy && !next,
+  };
+}
+
+// The preview with its drag gesture. `hooks`: status(text, warn), select(id), move(id, dx, dy) → Promise,
+// openFull(), pickMode() → bool, togglePick(id), gap() → mm.
+export function createPreview(hooks) {
+  const svg = document.createElementNS(NS, "svg");
+  svg.setAttribute("class", "np-preview");
+  svg.setAttribute("role", "img");
+  svg.setAttribute("aria-label", "Nesting preview");
+  svg.style.height = PREVIEW_HEIGHT + "px";
+  let view = null;
+  let group = null;
+  let drag = null;
+  let lastTap = null;
+
+  const tester = placementTester((job, res) => {
+    if (!drag || drag.id !== job.id) return;
+    drag.tested = { dx: job.dx, dy: job.dy, ok: res.ok, reason: res.reason };
+    paintDrag();
+  });
+
+  function paintDrag() {
+    const node = drag.node;
+    const t = drag.tested;
+    node.setAttribute("transform", `translate(${drag.dx - drag.start.dx} ${drag.dy - drag.start.dy})`);
+    const refused = t && t.dx === drag.dx && t.dy === drag.dy ? !t.ok : drag.refused;
+    drag.refused = refused;
+    node.classList.toggle("np-refused", !!refused);
+    if (refused)
+      hooks.status("This position is not allowed: " + (t.reason || "overlaps or is off the sheet") + "; release to return to the original position", true);
+    else hooks.status("Drag " + drag.id + ": X " + one(drag.dx) + " / Y " + one(drag.dy) + " (release to place)", false);
+  }
+
+  function render(v) {
+    view = v;
+    const box = previewBox(v);
+    group = drawSheet(svg, v, box);
+    dimensionLines(group, box.net, box.span, { min: 14, k: 0.036 });
+    const size = Math.max(5, 0.014 * Math.min(box.w, box.h));
+    for (const n of v.cutNumbers || []) {
+      const t = svgEl("text", { x: n.x + size / 2, y: -(n.y + size / 2), class: "np-cut-number", "font-size": size, transform: "scale(1,-1)" });
+      t.textContent = String(n.n);
+      group.append(t);
+    }
+    if (v.splitLine) drawSplit(group, v.splitLine, box);
+  }
+
+  function drawSplit(g, line, box) {
+    const a = (line.angle * Math.PI) / 180;
+    const L = 2 * (box.w + box.h);
+    g.append(
+      svgEl("line", {
+        x1: line.x - L * Math.cos(a),
+        y1: line.y - L * Math.sin(a),
+        x2: line.x + L * Math.cos(a),
+        y2: line.y + L * Math.sin(a),
+        class: "np-split",
+        "vector-effect": "non-scaling-stroke",
+      }),
+    );
+  }
+
+  svg.addEventListener("pointerdown", (ev) => {
+    if (!view) return;
+    const hit = ev.target.closest && ev.target.closest(".np-part");
+    const id = hit ? hit.dataset.id : partInBox(view, toSheet(group, ev.clientX, ev.clientY));
+    const node = id && group.querySelector(`.np-part[data-id="${CSS.escape(id)}"]`);
+    if (!node) return;
+    const part = view.parts.find((p) => p.id === id);
+    if (!part) return;
+    ev.preventDefault();
+    svg.setPointerCapture(ev.pointerId);
+    if (!hooks.pickMode()) hooks.select(id, node);
+    const at = toSheet(group, ev.clientX, ev.clientY);
+    drag = {
+      id,
+      node,
+      pointer: ev.pointerId,
+      press: at,
+      screen: { x: ev.clientX, y: ev.clientY },
+      start: { dx: part.dx, dy: part.dy },
+      dx: part.dx,
+      dy: part.dy,
+      last: { dx: part.dx, dy: part.dy },
+      tested: null,
+      refused: false,
+    };
+  });
+
+  svg.addEventListener("pointermove", (ev) => {
+    if (!drag || ev.pointerId !== drag.pointer) return;
+    const at = toSheet(group, ev.clientX, ev.clientY);
+    const dx = drag.start.dx + (at.x - drag.press.x);
+    const dy = drag.start.dy + (at.y - drag.press.y);
+    if (Math.hypot(dx - drag.last.dx, dy - drag.last.dy) < MOVE_FILTER_MM) return;
+    drag.last = { dx, dy };
+    drag.dx = dx;
+    drag.dy = dy;
+    paintDrag();
+    tester.test({ id: drag.id, dx, dy, gap: hooks.gap() });
+  });
+
+  const finish = async (ev, cancelled) => {
+    if (!drag || ev.pointerId !== drag.pointer) return;
+    const d = drag;
+    drag = null;
+    tester.reset();
+    const moved = Math.hypot(ev.clientX - d.screen.x, ev.clientY - d.screen.y);
+    if (cancelled) {
+      d.node.removeAttribute("transform");
+      d.node.classList.remove("np-refused");
+      return;
+    }
+    if (moved <= TAP_PX) {
+      d.node.removeAttribute("transform");
+      if (hooks.pickMode()) {
+        hooks.togglePick(d.id);
+        return;
+      }
+      const now = performance.now();
+      if (lastTap && now - lastTap.t <= DOUBLE_TAP_MS && Math.hypot(ev.clientX - lastTap.x, ev.clientY - lastTap.y) <= DOUBLE_TAP_PX) {
+        lastTap = null;
+        hooks.openFull();
+      } else lastTap = { t: now, x: ev.clientX, y: ev.clientY };
+      return;
+    }
+    // The last position must have been tested and passed; a position still untested is tested now.
+    let ok = d.tested && d.tested.dx === d.dx && d.tested.dy === d.dy ? d.tested.ok : null;
+    if (ok === null) {
+      try {
+        ok = (await call("nesting.check", { id: d.id, dx: d.dx, dy: d.dy, gap: hooks.gap() })).ok;
+      } catch {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      d.node.removeAttribute("transform");
+      d.node.classList.remove("np-refused");
+      hooks.status("", false);
+      return;
+    }
+    await hooks.move(d.id, d.dx, d.dy);
+  };
+  svg.addEventListener("pointerup", (ev) => finish(ev, false));
+  svg.addEventListener("pointercancel", (ev) => finish(ev, true));
+  // Double tap on the empty sheet opens the full screen too.
+  svg.addEventListener("dblclick", (ev) => {
+    if (!(ev.target.closest && ev.target.closest(".np-part"))) hooks.openFull();
+  });
+
+  return { node: svg, render, dragging: () => !!drag };
+}
