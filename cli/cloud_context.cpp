@@ -25,16 +25,23 @@ CloudContext::CloudContext(const CloudOptions& o) {
   for (const auto& n : app_->takeStartNotices())
     std::cerr << "warning: " << n.text << "\n";
   if (app_->database()) kv_ = std::make_unique<store::KvStore>(*app_->database());
-  cloud::Account::Options a;
-  a.baseUrl = cloud::serviceUrl(o.service.empty() ? std::nullopt : std::optional<std::string>(o.service),
-                                app::cloudBaseUrl());
+  cloud::Account::Options& a = accountOptions_;
+  service_ = o.service;
   a.credentials = &credentials_;
   a.deviceKey = &deviceKey_;
   a.kv = kv_.get();
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   a.lockDir = runtime && *runtime ? std::filesystem::path(runtime) : store::dataDir(appOptions.dataDir);
-  account_ = std::make_unique<cloud::Account>(a);
-  account_->load();
+}
+
+cloud::Account& CloudContext::account() {
+  if (!account_) {
+    accountOptions_.baseUrl = cloud::serviceUrl(
+        service_.empty() ? std::nullopt : std::optional<std::string>(service_), app::cloudBaseUrl());
+    account_ = std::make_unique<cloud::Account>(accountOptions_);
+    account_->load();
+  }
+  return *account_;
 }
 
 store::ObjectStorage& CloudContext::objects() {

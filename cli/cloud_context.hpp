@@ -26,7 +26,8 @@ class CloudContext {
 public:
   explicit CloudContext(const CloudOptions& o);
   app::App& app() { return *app_; }
-  cloud::Account& account() { return *account_; }
+  // Made (and its session read from the keyring) on first use: the record commands never ask the keyring.
+  cloud::Account& account();
   store::ObjectStorage& objects();
   store::KvStore* kv() { return kv_.get(); }
 
@@ -35,6 +36,8 @@ private:
   std::unique_ptr<store::KvStore> kv_;
   desktop::KeyringCredentials credentials_;
   desktop::KeyringDeviceKey deviceKey_;
+  std::string service_;
+  cloud::Account::Options accountOptions_;
   std::unique_ptr<cloud::Account> account_;
 };
 

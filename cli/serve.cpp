@@ -7,6 +7,8 @@
 #include "catalog/pages.hpp"
 #include "cloud/credentials.hpp"
 #include "server/channel_server.hpp"
+#include "server/lan_addresses.hpp"
+#include "server/qr_code.hpp"
 
 #include <csignal>
 #include <cstdlib>
@@ -43,7 +45,23 @@ struct ServeArgs {
   std::string dataDir;
   std::string screen;
   bool solid = false;
+  bool lan = false;
+  std::vector<std::string> lanAddresses;
 };
+
+// Tells the user at the machine how a tablet connects: the address for one device and its QR code.
+void announceStartUrls(const std::vector<std::string>& urls) {
+  for (const auto& url : urls) {
+    std::cout << "On the shop's network (one device; scan the code with the tablet's camera):\n"
+              << url << "\n";
+    try {
+      std::cout << server::qrTerminalText(server::qrCode(url));
+    } catch (const UserError& e) {
+      std::cout << e.what() << "\n";
+    }
+  }
+  std::cout.flush();
+}
 
 int runServe(const ServeArgs& args) {
   const int port = args.port;
@@ -72,10 +90,26 @@ int runServe(const ServeArgs& args) {
       app::registerCloudCommands(commands, application, {&sessions, nullptr, app::cloudServiceUrl(), "web"});
   server::ServeOptions options;
   options.port = port;
+  if (args.lan) {
+    options.lanAddresses = args.lanAddresses.empty() ? server::lanAddresses() : args.lanAddresses;
+    if (options.lanAddresses.empty()) {
+      std::cerr << "No network address was found on this machine; connect it to the shop's network or name "
+                   "one with --lan-address.\n";
+      return EXIT_ERROR_RESULT;
+    }
+    options.announce = [](const std::string& line) {
+      const std::string next = "Next device: ";
+      if (line.rfind(next, 0) == 0)
+        announceStartUrls({line.substr(next.size())});
+      else
+        std::cout << line << std::endl;
+    };
+  }
   server::ChannelServer srv(commands, assets::builtInAssetSet(), options);
   srv.start();
   std::cout << "Plyforge OS is served at " << srv.startUrl() << "\n"
             << "Open that address in a browser on this machine; press Ctrl+C to stop." << std::endl;
+  announceStartUrls(srv.lanStartUrls());
   if (args.open) openInBrowser(srv.startUrl());
 
   int sig = 0;
@@ -86,7 +120,9 @@ int runServe(const ServeArgs& args) {
 }
 
 const CliCommand cmd{
-    "serve", "Serve the interface to a browser on this machine (127.0.0.1 only).", [](CLI::App& sub) {
+    "serve",
+    "Serve the interface to a browser on this machine (127.0.0.1; with --lan the shop's network too).",
+    [](CLI::App& sub) {
       auto args = std::make_shared<ServeArgs>();
       sub.add_option("--port", args->port, "Port on 127.0.0.1 (0, the default, picks a free one)")
           ->check(CLI::Range(0, 65535));
@@ -95,6 +131,16 @@ const CliCommand cmd{
       sub.add_option("--screen", args->screen,
                      "Open this fitting's page at start (a component key such as t1)");
       sub.add_flag("--solid", args->solid, "With --screen: show the fitting rolled up in 3D");
+      auto* lanFlag =
+          sub.add_flag("--lan", args->lan,
+                       "Also listen on this machine's network addresses, for a tablet on the shop's network");
+      sub.add_option("--lan-address", args->lanAddresses,
+                     "With --lan: listen on this IPv4 address instead of the machine's own (repeatable)")
+          ->check([](const std::string& a) {
+            return server::isIpv4Address(a) ? std::string()
+                                            : "--lan-address takes an IPv4 address such as 192.168.1.20";
+          })
+          ->needs(lanFlag);
       return std::function<int()>([args] { return runServe(*args); });
     }};
 RegisterCommand reg{cmd};

@@ -2,6 +2,7 @@
 
 #include "base/error.hpp"
 #include "base/hex.hpp"
+#include "server/qr_code.hpp"
 
 #include <httplib.h>
 #include <openssl/crypto.h>
@@ -99,8 +100,14 @@ std::string newToken() {
 ChannelServer::ChannelServer(const app::CommandTable& commands, assets::AssetSet assets, ServeOptions options)
     : commands_(commands), assets_(std::move(assets)), options_(std::move(options)),
       token_(options_.token.empty() ? newToken() : options_.token),
-      csp_(assets::contentSecurityPolicy({}, assets_.scriptHashes)),
-      http_(std::make_unique<httplib::Server>()) {
+      csp_(assets::contentSecurityPolicy({}, assets_.scriptHashes)) {
+  if (!options_.lanAddresses.empty())
+    devices_ = std::make_unique<DeviceSessions>([] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    });
+  if (!options_.announce) options_.announce = [](const std::string& line) { std::cout << line << std::endl; };
   if (!options_.warn)
     options_.warn = [](const std::string& path) {
       std::cerr << "warning: " << path << " is not in the asset table; answered with the start page\n";
@@ -119,22 +126,35 @@ std::string ChannelServer::startUrl() const {
   return origin() + "/start?token=" + token_;
 }
 
-void ChannelServer::start() {
-  if (options_.port < 0 || options_.port > 65535)
-    throw pf::UserError("The port must be a whole number from 0 to 65535.");
-  http_->set_payload_max_length(64u << 20);
+std::vector<std::string> ChannelServer::lanStartUrls() const {
+  std::vector<std::string> out;
+  if (!devices_) return out;
+  const std::string token = devices_->startToken();
+  for (const auto& a : options_.lanAddresses)
+    out.push_back("http://" + a + ":" + std::to_string(port_) + "/start?token=" + token);
+  return out;
+}
+
+bool ChannelServer::lanHost(const std::string& host) const {
+  const std::string port = ":" + std::to_string(port_);
+  return std::any_of(options_.lanAddresses.begin(), options_.lanAddresses.end(),
+                     [&](const std::string& a) { return host == a + port; });
+}
+
+void ChannelServer::configure(httplib::Server& http) {
+  http.set_payload_max_length(64u << 20);
   // The page sends its calls one after another over one connection; the library's default closes it after
   // five requests.
-  http_->set_keep_alive_max_count(100000);
+  http.set_keep_alive_max_count(100000);
   // Replies are small and the page waits on each one; without this every reply waits for a delayed ACK.
-  http_->set_tcp_nodelay(true);
+  http.set_tcp_nodelay(true);
   // The library's default is SO_REUSEPORT, which lets a second server bind the same port and take half of
   // the connections; only SO_REUSEADDR (a restart despite TIME_WAIT) is wanted.
-  http_->set_socket_options([](int sock) {
+  http.set_socket_options([](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::string path = assets::requestPath(req.target);
     const bool channel = path.rfind("/ipc/", 0) == 0;
     res.set_header("Cache-Control", "no-store");
@@ -146,9 +166,11 @@ void ChannelServer::start() {
     const std::string port = std::to_string(port_);
     const std::string host = req.get_header_value("Host");
     std::string servedOrigin;
-    if (host == std::string(LOOPBACK) + ":" + port)
-      servedOrigin = "http://" + host;
-    else if (host == "localhost:" + port)
+    const bool lan = lanHost(host);
+    // A LAN address is served only by its own listener, so a name pointed at loopback cannot reach it.
+    if (host == std::string(LOOPBACK) + ":" + port || host == "localhost:" + port)
+      servedOrigin = req.local_addr == LOOPBACK ? "http://" + host : "";
+    else if (lan && host == req.local_addr + ":" + port)
       servedOrigin = "http://" + host;
     if (servedOrigin.empty()) {
       refuse(res, 403, "This address is not served by plyforge serve.", channel);
@@ -159,24 +181,56 @@ void ChannelServer::start() {
       return httplib::Server::HandlerResponse::Handled;
     }
 
-    if (path == "/start") {
-      if (!sameSecret(req.get_param_value("token"), token_)) {
-        refuse(res, 403, "This start address is not valid for this run of plyforge serve.", false);
-        return httplib::Server::HandlerResponse::Handled;
-      }
-      // The token leaves the address bar at once; the page's own parameters go on.
-      std::string query;
+    // The token leaves the address bar at once; the page's own parameters go on.
+    std::string query;
+    if (path == "/start")
       for (const auto& [key, value] : req.params)
         if (key != "token")
           query += (query.empty() ? "?" : "&") + httplib::detail::encode_query_param(key) + "=" +
                    httplib::detail::encode_query_param(value);
+    if (lan) {
+      if (path == "/start") {
+        auto opened = devices_->redeem(req.get_param_value("token"), req.remote_addr,
+                                       req.get_header_value("User-Agent"));
+        if (!opened) {
+          refuse(res, 403,
+                 "This start address has been used already; open the new one that plyforge serve shows.",
+                 false);
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        res.set_header("Set-Cookie", std::string(SESSION_COOKIE) + "=" + opened->first +
+                                         "; Path=/; HttpOnly; SameSite=Strict");
+        res.set_redirect("/" + query, 303);
+        options_.announce("Connected: " + opened->second.address + " (" + opened->second.id + ", " +
+                          (opened->second.userAgent.empty() ? "unknown browser" : opened->second.userAgent) +
+                          ")");
+        for (const auto& url : lanStartUrls())
+          options_.announce("Next device: " + url);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (!devices_->admits(cookieValue(req.get_header_value("Cookie"), SESSION_COOKIE), req.remote_addr)) {
+        refuse(res, 403,
+               "This device is not connected; open the start address that plyforge serve shows for the next "
+               "device.",
+               channel);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (path.rfind("/ipc/lan.", 0) == 0) {
+        refuse(res, 403, "Connected devices are managed on the machine that runs plyforge serve.", true);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    } else if (path == "/start") {
+      if (!sameSecret(req.get_param_value("token"), token_)) {
+        refuse(res, 403, "This start address is not valid for this run of plyforge serve.", false);
+        return httplib::Server::HandlerResponse::Handled;
+      }
       res.set_header("Set-Cookie",
                      std::string(TOKEN_COOKIE) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
       res.set_redirect("/" + query, 303);
       return httplib::Server::HandlerResponse::Handled;
     }
 
-    if (!sameSecret(cookieValue(req.get_header_value("Cookie"), TOKEN_COOKIE), token_)) {
+    if (!lan && !sameSecret(cookieValue(req.get_header_value("Cookie"), TOKEN_COOKIE), token_)) {
       refuse(
           res, 403,
           "Open the start address that plyforge serve printed; this request carries no valid access token.",
@@ -222,7 +276,44 @@ void ChannelServer::start() {
     return httplib::Server::HandlerResponse::Handled;
   });
 
-  http_->Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+  http.Post(R"(/ipc/lan\.devices)", [this](const httplib::Request&, httplib::Response& res) {
+    Json list = Json::array();
+    if (devices_)
+      for (const auto& d : devices_->devices())
+        list.push_back({{"id", d.id},
+                        {"address", d.address},
+                        {"userAgent", d.userAgent},
+                        {"connectedMs", d.connectedMs},
+                        {"lastSeenMs", d.lastSeenMs}});
+    // Each start address with its QR modules, one text of 0 and 1 per row, for the page to draw.
+    Json urls = Json::array();
+    for (const auto& u : lanStartUrls()) {
+      Json rows = Json::array();
+      const QrCode qr = qrCode(u);
+      for (int y = 0; y < qr.size; ++y) {
+        std::string row;
+        for (int x = 0; x < qr.size; ++x)
+          row += qr.at(x, y) ? '1' : '0';
+        rows.push_back(row);
+      }
+      urls.push_back({{"url", u}, {"qr", rows}});
+    }
+    res.set_content(Json{{"lan", devices_ != nullptr}, {"devices", list}, {"startUrls", urls}}.dump(),
+                    "application/json; charset=utf-8");
+  });
+  http.Post(R"(/ipc/lan\.disconnect)", [this](const httplib::Request& req, httplib::Response& res) {
+    const Json args = Json::parse(req.body, nullptr, false);
+    const std::string id = args.is_object() && args.contains("id") && args["id"].is_string()
+                               ? args["id"].get<std::string>()
+                               : "";
+    if (!devices_ || !devices_->disconnect(id)) {
+      refuse(res, 422, "There is no connected device \"" + id + "\".", true);
+      return;
+    }
+    options_.announce("Disconnected: " + id);
+    res.set_content(Json{{"disconnected", id}}.dump(), "application/json; charset=utf-8");
+  });
+  http.Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string path = assets::requestPath(req.target);
     app::Reply reply = commands_.dispatch(path.substr(5), req.body);
     res.status = app::httpStatus(reply.kind);
@@ -230,29 +321,53 @@ void ChannelServer::start() {
     // strongest Brotli setting costs far more than sending it over loopback.
     res.set_content(reply.json, "application/json; charset=utf-8");
   });
+}
 
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(LOOPBACK);
-    if (port_ <= 0) throw pf::UserError("No free port could be opened on 127.0.0.1.");
-  } else {
-    if (!http_->bind_to_port(LOOPBACK, options_.port))
-      throw pf::UserError("Port " + std::to_string(options_.port) +
-                          " on 127.0.0.1 is already in use; choose another with --port.");
-    port_ = options_.port;
+void ChannelServer::start() {
+  if (options_.port < 0 || options_.port > 65535)
+    throw pf::UserError("The port must be a whole number from 0 to 65535.");
+  std::vector<std::string> addresses{LOOPBACK};
+  for (const auto& a : options_.lanAddresses)
+    if (a != LOOPBACK && std::find(addresses.begin(), addresses.end(), a) == addresses.end())
+      addresses.push_back(a);
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    auto http = std::make_unique<httplib::Server>();
+    configure(*http);
+    const std::string& address = addresses[i];
+    if (i == 0 && options_.port == 0) {
+      port_ = http->bind_to_any_port(address);
+      if (port_ <= 0) throw pf::UserError("No free port could be opened on 127.0.0.1.");
+    } else {
+      const int port = i == 0 ? options_.port : port_;
+      if (!http->bind_to_port(address, port)) {
+        stop();
+        throw pf::UserError(i == 0 ? "Port " + std::to_string(port) +
+                                         " on 127.0.0.1 is already in use; choose another with --port."
+                                   : "Port " + std::to_string(port) + " on " + address +
+                                         " is already in use or the address is not this machine's; choose "
+                                         "another with --port or --lan-address.");
+      }
+      port_ = port;
+    }
+    httplib::Server& server = *http;
+    http_.push_back(std::move(http));
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    threads_.emplace_back([&server, finished] {
+      server.listen_after_bind();
+      *finished = true;
+    });
+    // stop() is only heard once the accept loop runs; a stop that came earlier would be lost and join hang.
+    while (!server.is_running() && !*finished)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  thread_ = std::thread([this, finished] {
-    http_->listen_after_bind();
-    *finished = true;
-  });
-  // stop() is only heard once the accept loop runs; a stop that came earlier would be lost and join hang.
-  while (!http_->is_running() && !*finished)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ChannelServer::stop() {
-  if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
+  for (auto& h : http_)
+    h->stop();
+  for (auto& t : threads_)
+    if (t.joinable()) t.join();
+  threads_.clear();
 }
 
 } // namespace pf::server

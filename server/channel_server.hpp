@@ -1,16 +1,19 @@
 #pragma once
-// The loopback HTTP server behind `plyforge serve`: the asset table and the engine's command channel for a
-// browser on the same machine. It listens on 127.0.0.1 only. A per-run token, handed out once in the start
-// URL, is exchanged there for an HttpOnly SameSite=Strict cookie that every later request must carry; the
-// Host and Origin headers must name the served origin; no CORS headers are ever sent.
+// The HTTP server behind `plyforge serve`: the asset table and the engine's command channel for a browser on
+// the same machine, and with LAN addresses for tablets on the shop's network too. On 127.0.0.1 a per-run
+// token, handed out in the start URL, is exchanged there for an HttpOnly SameSite=Strict cookie that every
+// later request must carry. On a LAN address the start token is good for one device only (DeviceSessions).
+// The Host and Origin headers must name a served origin; no CORS headers are ever sent.
 #include "app/command_table.hpp"
 #include "host/asset_table.hpp"
+#include "server/device_sessions.hpp"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -23,6 +26,11 @@ struct ServeOptions {
   std::string token; // empty: a fresh random token
   // Hears the asset paths that are not in the table (never a query). Default: a warning on stderr.
   std::function<void(const std::string&)> warn;
+  // IPv4 addresses to listen on besides 127.0.0.1 (plyforge serve --lan); empty: this machine only.
+  std::vector<std::string> lanAddresses;
+  // Hears what the user at the machine should know of the LAN: a device connected or was disconnected, a
+  // new start address for the next device. Called on a server thread.
+  std::function<void(const std::string&)> announce;
 };
 
 inline constexpr const char* TOKEN_COOKIE = "pf_token";
@@ -41,7 +49,8 @@ public:
   ChannelServer(const ChannelServer&) = delete;
   ChannelServer& operator=(const ChannelServer&) = delete;
 
-  // Binds 127.0.0.1 and serves on a thread of its own; throws pf::UserError when the port is taken.
+  // Binds 127.0.0.1 (and the LAN addresses, on the same port) and serves on threads of its own; throws
+  // pf::UserError when the port is taken.
   void start();
   void stop();
 
@@ -49,16 +58,24 @@ public:
   std::string origin() const;   // http://127.0.0.1:PORT
   std::string startUrl() const; // origin + /start?token=...
   const std::string& token() const { return token_; }
+  // The start address of each LAN address for the next device (empty without LAN addresses).
+  std::vector<std::string> lanStartUrls() const;
+  // The LAN devices and their sessions; nullptr without LAN addresses.
+  DeviceSessions* devices() const { return devices_.get(); }
 
 private:
+  void configure(httplib::Server& http);
+  bool lanHost(const std::string& host) const;
+
   const app::CommandTable& commands_;
   assets::AssetSet assets_;
   ServeOptions options_;
   std::string token_;
   std::string csp_;
   int port_ = 0;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  std::unique_ptr<DeviceSessions> devices_;
+  std::vector<std::unique_ptr<httplib::Server>> http_; // one per address, loopback first
+  std::vector<std::thread> threads_;
 };
 
 } // namespace pf::server

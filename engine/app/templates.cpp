@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/app_info.hpp"
 #include "app/manufacturing_metadata.hpp"
@@ -120,6 +121,25 @@ Outcome tplOpen(App& app, const std::string& id) {
   return out;
 }
 
+namespace {
+
+// The largest moment a JavaScript date holds, in milliseconds from 1970.
+constexpr double MAX_DATE_MS = 8.64e15;
+
+// A stored moment in milliseconds: a whole number, or a finite number within the range a date holds. A
+// template from another device or an older program may carry anything here, and converting an out-of-range
+// number would be undefined.
+std::int64_t storedMs(const Json& v, std::int64_t fallback) {
+  if (v.is_number_integer()) return v.get<std::int64_t>();
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (std::isfinite(d) && std::fabs(d) <= MAX_DATE_MS) return std::llround(d);
+  }
+  return fallback;
+}
+
+} // namespace
+
 Json templateRow(const Json& tpl, std::int64_t nowMs) {
   const PageInfo* page = pageOf(textOf(tpl, "k"));
   bool conflict = tpl.value("sync_conflict", Json(false)) == true;
@@ -130,7 +150,7 @@ Json templateRow(const Json& tpl, std::int64_t nowMs) {
   std::string version = textOf(tpl, "calculationVersion");
   std::string summary = manufacturingSummary(tpl);
   auto at = tpl.find("at");
-  std::int64_t when = at != tpl.end() && at->is_number() ? at->get<std::int64_t>() : nowMs;
+  std::int64_t when = at != tpl.end() ? storedMs(*at, nowMs) : nowMs;
   std::string line;
   if (page) line = page->name + (mode.empty() ? "" : "  " + mode) + "  ";
   line += preview + " · " + unit + " · " + (version.empty() ? "Legacy version" : version);

@@ -201,6 +201,14 @@ TEST(RecordRows, HeadingLinesAndSearchText) {
   EXPECT_EQ(row["line"], "Universal Angle Lateral Tee  Header Insulated Circumference 300  Branch Insulated "
                          "Circumference 200  Heel / Spine Height 65.66 · mm · Legacy version");
   EXPECT_EQ(templateRow(Json{{"k", "zz"}, {"name", "Old"}}, 0)["heading"], "Unavailable template");
+  // A stored moment no date can hold is shown as now instead of being converted.
+  for (const char* at : {"1.7e73", "-1e300", "1767069000000.4"}) {
+    SCOPED_TRACE(at);
+    Json odd = tpl;
+    odd["at"] = Json::parse(at);
+    const std::int64_t expected = std::string(at) == "1767069000000.4" ? 1767069000000 : 1767225600000;
+    EXPECT_EQ(templateRow(odd, 1767225600000)["date"], App::localDateTime(expected).substr(0, 10));
+  }
 }
 
 TEST(ManufacturingMetadata, SummaryAndRestore) {

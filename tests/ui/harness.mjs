@@ -126,6 +126,7 @@ export async function startServe(extraArgs = [], { startMs = SERVE_START_MS, dat
       origin: new URL(url).origin,
       dataDir,
       stderr: () => err,
+      stdout: () => out,
       async stop() {
         await stopChild(child);
         removeDir();

@@ -13,6 +13,7 @@ import { createRenderSchedule } from "./render_schedule.js";
 import { fullscreenOpen, closeFullscreen } from "./fullscreen.js";
 import { setUnitSource, setShownReporter } from "./figure_inspect.js";
 import { homePage } from "./page_home.js";
+import { lanSection } from "./panel_lan.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
 import { nestingPage, nestingTitle, nestingBack } from "./page_nesting.js";
@@ -334,6 +335,7 @@ function settingsPanel() {
   // Large Text and the theme redraw the title bar, so the menu button that opened Settings is a new one by
   // the time the panel closes.
   ctx.panels.open("Settings", body, { returnFocus: () => document.querySelector(".tb-menu") });
+  lanSection().then((section) => section && body.isConnected && body.append(section));
 }
 
 function modePrompt() {
