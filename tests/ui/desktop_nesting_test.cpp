@@ -76,21 +76,11 @@ TEST(DesktopNesting, TheNestedSheetDxfThroughTheSaveDialog) {
   host.openMainWindow();
   test::SaveDialogAnswer answer(folder, "sheet-from-window.dxf");
 
-  ASSERT_TRUE(
-      test::waitFor([&] { return webkit_web_view_get_estimated_load_progress(host.mainView()) >= 1.0; }));
-  webkit_web_view_evaluate_javascript(host.mainView(), JOURNEY, -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
-  ASSERT_TRUE(test::waitFor(
-      [&] {
-        const std::string t = test::title(host.mainView());
-        return t.rfind("notice:", 0) == 0 || t.rfind("error:", 0) == 0 || t == "no notice";
-      },
-      120))
-      << "title so far: " << test::title(host.mainView());
+  const std::string said = test::runJourney(host.mainView(), JOURNEY, 120);
+  ASSERT_FALSE(said.empty()) << "title so far: " << test::title(host.mainView());
 
   const auto saved = folder / "sheet-from-window.dxf";
-  EXPECT_EQ(test::title(host.mainView()).rfind("notice:Saved: " + saved.string(), 0), 0u)
-      << test::title(host.mainView());
+  EXPECT_EQ(said.rfind("notice:Saved: " + saved.string(), 0), 0u) << said;
   EXPECT_EQ(answer.offered().rfind("Nesting-", 0), 0u) << answer.offered();
   ASSERT_TRUE(std::filesystem::exists(saved));
   const test::DxfReport report = test::readDxf(test::readAll(saved));

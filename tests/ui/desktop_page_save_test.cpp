@@ -78,19 +78,11 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   // The Save As dialog runs its own loop; the answer's timer accepts it from inside that loop.
   test::SaveDialogAnswer answer(folder, "tee-from-window.dxf");
 
-  ASSERT_TRUE(
-      test::waitFor([&] { return webkit_web_view_get_estimated_load_progress(host.mainView()) >= 1.0; }));
-  webkit_web_view_evaluate_javascript(host.mainView(), JOURNEY, -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
-  ASSERT_TRUE(test::waitFor([&] {
-    const std::string t = test::title(host.mainView());
-    return t.rfind("notice:", 0) == 0 || t.rfind("error:", 0) == 0 || t == "no notice";
-  })) << "title so far: "
-      << test::title(host.mainView());
+  const std::string said = test::runJourney(host.mainView(), JOURNEY, 60);
+  ASSERT_FALSE(said.empty()) << "title so far: " << test::title(host.mainView());
 
   const auto saved = folder / "tee-from-window.dxf";
-  EXPECT_EQ(test::title(host.mainView()).rfind("notice:Saved: " + saved.string() + " (cut ", 0), 0u)
-      << test::title(host.mainView());
+  EXPECT_EQ(said.rfind("notice:Saved: " + saved.string() + " (cut ", 0), 0u) << said;
   EXPECT_TRUE(answer.offered().rfind("90°_Tee_", 0) == 0 && answer.offered().size() > 4 &&
               answer.offered().compare(answer.offered().size() - 4, 4, ".dxf") == 0)
       << "the dialog offers the page's file name: " << answer.offered();

@@ -28,6 +28,20 @@ inline std::string title(WebKitWebView* v) {
   return t ? t : "";
 }
 
+// Runs a journey script in the loaded page and waits for its last word in the title ("notice:…", "error:…"
+// or "no notice"); returns the title then, or "" when none came within `seconds`.
+inline std::string runJourney(WebKitWebView* view, const char* script, int seconds) {
+  if (!waitFor([&] { return webkit_web_view_get_estimated_load_progress(view) >= 1.0; })) return "";
+  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const bool ended = waitFor(
+      [&] {
+        const std::string t = title(view);
+        return t.rfind("notice:", 0) == 0 || t.rfind("error:", 0) == 0 || t == "no notice";
+      },
+      seconds);
+  return ended ? title(view) : "";
+}
+
 inline std::string readAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;

@@ -137,6 +137,33 @@ afterEach(async () => {
 const journeys = [];
 const journey = (name, fn) => journeys.push([name, fn]);
 
+journey("the lifting-lug box's sock names the factors as entered and draws its wrap plate in CNC mode", async () => {
+  await openApp({ mode: "auto" });
+  await openComponent("v4");
+  // The factors are in the second input step; the configuration select in the first.
+  await page.click(".flow-next");
+  await page.waitForFunction(() => /^Step 2 \//.test(document.querySelector(".step-count").textContent));
+  const n = await refreshCount();
+  await page.fill("#in-v4_k2", "3.25");
+  await refreshed(n);
+  await page.click(".flow-back");
+  await page.waitForFunction(() => /^Step 1 \//.test(document.querySelector(".step-count").textContent));
+  await page.selectOption("#in-mode", "sock");
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll("#in-mode option")].some(
+      (o) => o.value === "sock" && o.textContent === "Sock (wrap plate) · Add 3.25 top and bottom · add 2 at both ends",
+    ),
+  );
+  await page.waitForSelector('.fig-box[data-fig="main"] svg');
+  const titles = await page.evaluate(async () => {
+    const { hotSpotsOf } = await import("/js/figure_inspect.js");
+    return hotSpotsOf(document.querySelector('.fig-box[data-fig="main"] svg')).map((h) => h.t);
+  });
+  assert.ok(titles.includes("Sock (wrap plate)"), titles.join(" | "));
+  assert.ok(titles.includes("Bend line: wall/box top intersection 1"), titles.join(" | "));
+  await shot("lug-box-sock");
+});
+
 journey("first start asks for the fabrication mode; the library lists every fitting by category", async () => {
   await openApp({ mode: null });
   await page.waitForSelector(".mode-prompt");

@@ -64,8 +64,9 @@ Drawing earBelt(const EarBox& m, const LenText& lt, const DrawingFrame& frame) {
 Drawing earBeltSolid(const EarBox& m, const FigureView& v) {
   const double tau = std::clamp(v.tau, 0.0, 1.0);
   const double wx = m.W1.x, wy = m.W1.y;
-  // The section row: from the right wall's foot clockwise round the pipe bottom, up the left wall, across
-  // the top and down the right wall.
+  // Section points (x, y) stand at (x, z along the pipe, y): the view's third axis is up, the pipe lies
+  // level. The section row: from the right wall's foot clockwise round the pipe bottom, up the left wall,
+  // across the top and down the right wall.
   std::vector<P2> row;
   const double t0 = std::atan2(wy, wx), sweep = PI + 2 * t0;
   for (int k = 0; k <= 28; ++k) {
@@ -85,7 +86,7 @@ Drawing earBeltSolid(const EarBox& m, const FigureView& v) {
   for (double z : zRows) {
     std::vector<P3> r;
     for (size_t j = 0; j < row.size(); ++j)
-      r.push_back(lerp3({s[j] - s.back() / 2, yFlat, z}, {row[j].x, row[j].y, z}, tau));
+      r.push_back(lerp3({s[j] - s.back() / 2, z, yFlat}, {row[j].x, z, row[j].y}, tau));
     g.push_back(std::move(r));
   }
   SolidOpt so;
@@ -99,8 +100,8 @@ Drawing earBeltSolid(const EarBox& m, const FigureView& v) {
   for (double end : {-1.0, 1.0}) {
     std::vector<P3> f;
     for (P2 p : face.points)
-      f.push_back(lerp3({p.x, yFlat, end * (m.belt.box / 2 + m.yTop - p.y + 1)},
-                        {p.x, p.y, end * m.belt.box / 2}, tau));
+      f.push_back(lerp3({p.x, end * (m.belt.box / 2 + m.yTop - p.y + 1), yFlat},
+                        {p.x, end * m.belt.box / 2, p.y}, tau));
     so.faces.push_back(std::move(f));
   }
   for (size_t i : {size_t{0}, size_t{3}}) {
@@ -157,14 +158,14 @@ Drawing earSock(const EarSockFigure& f, const LenText& lt, const DrawingFrame& f
   d.dim(s.l + 2.4 * tk, s.w, s.l + 2.4 * tk, 0, "Flat width " + lt(s.w),
         {.side = 1.3, .rotate = true, .callout = 2});
   d.dim(0, -2.4 * tk, s.tabL, -2.4 * tk, "Add each end " + lt(s.tabL), {.side = -1.3, .callout = 3});
-  d.dim(-2.4 * tk, 0, -2.4 * tk, s.off, "Tab strip factor " + lt(s.off),
-        {.side = -1.3, .rotate = true, .callout = 4});
+  d.dim(-2.4 * tk, s.w - s.off, -2.4 * tk, s.w, "Tab strip factor " + lt(s.off),
+        {.side = 1.3, .rotate = true, .callout = 4});
   if (p.notched)
     d.dim(s.l + 6.6 * tk, s.w, s.l + 6.6 * tk, s.w - p.B, "Corner notch " + lt(p.B),
           {.side = 1.3, .rotate = true, .callout = 5});
   std::string note = "Tab, 1 pc: add each end " + lt(s.tabL) + ", add top and bottom " + lt(s.off);
   if (f.md > 0) note += ", fold-line end cut " + lt(f.md) + " long, " + pf::fmt(f.ma, 0) + "° notch deep";
-  d.txt(s.l / 2, -5.4 * tk, note, {.colour = "accent-ink", .size = 0.62});
+  d.txt(s.l / 2, -7 * tk, note, {.colour = "accent-ink", .size = 0.62});
   return d.out(0.06);
 }
 
