@@ -433,8 +433,11 @@ export async function start() {
   registerEscapeLayer(4, () => ctx.nav.isSidebar(), () => ctx.nav.refreshStatus());
 
   const params = new URLSearchParams(location.search);
+  const place = placeOf(location.search);
   const args = { start: true };
-  if (params.get("screen")) args.screen = params.get("screen");
+  // The nesting page nests its `from` component's job, so the engine opens that component under it.
+  const screen = place.view === "nest" ? place.from : params.get("screen");
+  if (screen) args.screen = screen;
   if (params.get("solid")) args.solid = params.get("solid") === "1";
   try {
     ctx.setState(await call("page.state", args));
@@ -447,12 +450,14 @@ export async function start() {
     document.documentElement.dataset.ready = "1";
     return;
   }
-  const place = placeOf(location.search);
-  if (ctx.st.view === "calc" && ctx.st.cur) {
+  if (place.view === "nest" && place.from && ctx.st.cur === place.from) {
+    ctx.view = "nest";
+    ctx.nestFrom = place.from;
+  } else if (ctx.st.view === "calc" && ctx.st.cur) {
     ctx.view = "calc";
     ctx.cur = ctx.st.cur;
     if (place.cur === ctx.cur) ctx.step = place.step;
-  } else if (place.view !== "calc") ctx.view = place.view;
+  } else if (place.view !== "calc" && place.view !== "nest") ctx.view = place.view;
   if (isDesktopShell()) {
     ctx.nav.open();
     ctx.nav.asSidebar();
