@@ -65,15 +65,8 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   const auto scratch = test::scratchDir("desktop_page_save");
   const auto folder = scratch / "exports";
   std::filesystem::create_directories(folder);
-  app::App::Options appOptions;
-  appOptions.dataDir = scratch / "data";
-  app::App application(appOptions);
-  app::CommandTable engine;
-  app::registerEngineCommands(engine, application);
-  desktop::HostOptions options;
-  options.dataDir = (scratch / "web").string();
-  desktop::DesktopHost host(nullptr, engine, assets::builtInAssetSet(), options);
-  host.openMainWindow();
+  test::DesktopWindow window(scratch);
+  desktop::DesktopHost& host = window.host();
 
   // The Save As dialog runs its own loop; the answer's timer accepts it from inside that loop.
   test::SaveDialogAnswer answer(folder, "tee-from-window.dxf");
