@@ -2,6 +2,7 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "app/figure_reply.hpp"
 #include "app/page_model.hpp"
 #include "app/record_text.hpp"
 
@@ -59,20 +60,6 @@ double tauOf(const AppState& s, const std::string& key) {
   return it == s.tau.end() ? 0.0 : it->second;
 }
 
-// The figure drawn under a fresh id of the app's shown drawings, which keep its hot spots.
-Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
-                const std::string& name) {
-  if (!hook) return nullptr;
-  req.id = shown.nextId();
-  Drawing d = hook(req);
-  shown.put(d.id, d.hots);
-  return Json{{"id", d.id},
-              {"svg", d.svg},
-              {"hot", drawing::hotJson(d.hots)},
-              {"name", name},
-              {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
-}
-
 FigureRequest requestFor(const AppState& s, double tau) {
   FigureRequest req;
   req.tau = tau;
@@ -81,7 +68,7 @@ FigureRequest requestFor(const AppState& s, double tau) {
   return req;
 }
 
-Json refreshModel(App& app, const std::string& key) {
+Json refreshModel(App& app, const std::string& key, const HeldContent& held = {}) {
   AppState& s = app.state();
   const CalcInput in = inputOf(s);
   Result r = computeWithFigures(key, in);
@@ -90,8 +77,10 @@ Json refreshModel(App& app, const std::string& key) {
   Json figs = Json::object();
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
-    figs["main"] = figureJson(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName);
-    figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
+    figs["main"] =
+        figureReply(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName, held.main, held.lazyHot);
+    figs["second"] =
+        figureReply(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name, held.second, held.lazyHot);
   }
   m["figs"] = std::move(figs);
   // The solved triangle's values for the fields the user left empty: shown in them, never stored.
@@ -110,7 +99,7 @@ Json refreshModel(App& app, const std::string& key) {
     const PageInfo* page = pageOf(key);
     try {
       if (auto g = drawing::adapter::autoSourceGeometry(r, mmScale(s.unit), page && page->nestCutOnly))
-        m["machine"] = Json{{"svg", geo::sheetSvg(*g, "auto")}};
+        m["machine"] = machineReply(geo::sheetSvg(*g, "auto"), held.machineRev);
     } catch (const UserError&) {
       // geometry that cannot be drawn is shown as "no standalone machine geometry"
     }
@@ -254,11 +243,14 @@ void registerComponentCommands(CommandTable& table, App& app) {
     return model;
   });
 
-  // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
-  // refreshed result, with the problem of each typed field.
+  // The page's request while typing: the values typed since the last one (id -> text), then the refreshed
+  // result, with the problem of each typed field. With "have" and "lazyHot" (figure_reply.hpp) the figures
+  // the page already shows come back as {id, rev, kept: true} or are redrawn under their ids, without hot
+  // spots.
   table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
+    const HeldContent held = heldContent(args);
     Json problems = Json::object();
     Json cleared = Json::array();
     if (args.contains("set") && !args["set"].is_null()) {
@@ -280,7 +272,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
             problems[f.id] = p ? Json(*p) : Json(nullptr);
           }
     }
-    Json m = refreshModel(app, key);
+    Json m = refreshModel(app, key, held);
     m["problems"] = std::move(problems);
     m["cleared"] = std::move(cleared);
     return m;
@@ -339,8 +331,20 @@ void registerComponentCommands(CommandTable& table, App& app) {
     if (auto e = optNumber(args, "el")) req.el = clampElevation(*e);
     Result r = computeWithFigures(key, inputOf(s));
     if (!r.ok()) return Json(nullptr);
-    return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
-                             : figureJson(app.shownDrawings(), r.fig, req, r.figName);
+    const bool lazyHot = optBool(args, "lazyHot").value_or(false);
+    return which == "second"
+               ? figureReply(app.shownDrawings(), r.fig2, req, r.fig2Name, std::nullopt, lazyHot)
+               : figureReply(app.shownDrawings(), r.fig, req, r.figName, std::nullopt, lazyHot);
+  });
+
+  // The hot spots of a drawing the page shows, for a figure that came without them.
+  table.add("figure.hot", [&app](const Json& args) {
+    const std::string id = argText(args, "id");
+    auto spots = app.shownDrawings().get(id);
+    if (!spots)
+      throw UserError("The drawing \"" + id +
+                      "\" is no longer on the page; it is drawn again at the next change.");
+    return Json{{"id", id}, {"hot", drawing::hotJson(*spots)}};
   });
 
   // The drawings now on the page: their hot spots are kept, older ones give way as new drawings come.

@@ -242,6 +242,84 @@ journey("keystrokes typed while a refresh is in flight coalesce into one request
   assert.equal(await page.locator("#in-t1_Cb").inputValue(), "17 23/32");
 });
 
+// A keystroke changes the drawing and the rows where they are: the same svg and row nodes take the new
+// lines and texts, a table the user opened stays open, and the page shows what a full redraw from the engine
+// shows. A value that draws the same figure is answered without it. The drawing's hot spots stay in the
+// engine until a tap asks for them.
+journey("typing patches the tee's drawing and rows in place and a tap afterwards still finds its line", async () => {
+  await openTeeFigure();
+  await page.evaluate(async () => {
+    const { useChannel } = await import("/js/channel.js");
+    const { invoke } = await import("/js/invoke.js");
+    window.__replies = [];
+    useChannel(async (name, args) => {
+      const r = await invoke(name, args);
+      if (name === "component.refresh") window.__replies.push(r);
+      return r;
+    });
+    window.__svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    window.__rows = [...document.querySelectorAll(".key-row .key-value")];
+    document.querySelector(".table-section").open = true;
+  });
+  const before = await page.evaluate(() => [window.__svg.dataset.hotId, window.__svg.dataset.rev, window.__rows.map((r) => r.textContent).join("|")]);
+  await typeInto("#in-t1_Cb", "17 23/32");
+  const after = await page.evaluate(() => {
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    const rows = [...document.querySelectorAll(".key-row .key-value")];
+    return {
+      sameSvg: svg === window.__svg,
+      sameRow: rows.length === window.__rows.length && rows.every((r, i) => r === window.__rows[i]),
+      id: svg.dataset.hotId,
+      rev: svg.dataset.rev,
+      row: rows.map((r) => r.textContent).join("|"),
+      tableOpen: document.querySelector(".table-section").open,
+      hot: "hot" in window.__replies.at(-1).figs.main,
+    };
+  });
+  assert.deepEqual(
+    { ...after, rev: after.rev !== before[1], row: after.row !== before[2] },
+    { sameSvg: true, sameRow: true, id: before[0], rev: true, row: true, tableOpen: true, hot: false },
+  );
+
+  // "17 23/32." is the same value: the reply names the drawing as kept, and nothing of it changes.
+  const n = await refreshCount();
+  await page.locator("#in-t1_Cb").press(".");
+  await refreshed(n);
+  assert.deepEqual(
+    await page.evaluate(() => [window.__replies.at(-1).figs.main, document.querySelector('.fig-box[data-fig="main"] svg') === window.__svg]),
+    [{ id: before[0], rev: after.rev, kept: true }, true],
+  );
+
+  const shown = () =>
+    page.evaluate(() => [
+      document.querySelector(".live-line").textContent,
+      [...document.querySelectorAll(".key-row, .list-row, .table-section td")].map((r) => r.textContent),
+      [...document.querySelectorAll('.fig-box[data-fig="main"] svg *')].map((n) => n.nodeName + " " + (n.getAttribute("d") || n.getAttribute("points") || n.textContent || "")),
+    ]);
+  const patched = await shown();
+
+  // A tap on the patched drawing: its hot spots come from the engine, and the card names the line.
+  const target = await page.evaluate(async () => {
+    const { hotSpotsOf } = await import("/js/figure_inspect.js");
+    const { call } = await import("/js/channel.js");
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    const before = hotSpotsOf(svg).length;
+    const { hot } = await call("figure.hot", { id: svg.dataset.hotId });
+    const spot = hot.find((h) => h.segs && h.segs.length);
+    const [x1, y1, x2, y2] = spot.segs[0];
+    const p = new DOMPoint((x1 + x2) / 2, (y1 + y2) / 2).matrixTransform(svg.getScreenCTM());
+    return { x: p.x, y: p.y, title: spot.t, before };
+  });
+  assert.equal(target.before, 0);
+  await page.mouse.click(target.x, target.y);
+  await page.waitForSelector('.fig-section[data-fig="main"] .hot-card');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), target.title);
+
+  await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
+  await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, before[0]);
+  assert.deepEqual(await shown(), patched);
+});
+
 journey("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
   await openApp();
   await openComponent("t1");
