@@ -206,15 +206,12 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
   const undone = await view();
   assert.equal(undone.autoRan, false, "the second component's nesting was undone");
 
-  // Reload: the job is found again through the start question.
+  // Reload: the page's address opens the nesting page again, and the job is found through the start question.
   await page.reload();
   await page.waitForSelector("html[data-ready='1']");
-  await page.click('.lib-item[data-key="t1"]');
-  await page.waitForSelector(".flow-next", WAIT);
-  await page.click(".flow-next");
-  await page.waitForSelector(".act-nest", WAIT);
-  await page.click(".act-nest");
+  assert.equal(new URL(page.url()).search, "?screen=nest&from=t3");
   await page.waitForSelector(".np-start", WAIT);
+  assert.match(await page.textContent(".np-start p"), /^Previous nesting detected: \d+ items/);
   await page.click(".np-start-continue");
   await page.waitForSelector(".np-page[data-step]", WAIT);
   const again = await view();

@@ -147,6 +147,7 @@ async function cancelNesting() {
 
 export async function openNesting({ intent = "", returnTo = null } = {}) {
   page.returnTo = returnTo || page.returnTo;
+  ctx.nestFrom = page.returnTo && page.returnTo.view === "calc" ? page.returnTo.key : null;
   page.review = null;
   const r = await call("nesting.open", intent ? { intent } : {});
   if (r.ask) {
@@ -162,6 +163,7 @@ export async function openExternal(name, bytes) {
   const r = await call("nesting.importDxf", { name, bytes });
   page.opening = null;
   page.returnTo = { view: "home" };
+  ctx.nestFrom = null;
   setView(r.view);
   page.review = r.review || null;
   showNotices(r.notices);
@@ -873,6 +875,15 @@ function nestingContent() {
 }
 
 export async function nestingPage() {
+  // A reload or a bookmark lands here with nothing open in the page: open it the way the component page does,
+  // so a job in progress is offered through the start question instead of "Nesting is not open".
+  if (!page.view && !page.opening) {
+    try {
+      await openNesting({ returnTo: ctx.nestFrom ? { view: "calc", key: ctx.nestFrom } : null });
+    } catch (e) {
+      page.alert = errorText(e);
+    }
+  }
   const root = nestingContent();
   page.root = root;
   if (page.running) paintProgress();
