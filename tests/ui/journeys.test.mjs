@@ -242,32 +242,42 @@ journey("keystrokes typed while a refresh is in flight coalesce into one request
   assert.equal(await page.locator("#in-t1_Cb").inputValue(), "17 23/32");
 });
 
-// A keystroke changes the drawing and the rows where they are: the same svg and row nodes take the new
-// lines and texts, a table the user opened stays open, and the page shows what a full redraw from the engine
-// shows. A value that draws the same figure is answered without it. The drawing's hot spots stay in the
-// engine until a tap asks for them.
+// A keystroke changes the drawing and the rows where they are: the figure's section keeps its node and takes a
+// new drawing under the same id, the row nodes take the new texts, a table the user opened stays open, and the
+// page shows what a full redraw from the engine shows. A value that draws the same figure is answered without
+// it. The drawing's hot spots stay in the engine until a tap asks for them.
 journey("typing patches the tee's drawing and rows in place and a tap afterwards still finds its line", async () => {
   await openTeeFigure();
+  const box = page.locator("#in-t1_L");
+  let n = await refreshCount();
+  await box.fill("51.2");
+  await refreshed(n);
   await page.evaluate(async () => {
     const { useChannel } = await import("/js/channel.js");
     const { invoke } = await import("/js/invoke.js");
     window.__replies = [];
     useChannel(async (name, args) => {
       const r = await invoke(name, args);
-      if (name === "component.refresh") window.__replies.push(r);
+      // A copy: the page fills the figures a reply names as kept into the reply itself.
+      if (name === "component.refresh") window.__replies.push(structuredClone(r));
       return r;
     });
+    window.__section = document.querySelector('.fig-section[data-fig="main"]');
     window.__svg = document.querySelector('.fig-box[data-fig="main"] svg');
     window.__rows = [...document.querySelectorAll(".key-row .key-value")];
     document.querySelector(".table-section").open = true;
   });
   const before = await page.evaluate(() => [window.__svg.dataset.hotId, window.__svg.dataset.rev, window.__rows.map((r) => r.textContent).join("|")]);
-  await typeInto("#in-t1_Cb", "17 23/32");
+  await box.press("End");
+  n = await refreshCount();
+  await box.press("Backspace");
+  await refreshed(n);
   const after = await page.evaluate(() => {
     const svg = document.querySelector('.fig-box[data-fig="main"] svg');
     const rows = [...document.querySelectorAll(".key-row .key-value")];
     return {
-      sameSvg: svg === window.__svg,
+      sameSection: document.querySelector('.fig-section[data-fig="main"]') === window.__section,
+      newSvg: svg !== window.__svg,
       sameRow: rows.length === window.__rows.length && rows.every((r, i) => r === window.__rows[i]),
       id: svg.dataset.hotId,
       rev: svg.dataset.rev,
@@ -278,12 +288,13 @@ journey("typing patches the tee's drawing and rows in place and a tap afterwards
   });
   assert.deepEqual(
     { ...after, rev: after.rev !== before[1], row: after.row !== before[2] },
-    { sameSvg: true, sameRow: true, id: before[0], rev: true, row: true, tableOpen: true, hot: false },
+    { sameSection: true, newSvg: true, sameRow: true, id: before[0], rev: true, row: true, tableOpen: true, hot: false },
   );
 
-  // "17 23/32." is the same value: the reply names the drawing as kept, and nothing of it changes.
-  const n = await refreshCount();
-  await page.locator("#in-t1_Cb").press(".");
+  // "51.0" is the same value as "51.": the reply names the drawing as kept, and the page keeps it.
+  await page.evaluate(() => (window.__svg = document.querySelector('.fig-box[data-fig="main"] svg')));
+  n = await refreshCount();
+  await box.press("0");
   await refreshed(n);
   assert.deepEqual(
     await page.evaluate(() => [window.__replies.at(-1).figs.main, document.querySelector('.fig-box[data-fig="main"] svg') === window.__svg]),
