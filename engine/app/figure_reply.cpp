@@ -58,8 +58,8 @@ HeldContent heldContent(const Json& args) {
 Json figureReply(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
                  const std::string& name, const std::optional<HeldFigure>& held, bool lazyHot) {
   if (!hook) return nullptr;
-  // Only an id the engine handed out and still keeps is drawn again: the page then patches that drawing
-  // in place, and the drawings other pages show keep their hot spots.
+  // Only an id the engine handed out and still keeps is drawn again: the page's figure keeps its id (and the
+  // engine keeps no pile of drawings while the user types), and no page can take over another's drawing.
   const bool reuse = held && shown.get(held->id).has_value();
   req.id = reuse ? held->id : shown.nextId();
   Drawing d = hook(req);
