@@ -1,8 +1,10 @@
-// Keystroke to repainted page in the desktop window (WebKitGTK): the real host and engine on a fresh data
-// folder, the page of every fitting typed into by bench/keystroke_synthetic.js and timed by
-// bench/keystroke_probe.js, the same parts as the browser's bench (bench/keystroke_latency.mjs). Prints the
-// table and reports the run's median and p90 as counters. Needs a display:
-//   tests/desktop/with_session.sh --display build/default/bench/bench_desktop_keystroke
+// Keystroke to repainted page in the desktop window (WebKitGTK): the real host
+// and engine on a fresh data folder, the page of every fitting typed into by
+// bench/keystroke_synthetic.js and timed by bench/keystroke_probe.js, the same
+// parts as the browser's bench (bench/keystroke_latency.mjs). Prints the table
+// and reports the run's median and p90 as counters. Needs a display:
+//   tests/desktop/with_session.sh --display
+//   build/default/bench/bench_desktop_keystroke
 // PF_KEYSTROKES sets the keystrokes per fitting (default 40).
 #include "app/app.hpp"
 #include "app/command_table.hpp"
@@ -33,32 +35,50 @@ std::string readText(const std::filesystem::path& p) {
   return s.str();
 }
 
-std::string percentDecoded(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else
-      out += s[i];
-  }
-  return out;
-}
-
 std::string titleOf(WebKitWebView* view) {
   const char* t = webkit_web_view_get_title(view);
   return t ? t : "";
 }
 
-// Runs the main loop until the page title starts with one of the words, or the deadline passes.
+// Runs the main loop until the page title starts with one of the words, or the
+// deadline passes.
 std::string awaitTitle(WebKitWebView* view, std::chrono::seconds deadline) {
   const auto until = Clock::now() + deadline;
   while (Clock::now() < until) {
     const std::string t = titleOf(view);
-    if (t.rfind("done:", 0) == 0 || t.rfind("error:", 0) == 0) return t;
+    if (t == "done" || t.rfind("error:", 0) == 0) return t;
     g_main_context_iteration(nullptr, TRUE);
   }
   return "";
+}
+
+// The value of a script's last expression as text, with the main loop run until
+// it is there.
+std::string pageText(WebKitWebView* view, const char* script) {
+  struct Wait {
+    bool done = false;
+    std::string text;
+  } wait;
+  webkit_web_view_evaluate_javascript(
+      view, script, -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* text = jsc_value_to_string(value);
+          w->text = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        w->done = true;
+      },
+      &wait);
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (!wait.done && Clock::now() < until)
+    g_main_context_iteration(nullptr, TRUE);
+  return wait.text;
 }
 
 void BM_DesktopKeystroke(benchmark::State& state) {
@@ -97,14 +117,19 @@ void BM_DesktopKeystroke(benchmark::State& state) {
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
     const std::string title = awaitTitle(view, std::chrono::seconds(900));
-    std::filesystem::remove_all(scratch);
-    if (title.rfind("done:", 0) != 0) {
+    if (title != "done") {
+      std::filesystem::remove_all(scratch);
       state.SkipWithError(title.empty() ? "the page did not finish typing" : title.c_str());
       return;
     }
-    // "done:" + the table + "\n@" + median + " " + p90, percent-encoded
-    const std::string body = percentDecoded(title.substr(5));
+    // The table is longer than a title may be: it is read back from the page.
+    const std::string body = pageText(view, "window.__keystrokeResult");
+    std::filesystem::remove_all(scratch);
     const size_t at = body.rfind("\n@");
+    if (at == std::string::npos) {
+      state.SkipWithError("the page gave no result");
+      return;
+    }
     std::cout << body.substr(0, at) << "\n";
     std::istringstream nums(body.substr(at + 2));
     double median = 0, p90 = 0;

@@ -2,8 +2,8 @@
 // no key presses from the benchmark, so each keystroke is the probe's synthesised input event (the same
 // handler and the same refresh as a key press; the window's own key handling is left out). For every fitting
 // (or those in window.__keystrokeKeys) the first length box of the first input step takes its default with a
-// decimal point, then alternately a "1" more and one less. The page title reports "done:", the probe's table
-// and "\n@<median> <p90>", percent-encoded (a title's blanks would be collapsed), or "error:" and the reason.
+// decimal point, then alternately a "1" more and one less. The page title says "done" or "error:" and the
+// reason; window.__keystrokeResult then holds the probe's table and a last line "@<median> <p90>".
 (async () => {
   const KEYSTROKES = window.__keystrokeCount || 40;
   const WARM_UP = 4;
@@ -48,7 +48,8 @@
     }
     const summary = {};
     const table = window.__keystrokeProbe.report(out, `keystroke to repainted page in the desktop window (synthesised input events), ${KEYSTROKES} per fitting, ms:`, summary);
-    document.title = "done:" + encodeURIComponent(`${table}\n@${summary.median} ${summary.p90}`);
+    window.__keystrokeResult = `${table}\n@${summary.median} ${summary.p90}`;
+    document.title = "done";
   } catch (e) {
     document.title = "error:" + e.message;
   }

@@ -5,9 +5,10 @@ import { ctx } from "./context.js";
 import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, setHotLoader, shownChanged } from "./figure_inspect.js";
-import { patchChildren, patchNode } from "./dom_patch.js";
+import { patchNode } from "./dom_patch.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
+import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -250,19 +251,28 @@ function updateFigures(page, figs, r, kept) {
     const next = machineSvg(r.machine);
     if (next) machineBox.replaceChildren(next);
   }
+  showExamples(figs, r);
 }
 
 function fillFigures(area, r) {
+  if (keepLastDrawing(area, r)) {
+    // The drawing kept through an error is built anew, marks and all, with the next good reply.
+    area.dataset.frame = "";
+    return;
+  }
   clear(area);
+  drawingCurrent(area);
   area.dataset.frame = figureFrame(r);
   if (r.note) return;
   if (r.err) {
-    area.append(el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: r.err.title }), " ", r.err.message));
+    const alert = figureError(r);
+    if (alert) area.append(alert);
     return;
   }
   if (r.figs && r.figs.main) area.append(figureSection("main", r.figs.main, r));
   if (r.figs && r.figs.second) area.append(figureSection("second", r.figs.second, r));
   if (ctx.st.manufacturingMode === "AUTO") area.append(machineSection(r));
+  showExamples(area, r);
 }
 
 async function renderFigure(which, tau, angles) {
@@ -563,15 +573,10 @@ function projectInfo(m) {
 // ---- results -----------------------------------------------------------------------------------------
 
 function liveLine(node, r) {
-  const next = node.cloneNode(false);
-  fillLiveLine(next, r);
-  patchChildren(node, next);
-}
-
-function fillLiveLine(node, r) {
+  clear(node);
   const p = problemOf(r);
   if (r.note) node.append(el("b", { text: r.note.title }), ": ", r.note.message);
-  else if (p) node.append(p.title + ": " + p.message);
+  else if (p) errorLiveLine(node, r);
   else if (r.live && r.live.length) {
     r.live.forEach((item, i) => {
       if (i) node.append("  ");
@@ -620,6 +625,7 @@ function resultSections(r) {
         "section",
         { class: "result-section key-dims" },
         el("div", { class: "sec-head" }, el("h3", { text: "Key Dimensions" }), el("span", { class: "sec-sub", text: "Tap a row to check off" })),
+        examplesNote(r),
         el(
           "ol",
           { class: "key-rows" },
@@ -852,6 +858,7 @@ export async function componentPage(key, opts = {}) {
   }
   ctx.afterBuild = () => {
     ctx.flow.apply();
+    showFieldAdvice(page, ctx.result);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -893,6 +900,7 @@ export async function refreshComponent() {
     return;
   }
   ctx.result = r;
+  showFieldAdvice(page, r);
   if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
