@@ -40,8 +40,7 @@ std::string titleOf(WebKitWebView* view) {
   return t ? t : "";
 }
 
-// Runs the main loop until the page title starts with one of the words, or the
-// deadline passes.
+// Runs the main loop until the page title says "done" or "error:…", or the deadline passes.
 std::string awaitTitle(WebKitWebView* view, std::chrono::seconds deadline) {
   const auto until = Clock::now() + deadline;
   while (Clock::now() < until) {

@@ -324,7 +324,14 @@ journey("typing patches the tee's drawing and rows in place and a tap afterwards
   assert.equal(target.before, 0);
   await page.mouse.click(target.x, target.y);
   await page.waitForSelector('.fig-section[data-fig="main"] .hot-card');
-  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), target.title);
+  // The card names the spot nearest the tap among the spots the tap brought in.
+  const hit = await page.evaluate(async ({ x, y }) => {
+    const { hotSpotsOf, hitTest } = await import("/js/figure_inspect.js");
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    return { count: hotSpotsOf(svg).length, title: hitTest(svg, x, y)?.t };
+  }, target);
+  assert.ok(hit.count > 0);
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), hit.title);
 
   await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
   await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, before[0]);
@@ -858,9 +865,15 @@ journey("the page tells the engine which drawings it shows after every redraw", 
   const ids = JSON.parse((await reported).postData()).ids;
   assert.deepEqual(ids, await page.evaluate(() => [...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId)));
   const next = page.waitForRequest((r) => r.url().endsWith("/ipc/figure.shown"));
-  await typeInto("#in-t1_Cb", "17 23/32");
+  await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
   const after = JSON.parse((await next).postData()).ids;
   assert.notDeepEqual(after, ids, "the redrawn figure is a new drawing");
+  const shownIds = () => page.evaluate(() => [...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId));
+  await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, ids[0]);
+  assert.deepEqual(after, await shownIds());
+  // Typing draws the figure again under the id the page shows: what the engine was told stays true.
+  await typeInto("#in-t1_Cb", "17 23/32");
+  assert.deepEqual(await shownIds(), after);
 });
 
 journey("another program's record reaches the open Project Log; a focused note box keeps its text until left", async () => {
