@@ -217,21 +217,28 @@ void addRoundPoints(Built& b, const SqPiecesInput& in) {
         present = present || std::fabs(step * static_cast<double>(k) / sub - e) < 1e-9;
       if (!present) extras[static_cast<size_t>(extraCount++)] = e;
     }
+  const size_t first = V.size();
+  V.resize(first + static_cast<size_t>(count + extraCount));
+  SqVertex* out = V.data() + first;
   int nextExtra = 0;
   for (int k = 0; k < count; ++k) {
     const double phi = step * k / sub;
     while (nextExtra < extraCount && extras[static_cast<size_t>(nextExtra)] < phi)
-      V.push_back(direct(extras[static_cast<size_t>(nextExtra++)]));
+      *out++ = direct(extras[static_cast<size_t>(nextExtra++)]);
     const P2 sc = cached ? (*cached)[static_cast<size_t>(k)] : P2{sind(phi), cosd(phi)};
+    SqVertex& v = *out++;
+    v.p = {in.r * sc.x, in.r * sc.y, in.H};
+    v.kind = 'C';
+    v.phi = phi;
     // A division point is a whole number of subdivisions from 0°.
-    V.push_back({{in.r * sc.x, in.r * sc.y, in.H}, 'C', 0, phi, k % sub == 0});
+    v.div = k % sub == 0;
     if (k % quarter == 0) {
-      const int q = k / quarter, i = static_cast<int>(V.size()) - 1;
+      const int q = k / quarter, i = static_cast<int>(&v - V.data());
       (q == 0 ? id.C0 : q == 1 ? id.C90 : q == 2 ? id.C180 : id.C270) = i;
     }
   }
   while (nextExtra < extraCount)
-    V.push_back(direct(extras[static_cast<size_t>(nextExtra++)]));
+    *out++ = direct(extras[static_cast<size_t>(nextExtra++)]);
   // The round end's closing copy of its 270° point.
   const SqVertex& at270 = V[static_cast<size_t>(id.C270)];
   V.push_back(at270.phi == 270.0 ? at270 : direct(270));
@@ -262,8 +269,10 @@ Built buildSurface(const SqPiecesInput& in) {
 
   auto& T = b.tris;
   auto& L = b.links;
-  T.reserve(V.size());
-  L.reserve(V.size());
+  // Every round point starts one fan triangle; eight side triangles join the fans.
+  const size_t triangles = static_cast<size_t>(id.C270c - id.C0) + 8;
+  T.reserve(triangles);
+  L.reserve(triangles);
   const bool eight = in.parts == 8, four = in.parts == 4, two = in.parts == 2 || four;
   b.starts.reserve(9);
   b.starts.push_back(0);
@@ -345,6 +354,14 @@ std::vector<PieceRun> pieceRuns(const Built& b, int parts) {
   return runs;
 }
 
+// The outline's segments in runs of SEGMENT_RUN, each with the box of its points: a V mark's ray looks
+// only into the runs whose box comes near its start.
+constexpr int SEGMENT_RUN = 16;
+
+struct RunBox {
+  double x0, y0, x1, y1;
+};
+
 // Per-piece working lists, kept over the pieces of a set so they are allocated once.
 struct Scratch {
   std::vector<int> firstTri; // per piece vertex (slot): the first triangle holding it
@@ -352,6 +369,7 @@ struct Scratch {
   std::vector<P2> tangent;           // per net edge: its unit direction
   std::vector<int> netOutline;       // per net vertex: the first outline point it gave
   std::vector<SqOutlinePoint> spare; // the outline being rebuilt with its V marks
+  std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
 };
 
 // Lays the piece's triangles out flat, one after the other, each with its true edge lengths.
@@ -439,7 +457,7 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   const auto meanY = [&](const std::vector<int>& vs) {
     double s = 0;
     for (int v : vs)
-      s += pc.flat(v).y;
+      s += pc.fp[static_cast<size_t>(pc.slot[static_cast<size_t>(v)])].y;
     return s / static_cast<double>(vs.size());
   };
   if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
@@ -451,7 +469,8 @@ int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
   const size_t sb = static_cast<size_t>(pc.slot[static_cast<size_t>(b)]);
   // No triangle before the later of the two first appearances holds both.
   const int to = static_cast<int>(pc.tl.size());
-  for (int t = std::max(sc.firstTri[sa], sc.firstTri[sb]); t < to; ++t) {
+  const int* firstTri = sc.firstTri.data();
+  for (int t = std::max(firstTri[sa], firstTri[sb]); t < to; ++t) {
     const Tri& tri = pc.tl[static_cast<size_t>(t)];
     const bool hasA = tri[0] == a || tri[1] == a || tri[2] == a;
     const bool hasB = tri[0] == b || tri[1] == b || tri[2] == b;
@@ -501,14 +520,17 @@ double netAndEdges(SqPiece& pc, const SqPiecesInput& in, Scratch& sc) {
 void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& V, double o, Scratch& sc,
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
-  pc.outline.reserve(static_cast<size_t>(N) * 2 + 8);
+  // One point a net vertex, three at a notched corner, two where allowances do not meet.
+  pc.outline.resize(static_cast<size_t>(N) * 3);
+  SqOutlinePoint* out = pc.outline.data();
+  size_t used = 0;
   sc.netOutline.resize(static_cast<size_t>(N));
   const SqEdge* E = pc.E.data();
   const P2* pts = pc.netPts.data();
   const P2* tangent = sc.tangent.data();
   const int* net = pc.net.data();
   int* netOutline = sc.netOutline.data();
-  auto& outline = pc.outline;
+  const auto put = [&](SqOutlinePoint p) { out[used++] = p; };
   for (int k = 0; k < N; ++k) {
     const int before = k == 0 ? N - 1 : k - 1;
     const SqEdge& e1 = E[before];
@@ -518,9 +540,9 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
     const P2 d1 = tangent[before];
     const P2 d2 = tangent[k];
     const bool any = e1.off > 0 || e2.off > 0;
-    netOutline[k] = static_cast<int>(outline.size());
+    netOutline[k] = static_cast<int>(used);
     if (!any) {
-      outline.push_back({P, e1.tri});
+      put({P, e1.tri});
       continue;
     }
     const P2 a1 = v2::add(P, v2::mul(e1.normal, e1.off));
@@ -533,9 +555,9 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
         if (turn > KERNEL_EPS) {
           // Both allowances end square to their own edge; the wedge between them is cut away so that length
           // and width stand at 90 degrees after forming.
-          outline.push_back({a1, e1.tri});
-          outline.push_back({P, e1.tri, true});
-          outline.push_back({a2, e2.tri});
+          put({a1, e1.tri});
+          put({P, e1.tri, true});
+          put({a2, e2.tri});
           notches.push_back({pieceIndex, P, vx.q, deg, false});
           continue;
         }
@@ -544,19 +566,22 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
     }
     const auto X = lineHit(a1, d1, a2, d2);
     if (X && len2(v2::sub(*X, P)) <= 4 * std::max(e1.off, e2.off) + KERNEL_EPS) {
-      outline.push_back({*X, e1.tri});
+      put({*X, e1.tri});
     } else {
-      outline.push_back({a1, e1.tri});
-      outline.push_back({a2, e2.tri});
+      put({a1, e1.tri});
+      put({a2, e2.tri});
     }
   }
-  pc.quads.reserve(pc.E.size());
+  pc.outline.resize(used);
+  pc.quads.resize(pc.E.size());
+  size_t quads = 0;
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
     const P2 a = pts[e.a], b = pts[e.b];
-    pc.quads.push_back(
-        {{a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type});
+    pc.quads[quads++] = {
+        {a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type};
   }
+  pc.quads.resize(quads);
 }
 
 int cornerOf(const Ids& id, double phi) {
@@ -571,37 +596,99 @@ bool isTangent(double phi) {
   return std::fabs(k - std::round(k)) < 1e-9;
 }
 
-// Drops every point on its predecessor (their notch and mark flags kept), and last points on the first.
-void dedupeOutline(std::vector<SqOutlinePoint>& pts) {
+// The box of the outline's points (all zero for none).
+BBox boxOf(const std::vector<SqOutlinePoint>& pts) {
+  BBox b;
+  if (pts.empty()) return b;
+  b.x0 = b.x1 = pts.front().p.x;
+  b.y0 = b.y1 = pts.front().p.y;
+  for (const auto& o : pts) {
+    b.x0 = std::min(b.x0, o.p.x);
+    b.x1 = std::max(b.x1, o.p.x);
+    b.y0 = std::min(b.y0, o.p.y);
+    b.y1 = std::max(b.y1, o.p.y);
+  }
+  b.w = b.x1 - b.x0;
+  b.h = b.y1 - b.y0;
+  return b;
+}
+
+// Drops every point on its predecessor (their notch and mark flags kept), and last points on the first;
+// with `box`, also the box of what is left.
+void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr) {
   const auto same = [](P2 a, P2 b) { return len2(v2::sub(a, b)) <= KERNEL_EPS; };
   size_t kept = 0;
-  for (size_t i = 0; i < pts.size(); ++i) {
-    if (kept > 0 && same(pts[kept - 1].p, pts[i].p)) {
-      pts[kept - 1].notch = pts[kept - 1].notch || pts[i].notch;
-      pts[kept - 1].mark = pts[kept - 1].mark || pts[i].mark;
+  const size_t count = pts.size();
+  SqOutlinePoint* p = pts.data();
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (kept > 0 && same(p[kept - 1].p, p[i].p)) {
+      p[kept - 1].notch = p[kept - 1].notch || p[i].notch;
+      p[kept - 1].mark = p[kept - 1].mark || p[i].mark;
       continue;
     }
-    pts[kept++] = pts[i];
+    const P2 q = p[i].p;
+    if (kept == 0) {
+      x0 = x1 = q.x;
+      y0 = y1 = q.y;
+    }
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+    p[kept++] = p[i];
   }
   pts.resize(kept);
-  while (pts.size() > 1 && same(pts.back().p, pts.front().p))
+  bool dropped = false;
+  while (pts.size() > 1 && same(pts.back().p, pts.front().p)) {
     pts.pop_back();
+    dropped = true;
+  }
+  if (!box) return;
+  if (dropped || pts.empty()) {
+    *box = boxOf(pts);
+    return;
+  }
+  *box = {x0, y0, x1, y1, x1 - x0, y1 - y0};
+}
+
+void runBoxes(const std::vector<SqOutlinePoint>& outline, std::vector<RunBox>& boxes) {
+  const int M = static_cast<int>(outline.size());
+  boxes.clear();
+  for (int from = 0; from < M; from += SEGMENT_RUN) {
+    const int to = std::min(M, from + SEGMENT_RUN); // segments [from, to): points from .. to (mod M)
+    RunBox b{outline[static_cast<size_t>(from)].p.x, outline[static_cast<size_t>(from)].p.y,
+             outline[static_cast<size_t>(from)].p.x, outline[static_cast<size_t>(from)].p.y};
+    for (int i = from + 1; i <= to; ++i) {
+      const P2 q = outline[static_cast<size_t>(i == M ? 0 : i)].p;
+      b.x0 = std::min(b.x0, q.x);
+      b.y0 = std::min(b.y0, q.y);
+      b.x1 = std::max(b.x1, q.x);
+      b.y1 = std::max(b.y1, q.y);
+    }
+    boxes.push_back(b);
+  }
 }
 
 // The nearest crossing of the ray R + t u (t > 0) with the closed outline: its segment and the distance
-// along the segment, or segment -1. Segments near `guess` are tried first, so the rest of the outline can
-// be passed over by their boxes.
+// along the segment, or segment -1 (the lowest segment of equally near ones). Segments near `guess` are
+// tried first, so the rest of the outline can be passed over by the boxes of its runs.
 struct RayHit {
   int seg = -1;
   double s = 0;
 };
 
-RayHit rayHit(const std::vector<SqOutlinePoint>& outline, P2 R, P2 u, int guess) {
+RayHit rayHit(const std::vector<SqOutlinePoint>& outline, const std::vector<RunBox>& boxes, P2 R, P2 u,
+              int guess) {
   const int M = static_cast<int>(outline.size());
-  double best = 1e300;
   RayHit hit;
+  if (M == 0) return hit;
+  const SqOutlinePoint* o = outline.data();
+  double best = 1e300;
+  // A crossing at t lies within t of R; a margin keeps the boxes from cutting a tie short.
+  double x0 = -1e300, x1 = 1e300, y0 = -1e300, y1 = 1e300;
   const auto test = [&](int i) {
-    const P2 A = outline[static_cast<size_t>(i)].p, B = outline[static_cast<size_t>((i + 1) % M)].p;
+    const P2 A = o[i].p, B = o[i + 1 == M ? 0 : i + 1].p;
     const P2 e = v2::sub(B, A);
     const double den = v2::cross(u, e);
     if (std::fabs(den) < 1e-15) return;
@@ -611,21 +698,40 @@ RayHit rayHit(const std::vector<SqOutlinePoint>& outline, P2 R, P2 u, int guess)
     if (t > KERNEL_EPS && sa >= -1e-12 && sa <= 1 + 1e-12 && (t < best || (t == best && i < hit.seg))) {
       best = t;
       hit = {i, std::clamp(sa, 0.0, 1.0) * len2(e)};
+      const double reach = best * (1 + 1e-9) + 1e-6;
+      x0 = R.x - reach;
+      x1 = R.x + reach;
+      y0 = R.y - reach;
+      y1 = R.y + reach;
     }
   };
   const int window = std::min(M, 17);
   const int from = ((guess - window / 2) % M + M) % M;
-  for (int k = 0; k < window; ++k)
-    test((from + k) % M);
-  for (int k = window; k < M; ++k) {
-    const int i = (from + k) % M;
-    const P2 A = outline[static_cast<size_t>(i)].p, B = outline[static_cast<size_t>((i + 1) % M)].p;
-    // A crossing at t lies within t of R; a margin keeps the boxes from cutting a tie short.
-    const double reach = best * (1 + 1e-9) + 1e-6;
-    if (std::min(A.x, B.x) > R.x + reach || std::max(A.x, B.x) < R.x - reach ||
-        std::min(A.y, B.y) > R.y + reach || std::max(A.y, B.y) < R.y - reach)
-      continue;
+  for (int k = 0, i = from; k < window; ++k, i = i + 1 == M ? 0 : i + 1)
     test(i);
+  const auto near = [&](int i) {
+    const P2 A = o[i].p, B = o[i + 1 == M ? 0 : i + 1].p;
+    if (std::min(A.x, B.x) > x1 || std::max(A.x, B.x) < x0 || std::min(A.y, B.y) > y1 ||
+        std::max(A.y, B.y) < y0)
+      return;
+    test(i);
+  };
+  if (boxes.empty()) {
+    // A short outline: the rest of the ring after the window, in two runs without wrapping.
+    const int rest = from + window;
+    for (int i = rest < M ? rest : rest - M, end = rest < M ? M : from; i < end; ++i)
+      near(i);
+    if (rest < M)
+      for (int i = 0; i < from; ++i)
+        near(i);
+    return hit;
+  }
+  for (size_t r = 0; r < boxes.size(); ++r) {
+    const RunBox& b = boxes[r];
+    if (b.x0 > x1 || b.x1 < x0 || b.y0 > y1 || b.y1 < y0) continue;
+    const int first = static_cast<int>(r) * SEGMENT_RUN;
+    for (int i = first, end = std::min(M, first + SEGMENT_RUN); i < end; ++i)
+      near(i);
   }
   return hit;
 }
@@ -637,6 +743,8 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
   const double d = in.mark->d, ang = in.mark->ang;
   const double half = d * std::tan(ang * RAD / 2);
   dedupeOutline(pc.outline);
+  sc.runs.clear();
+  if (pc.outline.size() > 4 * SEGMENT_RUN) runBoxes(pc.outline, sc.runs);
   struct Op {
     double pos; // outline index the mark goes at (fractional: between two points)
     int at = 0; // the outline point replaced (straddle) or the one it follows
@@ -679,7 +787,7 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
                       v2::add(R, v2::mul(unit2(v2::sub(B, R)), half))}});
       continue;
     }
-    const RayHit hit = rayHit(pc.outline, R, u, sc.netOutline[static_cast<size_t>(bi)]);
+    const RayHit hit = rayHit(pc.outline, sc.runs, R, u, sc.netOutline[static_cast<size_t>(bi)]);
     if (hit.seg < 0) continue;
     const int seg = hit.seg;
     const P2 A = pc.outline[static_cast<size_t>(seg)].p, B = pc.outline[static_cast<size_t>((seg + 1) % M)].p;
@@ -688,8 +796,7 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
     const double s = std::clamp(hit.s, half, L - half);
     const P2 t = unit2(v2::sub(B, A));
     const P2 nIn = o > 0 ? P2{-t.y, t.x} : P2{t.y, -t.x};
-    const std::vector<P2> mark = vMark(A, B, s, nIn, d, ang);
-    ops.push_back({seg + s / L * 0.999999 + 1e-7, seg, false, {mark[0], mark[1], mark[2]}});
+    ops.push_back({seg + s / L * 0.999999 + 1e-7, seg, false, vMark(A, B, s, nIn, d, ang)});
   }
   if (ops.empty()) return;
   // In outline order: a straddling mark takes the place of its point, the others follow theirs.
@@ -715,7 +822,7 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
 void handLines(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, Scratch& sc) {
   const size_t n = pc.ids.size();
   sc.seen.assign(4 * n, 0);
-  pc.lines.reserve(n);
+  pc.lines.reserve(16);
   const auto line = [&](int q, int c) {
     const SqVertex& qv = V[static_cast<size_t>(q)];
     const SqVertex& cv = V[static_cast<size_t>(c)];
@@ -783,21 +890,7 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
     const double o = netAndEdges(pc, in, sc);
     allowanceCorners(pc, static_cast<int>(g), b.V, o, sc, set.cornerNotch);
     vMarks(pc, b.id, b.V, in, o, sc);
-    dedupeOutline(pc.outline);
-    pc.box = {};
-    if (!pc.outline.empty()) {
-      BBox& bx = pc.box;
-      bx.x0 = bx.x1 = pc.outline.front().p.x;
-      bx.y0 = bx.y1 = pc.outline.front().p.y;
-      for (const auto& p : pc.outline) {
-        bx.x0 = std::min(bx.x0, p.p.x);
-        bx.x1 = std::max(bx.x1, p.p.x);
-        bx.y0 = std::min(bx.y0, p.p.y);
-        bx.y1 = std::max(bx.y1, p.p.y);
-      }
-      bx.w = bx.x1 - bx.x0;
-      bx.h = bx.y1 - bx.y0;
-    }
+    dedupeOutline(pc.outline, &pc.box);
     handLines(pc, b.V, links, sc);
   }
   set.V = std::move(b.V);
@@ -833,9 +926,10 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
     DrawPrim& prim = f.cutGeo.emplace_back();
     prim.layer = LayerKey::Cut;
     prim.closed = true;
-    prim.points.reserve(pc.outline.size());
+    prim.points.resize(pc.outline.size());
+    P2* out = prim.points.data();
     for (const auto& p : pc.outline)
-      prim.points.push_back({p.p.x + off.x, -(p.p.y + off.y)});
+      *out++ = {p.p.x + off.x, -(p.p.y + off.y)};
   }
   return f;
 }
