@@ -183,7 +183,7 @@ std::vector<P2> subdivisionSinCos(int n) {
 }
 
 // The division counts the catalog offers share their round end's angles with every transition of that
-// count, so their sines and cosines are worked out once (nearly half of the set's time otherwise).
+// count, so their sines and cosines are worked out once (otherwise a quarter of the piece set's time).
 const std::vector<P2>* cachedSinCos(int n) {
   static const std::vector<P2> T20 = subdivisionSinCos(20), T36 = subdivisionSinCos(36);
   return n == 20 ? &T20 : n == 36 ? &T36 : nullptr;
