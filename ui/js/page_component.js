@@ -6,6 +6,8 @@ import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
+import { rememberPlace } from "./page_address.js";
+import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -148,15 +150,19 @@ function figuresArea(r) {
 }
 
 function fillFigures(area, r) {
+  if (keepLastDrawing(area, r)) return;
   clear(area);
+  drawingCurrent(area);
   if (r.note) return;
   if (r.err) {
-    area.append(el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: r.err.title }), " ", r.err.message));
+    const alert = figureError(r);
+    if (alert) area.append(alert);
     return;
   }
   if (r.figs && r.figs.main) area.append(figureSection("main", r.figs.main, r));
   if (r.figs && r.figs.second) area.append(figureSection("second", r.figs.second, r));
   if (ctx.st.manufacturingMode === "AUTO") area.append(machineSection(r));
+  showExamples(area, r);
 }
 
 async function renderFigure(which, tau, angles) {
@@ -396,7 +402,9 @@ function stepsNodes(m) {
 function quickFill(m) {
   const q = m.quickFill;
   if (!q || !q.targets || !q.targets.length) return null;
-  const target = el("select", { class: "qf-target", "aria-label": "Target Field" }, q.targets.map((t) => el("option", { value: t.id, text: `${t.label} (${t.id})` })));
+  // Fields are named by their labels; the internal id only tells apart two fields that share one.
+  const shared = (t) => q.targets.filter((o) => o.label === t.label).length > 1;
+  const target = el("select", { class: "qf-target", "aria-label": "Target Field" }, q.targets.map((t) => el("option", { value: t.id, text: shared(t) ? `${t.label} (${t.id})` : t.label })));
   const nps = el("select", { class: "qf-nps", "aria-label": "Nominal Pipe Size (NPS)" }, q.nps.map((n, i) => el("option", { value: String(i), text: `${n.name} NPS (OD ${n.od}")`, selected: n.od === 4.5 })));
   const ins = el("select", { class: "qf-ins", "aria-label": "Insulation Thickness" }, q.ins.map((t, i) => el("option", { value: String(i), text: `${t.in}" (${t.mm} mm)`, selected: t.in === 2 })));
   const apply = el("button", { type: "button", class: "btn qf-apply", text: "Apply Circumference" });
@@ -415,7 +423,7 @@ function quickFill(m) {
   return el(
     "details",
     { class: "quick-fill" },
-    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName}` })),
+    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName === "in" ? "inches" : ctx.st.unitName}` })),
     el("label", { class: "field-label", text: "Target Field" }), target,
     el("label", { class: "field-label", text: "Nominal Pipe Size (NPS)" }), nps,
     el("label", { class: "field-label", text: "Insulation Thickness" }), ins,
@@ -458,7 +466,7 @@ function liveLine(node, r) {
   clear(node);
   const p = problemOf(r);
   if (r.note) node.append(el("b", { text: r.note.title }), ": ", r.note.message);
-  else if (p) node.append(p.title + ": " + p.message);
+  else if (p) errorLiveLine(node, r);
   else if (r.live && r.live.length) {
     r.live.forEach((item, i) => {
       if (i) node.append("  ");
@@ -507,6 +515,7 @@ function resultSections(r) {
         "section",
         { class: "result-section key-dims" },
         el("div", { class: "sec-head" }, el("h3", { text: "Key Dimensions" }), el("span", { class: "sec-sub", text: "Tap a row to check off" })),
+        examplesNote(r),
         el(
           "ol",
           { class: "key-rows" },
@@ -712,6 +721,7 @@ export async function componentPage(key, opts = {}) {
       () => {
         window.scrollTo(0, 0);
         document.getElementById("main")?.scrollTo?.(0, 0);
+        rememberPlace();
       },
       () => (ctx.result && !ctx.result.valid ? problemOf(ctx.result) : null),
       (p) => toast(p.title + ": " + p.message, true),
@@ -719,6 +729,7 @@ export async function componentPage(key, opts = {}) {
   }
   ctx.afterBuild = () => {
     ctx.flow.apply();
+    showFieldAdvice(page, ctx.result);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -754,6 +765,7 @@ export async function refreshComponent() {
     if (box) box.value = "";
   }
   ctx.result = r;
+  showFieldAdvice(page, r);
   if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
