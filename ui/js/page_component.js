@@ -7,6 +7,7 @@ import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
+import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -149,15 +150,19 @@ function figuresArea(r) {
 }
 
 function fillFigures(area, r) {
+  if (keepLastDrawing(area, r)) return;
   clear(area);
+  drawingCurrent(area);
   if (r.note) return;
   if (r.err) {
-    area.append(el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: r.err.title }), " ", r.err.message));
+    const alert = figureError(r);
+    if (alert) area.append(alert);
     return;
   }
   if (r.figs && r.figs.main) area.append(figureSection("main", r.figs.main, r));
   if (r.figs && r.figs.second) area.append(figureSection("second", r.figs.second, r));
   if (ctx.st.manufacturingMode === "AUTO") area.append(machineSection(r));
+  showExamples(area, r);
 }
 
 async function renderFigure(which, tau, angles) {
@@ -461,7 +466,7 @@ function liveLine(node, r) {
   clear(node);
   const p = problemOf(r);
   if (r.note) node.append(el("b", { text: r.note.title }), ": ", r.note.message);
-  else if (p) node.append(p.title + ": " + p.message);
+  else if (p) errorLiveLine(node, r);
   else if (r.live && r.live.length) {
     r.live.forEach((item, i) => {
       if (i) node.append("  ");
@@ -510,6 +515,7 @@ function resultSections(r) {
         "section",
         { class: "result-section key-dims" },
         el("div", { class: "sec-head" }, el("h3", { text: "Key Dimensions" }), el("span", { class: "sec-sub", text: "Tap a row to check off" })),
+        examplesNote(r),
         el(
           "ol",
           { class: "key-rows" },
@@ -723,6 +729,7 @@ export async function componentPage(key, opts = {}) {
   }
   ctx.afterBuild = () => {
     ctx.flow.apply();
+    showFieldAdvice(page, ctx.result);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -758,6 +765,7 @@ export async function refreshComponent() {
     if (box) box.value = "";
   }
   ctx.result = r;
+  showFieldAdvice(page, r);
   if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
