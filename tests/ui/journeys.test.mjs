@@ -309,29 +309,29 @@ journey("typing patches the tee's drawing and rows in place and a tap afterwards
     ]);
   const patched = await shown();
 
-  // A tap on the patched drawing: its hot spots come from the engine, and the card names the line.
+  // A tap on the new drawing: its hot spots come from the engine, and the card names the spot nearest the
+  // tapped pixel among them.
   const target = await page.evaluate(async () => {
-    const { hotSpotsOf } = await import("/js/figure_inspect.js");
+    const { hotSpotsOf, nearestSpot } = await import("/js/figure_inspect.js");
     const { call } = await import("/js/channel.js");
     const svg = document.querySelector('.fig-box[data-fig="main"] svg');
     const before = hotSpotsOf(svg).length;
     const { hot } = await call("figure.hot", { id: svg.dataset.hotId });
     const spot = hot.find((h) => h.segs && h.segs.length);
     const [x1, y1, x2, y2] = spot.segs[0];
-    const p = new DOMPoint((x1 + x2) / 2, (y1 + y2) / 2).matrixTransform(svg.getScreenCTM());
-    return { x: p.x, y: p.y, title: spot.t, before };
+    const m = svg.getScreenCTM();
+    const p = new DOMPoint((x1 + x2) / 2, (y1 + y2) / 2).matrixTransform(m);
+    // Pointer events land on whole pixels.
+    const x = Math.round(p.x);
+    const y = Math.round(p.y);
+    const q = new DOMPoint(x, y).matrixTransform(m.inverse());
+    return { x, y, title: nearestSpot(hot, q.x, q.y).spot.t, before };
   });
   assert.equal(target.before, 0);
   await page.mouse.click(target.x, target.y);
   await page.waitForSelector('.fig-section[data-fig="main"] .hot-card');
-  // The card names the spot nearest the tap among the spots the tap brought in.
-  const hit = await page.evaluate(async ({ x, y }) => {
-    const { hotSpotsOf, hitTest } = await import("/js/figure_inspect.js");
-    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
-    return { count: hotSpotsOf(svg).length, title: hitTest(svg, x, y)?.t };
-  }, target);
-  assert.ok(hit.count > 0);
-  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), hit.title);
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), target.title);
+  assert.ok(await page.evaluate(async () => (await import("/js/figure_inspect.js")).hotSpotsOf(document.querySelector('.fig-box[data-fig="main"] svg')).length > 0));
 
   await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
   await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, before[0]);

@@ -224,8 +224,8 @@ function figuresArea(r) {
   return area;
 }
 
-// Everything of the figure sections besides the drawings themselves: while it stays the same, a refresh
-// patches the drawings in place instead of building the sections again.
+// Everything of the figure sections besides the drawings themselves: while it stays the same, a refresh puts
+// the new drawings into the sections on the page instead of building the sections again.
 function figureFrame(r) {
   if (r.note || r.err || !r.figs) return "";
   const main = r.figs.main;
