@@ -111,3 +111,64 @@ for (const [name, size] of SIZES) {
     });
   });
 }
+
+const unitIs = (page, u) => page.waitForFunction((x) => document.querySelector('.titlebar .unit-seg [aria-checked="true"]')?.dataset.unit === x, u);
+
+for (const [name, size] of SIZES) {
+  test(`${name}: a typed fraction comes back after a unit round trip, the record says what was saved and links to it, settings show their state`, { timeout: JOURNEY_MS }, async () => {
+    await withApp(browser, size, async (page, press) => {
+      await press('.lib-item[data-key="t1"]');
+      await page.waitForSelector('.fig-box[data-fig="main"] svg');
+      await type(page, "t1_Cm", "37 3/4");
+      await type(page, "t1_Cb", "12 3/8");
+
+      // in → mm shows the converted number; back in inches the fraction is as it was typed.
+      await press('.titlebar .unit-seg [data-unit="mm"]');
+      await unitIs(page, "mm");
+      await page.waitForFunction(() => document.querySelector("#in-t1_Cm")?.value === "958.85");
+      await press('.titlebar .unit-seg [data-unit="in"]');
+      await unitIs(page, "in");
+      await page.waitForFunction(() => document.querySelector("#in-t1_Cm")?.value === "37 3/4");
+      assert.equal(await page.inputValue("#in-t1_Cb"), "12 3/8");
+
+      // Saving: the project name is offered beside the button, and what was saved stays in view.
+      await press(".flow-next");
+      await page.waitForSelector("#save-project:visible");
+      assert.equal(await page.inputValue("#save-project"), "");
+      await page.fill("#save-project", "Boiler 3 header");
+      await page.waitForFunction(async () => (await (await fetch("/ipc/component.open", { method: "POST", body: '{"key":"t1"}' })).json()).project.projectName === "Boiler 3 header");
+      await press(".act-record");
+      await page.waitForSelector(".saved-record");
+      const saved = await page.textContent(".saved-record");
+      assert.match(saved, /^Saved to the Project Log: 90° Tee \(Concentric \/ Eccentric\) · \d{4}-\d\d-\d\d \d\d:\d\d/);
+      assert.ok(saved.includes("Header Circumference 37.75 in  Branch Circumference 12.375 in  Branch Rise Length 50 in · in · "), saved);
+      assert.ok(saved.includes("Boiler 3 header"), saved);
+      await shot(page, `saving-${name}-saved`);
+
+      // The link opens the Project Log at that record, marked.
+      await press(".saved-open");
+      await page.waitForFunction(() => document.querySelector(".tb-title")?.textContent === "Project Log");
+      await page.waitForSelector(".row.just-saved");
+      assert.equal(await page.locator(".row.just-saved").count(), 1);
+      assert.match(await page.textContent(".row.just-saved .row-line"), /Header Circumference 37\.75 in/);
+      assert.match(await page.textContent(".row.just-saved .row-meta"), /^Boiler 3 header · Manual/);
+      assert.equal(await page.evaluate(() => document.activeElement?.classList.contains("row-note")), true);
+
+      // Settings: each tile says what it is set to, and says it again after a press.
+      await press(".tb-menu");
+      await press('.nav-item[data-act="settings"]');
+      const big = '.set-btn:has-text("Large Text")';
+      const theme = '.set-btn:has-text("Light / Dark")';
+      await page.waitForSelector(big);
+      assert.equal(await page.textContent(`${big} .set-state`), "Off");
+      assert.equal(await page.getAttribute(big, "aria-pressed"), "false");
+      assert.match(await page.textContent(`${theme} .set-state`), /^(Light|Dark) · follows system$/);
+      await press(big);
+      await page.waitForFunction((s) => document.querySelector(s + " .set-state")?.textContent === "On", ".settings .set-btn[aria-pressed]");
+      assert.equal(await page.getAttribute(big, "aria-pressed"), "true");
+      await press(theme);
+      await page.waitForFunction(() => /^(Light|Dark)$/.test([...document.querySelectorAll(".set-state")].at(-1)?.textContent || ""));
+      await shot(page, `saving-${name}-settings`);
+    });
+  });
+}

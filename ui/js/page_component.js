@@ -7,6 +7,7 @@ import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
+import { projectNameBox, savedLine } from "./record_save.js";
 import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
@@ -603,6 +604,7 @@ function actionSection(r) {
       ok = res && res.ok !== false;
       label = (res.data && res.data.button) || (ok ? "Saved" : "Not saved");
       showNotices(res.notices);
+      if (ok) savedLine(b.closest(".action-section"), res.data);
     } catch (e) {
       toast(errorText(e), true);
     }
@@ -619,10 +621,10 @@ function actionSection(r) {
       btn("Add Fitting to Workgroup", "act-workgroup", () => (r.manufacturingError ? toast(r.manufacturingError, true) : openWorkgroupPanel())),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
-    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);
+    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), projectNameBox(), saveRecord, saveTpl, workOrder);
   } else {
     saveRecord.classList.add("btn-primary");
-    main.append(saveRecord);
+    main.append(projectNameBox(), saveRecord);
     more.append(saveTpl, workOrder);
   }
   return el(
