@@ -30,13 +30,16 @@ const PageInfo& pageFor(const std::string& key) {
   return *p;
 }
 
-// How many to make (1 unless the panel says), and the project's material and sheet gauge when they are set.
+// How many to make, as typed in the panel (empty is 1), and the project's material and sheet gauge when they
+// are set. A quantity that is not a whole number in range fails rather than printing a guess.
 documents::WorkOrderMake makeOf(const AppState& s, const Json& args) {
   documents::WorkOrderMake make;
-  if (auto q = optNumber(args, "quantity")) {
-    if (!(*q >= 1 && *q <= 9999) || std::floor(*q) != *q)
+  const std::string typed = jsTrim(optText(args, "quantity").value_or(""));
+  if (!typed.empty()) {
+    const double q = jsToNumber(typed);
+    if (!(q >= 1 && q <= 9999) || std::floor(q) != q)
       throw UserError("The quantity must be a whole number from 1 to 9999.");
-    make.quantity = static_cast<int>(*q);
+    make.quantity = static_cast<int>(q);
   }
   if (!s.material.empty()) make.material = std::string(materialName(s.material));
   if (s.machine) {

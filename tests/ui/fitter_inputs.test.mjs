@@ -193,10 +193,13 @@ for (const [name, size] of SIZES) {
       assert.equal(await page.inputValue("#wo-quantity"), "1");
       const number = await page.inputValue("#wo-number");
 
-      await page.fill("#wo-quantity", "2.5");
-      await press(".wo-save");
-      await page.waitForFunction(() => [...document.querySelectorAll(".toast-text")].some((n) => n.textContent.startsWith("Generation failed: ")));
-      assert.ok((await toastTexts(page)).includes("Generation failed: The quantity must be a whole number from 1 to 9999."));
+      for (const bad of ["2.5", "four", "0"]) {
+        await page.fill("#wo-quantity", bad);
+        const before = (await toastTexts(page)).length;
+        await press(".wo-save");
+        await page.waitForFunction((n) => document.querySelectorAll(".toast-text").length > n && !document.querySelector(".wo-save").disabled, before);
+        assert.equal((await toastTexts(page)).at(-1), "Generation failed: The quantity must be a whole number from 1 to 9999.", bad);
+      }
 
       await page.fill("#wo-quantity", "4");
       const download = page.waitForEvent("download");

@@ -221,7 +221,7 @@ export async function openWorkOrderPanel() {
       let out;
       try {
         out = await CVExportFormats.generate("component-pdf", {
-          makePdf: async () => b64Bytes((await call("workorder.pdf", { key, number: no, note: lineNote, quantity: Number(quantity.value.trim()) })).pdf),
+          makePdf: async () => b64Bytes((await call("workorder.pdf", { key, number: no, note: lineNote, quantity: quantity.value })).pdf),
         });
       } catch (e) {
         if (stillCurrent()) toast("Generation failed: " + errorText(e), true);
