@@ -195,9 +195,10 @@ for (const [name, size] of SIZES) {
 
       for (const bad of ["2.5", "four", "0"]) {
         await page.fill("#wo-quantity", bad);
-        const before = (await toastTexts(page)).length;
+        // One notice shows at a time: the old one goes first, so the same text coming back is this attempt's.
+        await page.evaluate(() => document.getElementById("toast-host")?.replaceChildren());
         await press(".wo-save");
-        await page.waitForFunction((n) => document.querySelectorAll(".toast-text").length > n && !document.querySelector(".wo-save").disabled, before);
+        await page.waitForFunction(() => document.querySelector(".toast-text") && !document.querySelector(".wo-save").disabled);
         assert.equal((await toastTexts(page)).at(-1), "Generation failed: The quantity must be a whole number from 1 to 9999.", bad);
       }
 
