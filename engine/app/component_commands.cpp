@@ -6,6 +6,7 @@
 #include "app/record_text.hpp"
 
 #include "app/input_advice_view.hpp"
+#include "app/key_callouts.hpp"
 
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
@@ -71,6 +72,7 @@ Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureReq
   return Json{{"id", d.id},
               {"svg", d.svg},
               {"hot", drawing::hotJson(d.hots)},
+              {"callouts", calloutsJson(d.callouts)},
               {"name", name},
               {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
 }
@@ -96,6 +98,7 @@ Json refreshModel(App& app, const std::string& key) {
     figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
+  markKeyCallouts(m["key"], m["figs"].value("main", Json()));
   // The solved triangle's values for the fields the user left empty: shown in them, never stored.
   Json shown = Json::object();
   if (r.ok() && r.tri)
