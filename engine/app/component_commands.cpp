@@ -145,7 +145,7 @@ std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   return ids;
 }
 
-Json quickFillJson(const std::vector<Field>& fields) {
+Json quickFillJson(const std::vector<Field>& fields, Unit unit) {
   Json targets = Json::array();
   for (const auto& f : quickFillTargets(fields))
     targets.push_back(Json{{"id", f.id}, {"label", f.label}});
@@ -156,11 +156,9 @@ Json quickFillJson(const std::vector<Field>& fields) {
   Json ins = Json::array();
   for (double t : US_INS_THK_IN)
     ins.push_back(Json{{"in", t}, {"mm", fmt(t * 25.4, 1)}, {"label", insThkOptionLabel(t)}});
-  return Json{{"targets", std::move(targets)},
-              {"nps", std::move(nps)},
-              {"ins", std::move(ins)},
-              {"npsDefault", NPS_DEFAULT_INDEX},
-              {"insDefault", INS_THK_DEFAULT_INDEX}};
+  return Json{{"targets", std::move(targets)},   {"nps", std::move(nps)},
+              {"ins", std::move(ins)},           {"subtitle", quickFillSubtitle(unit)},
+              {"npsDefault", NPS_DEFAULT_INDEX}, {"insDefault", INS_THK_DEFAULT_INDEX}};
 }
 
 // Project name, material name and machine thickness + "mm", joined by " · ".
@@ -254,7 +252,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     model["steps"] = std::move(steps);
     model["triangle"] =
         std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
-    model["quickFill"] = quickFillJson(*fields);
+    model["quickFill"] = quickFillJson(*fields, in.unit);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
     return model;

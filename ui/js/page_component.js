@@ -426,7 +426,7 @@ function quickFill(m) {
   return el(
     "details",
     { class: "quick-fill" },
-    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName === "in" ? "inches" : ctx.st.unitName}` })),
+    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: q.subtitle })),
     el("label", { class: "field-label", text: "Target Field" }), target,
     el("label", { class: "field-label", text: "Nominal Pipe Size (NPS)" }), nps,
     el("label", { class: "field-label", text: "Insulation Thickness" }), ins,
