@@ -6,6 +6,7 @@
 #include "app/record_text.hpp"
 
 #include "app/input_advice_view.hpp"
+#include "app/key_callouts.hpp"
 
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
@@ -71,6 +72,7 @@ Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureReq
   return Json{{"id", d.id},
               {"svg", d.svg},
               {"hot", drawing::hotJson(d.hots)},
+              {"callouts", calloutsJson(d.callouts)},
               {"name", name},
               {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
 }
@@ -96,6 +98,7 @@ Json refreshModel(App& app, const std::string& key) {
     figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
   }
   m["figs"] = std::move(figs);
+  markKeyCallouts(m["key"], m["figs"].value("main", Json()));
   // The solved triangle's values for the fields the user left empty: shown in them, never stored.
   Json shown = Json::object();
   if (r.ok() && r.tri)
@@ -142,7 +145,7 @@ std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   return ids;
 }
 
-Json quickFillJson(const std::vector<Field>& fields) {
+Json quickFillJson(const std::vector<Field>& fields, Unit unit) {
   Json targets = Json::array();
   for (const auto& f : quickFillTargets(fields))
     targets.push_back(Json{{"id", f.id}, {"label", f.label}});
@@ -153,11 +156,9 @@ Json quickFillJson(const std::vector<Field>& fields) {
   Json ins = Json::array();
   for (double t : US_INS_THK_IN)
     ins.push_back(Json{{"in", t}, {"mm", fmt(t * 25.4, 1)}, {"label", insThkOptionLabel(t)}});
-  return Json{{"targets", std::move(targets)},
-              {"nps", std::move(nps)},
-              {"ins", std::move(ins)},
-              {"npsDefault", NPS_DEFAULT_INDEX},
-              {"insDefault", INS_THK_DEFAULT_INDEX}};
+  return Json{{"targets", std::move(targets)},   {"nps", std::move(nps)},
+              {"ins", std::move(ins)},           {"subtitle", quickFillSubtitle(unit)},
+              {"npsDefault", NPS_DEFAULT_INDEX}, {"insDefault", INS_THK_DEFAULT_INDEX}};
 }
 
 // Project name, material name and machine thickness + "mm", joined by " · ".
@@ -251,7 +252,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     model["steps"] = std::move(steps);
     model["triangle"] =
         std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
-    model["quickFill"] = quickFillJson(*fields);
+    model["quickFill"] = quickFillJson(*fields, in.unit);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
     return model;

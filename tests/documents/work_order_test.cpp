@@ -302,3 +302,38 @@ TEST(WorkOrder, TypedLineBreaksStayOnOneLine) {
   EXPECT_GT(darkPixels(path, 12, 34, 100, 37.5), 20u);
   EXPECT_EQ(darkPixels(path, 12, 38.2, 100, 40.3), 0u);
 }
+
+// The shop reads how many to make, of which sheet, what each callout is, and the fractions the page shows.
+TEST(WorkOrder, TheSheetSaysHowManyOfWhatAndWhatEachCalloutIs) {
+  WorkOrderInput in = teeOrder(3);
+  in.make = {4, "Aluminum", "0.020\" Aluminum / SS Jacketing (0.50 mm)"};
+  in.dims.push_back({4, "Max 57.462"});
+  in.key.push_back(
+      {"Stock height", "Tee length + max trim value", "57.462", true, std::nullopt, "57-7/16\""});
+  PageTexts texts;
+  auto pages = renderWorkOrder(in, &texts);
+  const auto& t = texts[0];
+  const PlacedText* make = findText(
+      t, "Quantity: 4 \u00b7 Material: Aluminum \u00b7 Gauge: 0.020\" Aluminum / SS Jacketing (0.50 mm)");
+  ASSERT_NE(make, nullptr);
+  const PlacedText* fitting = findText(t, "Fitting: 90\u00b0 Tee");
+  const PlacedText* note = findText(t, "Line / Location: Unit 3 Steam Header Jacketing");
+  const PlacedText* inputs = findText(t, "Inputs");
+  ASSERT_TRUE(fitting && note && inputs);
+  EXPECT_LT(fitting->y, make->y);
+  EXPECT_LT(make->y, note->y);
+  EXPECT_LT(note->y, inputs->y);
+  // The drawing's "Max" is the stock height; the row that refers to it carries the fraction.
+  EXPECT_TRUE(hasText(t, "\u2463  Stock height (Max)"));
+  EXPECT_TRUE(hasText(t, "4. Stock height (Tee length + max trim value)  Ref \u2463"));
+  EXPECT_TRUE(hasText(t, "57.462 in (57-7/16\")"));
+  EXPECT_TRUE(hasText(t, "\u2460  Branch tee length"))
+      << "a callout already named like its row stays as it is";
+  auto path = pf::test::writeScratch("work_order", "make-line.pdf",
+                                     workOrderPdf(std::move(pages), workOrderTitle(in.name, in.no), in.date));
+  expectValidLetterPdf(path, 1);
+
+  WorkOrderInput plain = teeOrder(3);
+  renderWorkOrder(plain, &texts);
+  EXPECT_TRUE(hasText(texts[0], "Quantity: 1")) << "material and gauge appear only when they are known";
+}

@@ -5,6 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import path from "node:path";
+import { execFileSync } from "node:child_process";
 import { launch, ARTIFACTS } from "./harness.mjs";
 import { withApp } from "./app_session.mjs";
 
@@ -169,6 +170,47 @@ for (const [name, size] of SIZES) {
       await press(theme);
       await page.waitForFunction(() => /^(Light|Dark)$/.test([...document.querySelectorAll(".set-state")].at(-1)?.textContent || ""));
       await shot(page, `saving-${name}-settings`);
+    });
+  });
+}
+
+const toastTexts = (page) => page.evaluate(() => [...document.querySelectorAll(".toast-text")].map((n) => n.textContent));
+
+for (const [name, size] of SIZES) {
+  test(`${name}: the work order takes a quantity, refuses a part of one, and saves under a plain file name that qpdf reads`, { timeout: JOURNEY_MS }, async () => {
+    await withApp(browser, size, async (page, press) => {
+      await press('.lib-item[data-key="t1"]');
+      await page.waitForSelector('.fig-box[data-fig="main"] svg');
+      // The project's material and gauge, which the sheet prints beside the quantity.
+      await press(".project-info > summary");
+      await page.selectOption("#in-material", "aluminum");
+      await page.selectOption("#in-gauge", "0.50");
+      await page.waitForFunction(() => document.querySelector(".project-summary")?.textContent.startsWith("Aluminum Jacketing"));
+      await press(".flow-next");
+      await press(".more-actions > summary");
+      await press(".act-workorder");
+      await page.waitForSelector(".wo-panel");
+      assert.equal(await page.inputValue("#wo-quantity"), "1");
+      const number = await page.inputValue("#wo-number");
+
+      for (const bad of ["2.5", "four", "0"]) {
+        await page.fill("#wo-quantity", bad);
+        // One notice shows at a time: the old one goes first, so the same text coming back is this attempt's.
+        await page.evaluate(() => document.getElementById("toast-host")?.replaceChildren());
+        await press(".wo-save");
+        await page.waitForFunction(() => document.querySelector(".toast-text") && !document.querySelector(".wo-save").disabled);
+        assert.equal((await toastTexts(page)).at(-1), "Generation failed: The quantity must be a whole number from 1 to 9999.", bad);
+      }
+
+      await page.fill("#wo-quantity", "4");
+      const download = page.waitForEvent("download");
+      await press(".wo-save");
+      const pdf = await download;
+      assert.equal(pdf.suggestedFilename(), `90-Tee-Concentric-WO-${number}.pdf`);
+      const file = path.join(ARTIFACTS, `work-order-${name}.pdf`);
+      await pdf.saveAs(file);
+      execFileSync("qpdf", ["--check", file]);
+      await shot(page, `work-order-${name}-saved`);
     });
   });
 }
