@@ -178,8 +178,9 @@ TEST(WorkOrder, WithoutCalloutsThereIsNoCalloutSectionAndNoReference) {
   EXPECT_TRUE(hasText(texts[0], "Fitting: 90\u00b0 Tee | Equal tee"));
   for (const auto& t : texts[0])
     EXPECT_EQ(t.text.find("Ref "), std::string::npos) << t.text;
-  // Without a note the inputs box sits 3 mm under the fitting line.
-  EXPECT_NEAR(findText(texts[0], "Inputs")->y, 32.4 + 3 + 4.6, 1e-9);
+  // Without a note the inputs box sits 3 mm under the quantity line, 4.6 mm under the fitting line.
+  EXPECT_NEAR(findText(texts[0], "Quantity: 1")->y, 32.4 + 4.6, 1e-9);
+  EXPECT_NEAR(findText(texts[0], "Inputs")->y, 32.4 + 4.6 + 3 + 4.6, 1e-9);
 }
 
 TEST(WorkOrder, LongInputsWrapInsideTheBox) {
@@ -233,10 +234,10 @@ TEST(WorkOrder, FlatPatternPrintsWithLinesOf022Millimetre) {
   };
   renderWorkOrder(in);
   ASSERT_EQ(widths.size(), 2u); // once for the viewBox, once to print
-  // A one-line inputs box puts the flat pattern at y = 32.4 + 8.2 + 9.2 + 5; the tables need 18 rows and 3
-  // bars.
-  PrintSize s = flatPatternSize(302.0 / 122.0, maxDrawingHeight(54.8, 18 * 4.9 + 3 * 5.6));
-  EXPECT_NEAR(s.h, 72.2, 1e-9);
+  // A one-line inputs box puts the flat pattern at y = 32.4 + 4.6 (quantity line) + 8.2 + 9.2 + 5; the
+  // tables need 18 rows and 3 bars.
+  PrintSize s = flatPatternSize(302.0 / 122.0, maxDrawingHeight(59.4, 18 * 4.9 + 3 * 5.6));
+  EXPECT_NEAR(s.h, 67.6, 1e-9);
   EXPECT_NEAR(widths[1], 0.22 * 302 / s.w, 1e-9);
 }
 
@@ -298,9 +299,10 @@ TEST(WorkOrder, TypedLineBreaksStayOnOneLine) {
   auto pages = renderWorkOrder(in);
   auto path = pf::test::writeScratch("work_order", "note.pdf", workOrderPdf(std::move(pages), "t", in.date));
   expectValidLetterPdf(path, 1);
-  // The note's baseline is at 37 mm and the inputs box starts at 40.6 mm: a second line would show between.
-  EXPECT_GT(darkPixels(path, 12, 34, 100, 37.5), 20u);
-  EXPECT_EQ(darkPixels(path, 12, 38.2, 100, 40.3), 0u);
+  // The note's baseline is at 41.6 mm (under the quantity line at 37) and the inputs box starts at 45.2 mm:
+  // a second line would show between.
+  EXPECT_GT(darkPixels(path, 12, 38.6, 100, 42.1), 20u);
+  EXPECT_EQ(darkPixels(path, 12, 42.8, 100, 44.9), 0u);
 }
 
 // The shop reads how many to make, of which sheet, what each callout is, and the fractions the page shows.

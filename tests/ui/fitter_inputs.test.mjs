@@ -56,6 +56,27 @@ for (const [name, size] of SIZES) {
       await press(".flow-next");
       await page.waitForSelector(".key-dims .example-note");
       assert.equal(await page.textContent(".key-dims .example-note"), examples);
+      // One numbering: each key row shows the disc of its dimension on the drawing beside its plain row number.
+      const rows = await page.evaluate(() =>
+        [...document.querySelectorAll(".key-row")].map((r) => [r.querySelector(".key-name span").textContent, r.querySelector(".callout-mark")?.textContent || "", r.querySelector(".row-no").textContent]),
+      );
+      assert.deepEqual(rows.slice(0, 5), [
+        ["Branch tee length", "3", "1"],
+        ["Stock height", "4", "2"],
+        ["Cut width", "1", "3"],
+        ["Max trim value", "5", "4"],
+        ["Division pitch", "2", "5"],
+      ]);
+      const drawn = await page.evaluate(() => [...document.querySelectorAll('.fig-box[data-fig="main"] svg circle + text')].map((t) => t.textContent));
+      for (const [row, mark] of rows) if (mark) assert.ok(drawn.includes(mark), `${row}: ${mark} is drawn`);
+      const looks = await page.evaluate(() => {
+        const style = (s) => getComputedStyle(document.querySelector(s));
+        return [style(".key-row .callout-mark").borderRadius, style(".key-row .row-no").borderRadius];
+      });
+      assert.equal(looks[0], "50%", "a callout mark is a disc");
+      assert.notEqual(looks[1], "50%", "a row number is not");
+      await page.locator(".key-dims").scrollIntoViewIfNeeded();
+      await shot(page, `inputs-${name}-key-marks`);
       await press(".flow-back");
       await page.waitForSelector("#in-t1_Cm:visible");
 
@@ -109,6 +130,25 @@ for (const [name, size] of SIZES) {
       await shot(page, `inputs-${name}-far-outside`);
       await type(page, "t1_L", "6");
       await page.waitForFunction(() => !document.querySelector(".field-warn"));
+
+      // Large Text enlarges the drawing's labels, not its lines.
+      const measure = () =>
+        page.evaluate(() => {
+          const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+          const label = [...svg.querySelectorAll("text")].find((t) => t.textContent.startsWith("Cut width"));
+          return { label: label.getBoundingClientRect().height, drawing: Math.max(...[...svg.querySelectorAll("path, polyline, polygon")].map((n) => n.getBoundingClientRect().width)) };
+        });
+      const small = await measure();
+      await press(".tb-menu");
+      await press('.nav-item[data-act="settings"]');
+      await press('.set-btn:has-text("Large Text")');
+      await page.waitForFunction(() => document.documentElement.dataset.big === "1");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.querySelector('.fig-box[data-fig="main"] svg text[transform]'));
+      const big = await measure();
+      assert.ok(big.label > small.label * 1.2, `label ${small.label} → ${big.label}`);
+      assert.ok(small.drawing > 100 && Math.abs(big.drawing - small.drawing) < small.drawing * 0.05, `drawing ${small.drawing} → ${big.drawing}`);
+      await shot(page, `inputs-${name}-large-text`);
     });
   });
 }
