@@ -109,7 +109,7 @@ Json refreshModel(App& app, const std::string& key) {
     }
   m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
-  m["advice"] = inputAdviceJson(key, in, r);
+  m["advice"] = inputAdviceJson(key, in, r, carriedExamples(s.typedLengths, s.vals));
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
   if (s.manufacturingMode == FabMode::Auto && r.ok()) {
