@@ -79,6 +79,9 @@ const SCENES = [
       await page.fill("#save-project", "Boiler 3 header");
       await press(".act-record");
       await page.waitForSelector(".saved-record .saved-open");
+      // Saving brings the line into view; the sticky title bar over scrolled content is not text over text.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.waitForFunction(() => window.scrollY === 0);
     },
   },
   {
