@@ -22,6 +22,27 @@ Json applied(const Json& view, const Json& delta) {
     next[k] = v;
   for (const auto& k : delta["unset"])
     next.erase(k.get<std::string>());
+  const Json lists = delta.value("runs", Json::object());
+  for (const auto& [k, runs] : lists.items()) {
+    Json rows = Json::array();
+    for (const auto& run : runs) {
+      if (!run.is_array()) {
+        rows.push_back(run);
+        continue;
+      }
+      for (std::size_t i = 0; i < run[1].get<std::size_t>(); ++i) {
+        Json row = view[k][run[0].get<std::size_t>() + i];
+        const auto n = rows.size() + 1;
+        if (row.contains("text")) {
+          const std::string t = row["text"];
+          row["text"] = std::to_string(n) + t.substr(std::to_string(row["n"].get<std::size_t>()).size());
+        }
+        row["n"] = n;
+        rows.push_back(row);
+      }
+    }
+    next[k] = rows;
+  }
   if (delta.contains("parts")) {
     std::map<std::string, Json> byId;
     for (const auto& p : view["parts"])
@@ -129,6 +150,10 @@ TEST_F(NestingViewDelta, AnUndoCarriesOnlyThePartsItPutBack) {
   EXPECT_EQ(delta["parts"]["put"][0]["id"], "p3");
   EXPECT_EQ(delta["parts"]["put"][0]["dx"], 200);
   EXPECT_FALSE(delta["set"].contains("sheet"));
+  // The cut rows renumbered by the part put back go as runs of the held list, not as a new list.
+  EXPECT_FALSE(delta["set"].contains("cutRows"));
+  ASSERT_TRUE(delta["runs"].contains("cutRows"));
+  EXPECT_LT(delta["runs"]["cutRows"].size(), held_["cutRows"].size());
 
   // A view sent to another caller in between does not cost the page its delta; a view the host no longer
   // keeps, or one of another run, is answered whole.
