@@ -35,6 +35,10 @@ bool exactTie(double a, int dp) {
 
 constexpr std::array<double, 7> POW10{1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr std::array<std::uint64_t, 7> IPOW10{1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The common case of a shown number (a few decimals, below a billion) without the general conversion: a
 // scaled by 10^dp is off its exact value by at most one unit in the last place, so wherever its fraction
@@ -43,19 +47,22 @@ constexpr std::array<std::uint64_t, 7> IPOW10{1, 10, 100, 1000, 10000, 100000, 1
 char* fastFixed(char* p, double a, int dp) {
   if (dp > 6 || !(a < 1e9)) return nullptr;
   const double x = a * POW10[static_cast<size_t>(dp)];
-  const double whole = std::floor(x);
-  const double frac = x - whole;
+  // x stays below 1e15, so the conversion truncates it exactly: its floor, without the library call.
+  const auto truncated = static_cast<std::uint64_t>(x);
+  const double frac = x - static_cast<double>(truncated);
   if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
-  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  const std::uint64_t n = truncated + (frac > 0.5 ? 1 : 0);
   const std::uint64_t scale = IPOW10[static_cast<size_t>(dp)];
   p = std::to_chars(p, p + 24, n / scale).ptr;
   if (dp == 0) return p;
   *p++ = '.';
-  std::uint64_t f = n % scale;
-  for (int i = dp - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + f % 10);
-    f /= 10;
+  auto f = static_cast<std::uint32_t>(n % scale);
+  char* d = p + dp;
+  for (; d - p >= 2; f /= 100) {
+    d -= 2;
+    std::memcpy(d, &DIGIT_PAIRS[2 * (f % 100)], 2);
   }
+  if (d != p) *p = static_cast<char>('0' + f);
   return p + dp;
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/geometry_helpers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -231,6 +232,18 @@ FieldList e1List(const E1Fields& F, const std::string& mode) {
 FieldList e1FieldsOf(const std::string& mode, const CalcInput& in) {
   const E1Fields& F = E1F[shownRow(E1DEF, in, E1_N)];
   return shown(e1List(F, mode), in, F.seamMode, F.seam);
+}
+
+// The lists of every division count and mode as declared, kept for the input check.
+const std::vector<std::array<FieldList, 2>> E1_LISTS = [] {
+  std::vector<std::array<FieldList, 2>> out;
+  for (const auto& F : E1F)
+    out.push_back({e1List(F, "arc"), e1List(F, "chord")});
+  return out;
+}();
+
+const FieldList* e1Declared(std::string_view mode, const CalcInput& in) {
+  return &E1_LISTS[shownRow(E1DEF, in, E1_N)][mode == "chord" ? 1 : 0];
 }
 
 Result badDivisions(const std::string& choices) {
@@ -461,10 +474,25 @@ const std::vector<E2Fields> E2F = [] {
   return out;
 }();
 
+FieldList e2List(const E2Fields& F) {
+  return {E2_N, E2_VIEW, F.P, F.C, F.d, F.o, F.i, F.a, F.seamMode, F.seam, F.cut, F.gap};
+}
+
 FieldList e2FieldsOf(const std::string&, const CalcInput& in) {
   const E2Fields& F = E2F[shownRow(E2DEF, in, E2_N)];
-  return shown({E2_N, E2_VIEW, F.P, F.C, F.d, F.o, F.i, F.a, F.seamMode, F.seam, F.cut, F.gap}, in,
-               F.seamMode, F.seam);
+  return shown(e2List(F), in, F.seamMode, F.seam);
+}
+
+// The list of every division count as declared, kept for the input check.
+const std::vector<FieldList> E2_LISTS = [] {
+  std::vector<FieldList> out;
+  for (const auto& F : E2F)
+    out.push_back(e2List(F));
+  return out;
+}();
+
+const FieldList* e2Declared(std::string_view, const CalcInput& in) {
+  return &E2_LISTS[shownRow(E2DEF, in, E2_N)];
 }
 
 Result e2Run(const std::string&, const CalcInput& in) {
@@ -603,12 +631,14 @@ FieldList e2Known() {
   return out;
 }
 
-ComponentType goreType(PageInfo page, int position, FieldsFn fields, GroupsFn groups, RunFn run,
-                       FieldList known, std::vector<ReferenceCase> cases) {
+ComponentType goreType(PageInfo page, int position, FieldsFn fields,
+                       const FieldList* (*declared)(std::string_view, const CalcInput&), GroupsFn groups,
+                       RunFn run, FieldList known, std::vector<ReferenceCase> cases) {
   ComponentType t;
   t.page = std::move(page);
   t.position = position;
   t.fields = std::move(fields);
+  t.declaredFields = declared;
   t.groups = std::move(groups);
   t.run = std::move(run);
   t.knownFields = std::move(known);
@@ -627,7 +657,7 @@ const RegisterComponentType E1_TYPE{goreType(
      false,
      {{"arc", "By Heel Arc Length", "Measure bare elbow outer arc"},
       {"chord", "By Throat Chord", "Straight distance across inside throat"}}},
-    11, e1FieldsOf, e1Groups, e1Run, e1Known(),
+    11, e1FieldsOf, e1Declared, e1Groups, e1Run, e1Known(),
     {{"throat chord in mm", "chord", Unit::Mm, {}},
      {"full set with anti-bulge in cm", "arc", Unit::Cm, {{E1_VIEW.id, FULL_VIEW}, {E1F[0].f.id, "0.6"}}},
      {"heel lap full set with a gap, 24 divisions",
@@ -648,7 +678,7 @@ const RegisterComponentType E2_TYPE{
               true,
               false,
               {}},
-             12, e2FieldsOf, e2Groups, e2Run, e2Known(),
+             12, e2FieldsOf, e2Declared, e2Groups, e2Run, e2Known(),
              {{"80-division segment, full set of 7",
                "",
                Unit::In,
