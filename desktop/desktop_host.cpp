@@ -86,6 +86,7 @@ std::string dataRoot(const HostOptions& o) {
 DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, assets::AssetSet assets,
                          HostOptions options)
     : app_(app), engine_(engine), assets_(std::move(assets)), options_(std::move(options)),
+      lan_(std::make_unique<LanSwitch>(engine_, assets_, options_.lanAddresses)),
       worker_(std::make_unique<SerialWorker>()), networkWorker_(std::make_unique<SerialWorker>()),
       keyringWorker_(std::make_unique<SerialWorker>()) {
   assets::CspSources sources{{std::string(SCHEME) + ":"}, {ORIGIN}, {ORIGIN}};
@@ -130,6 +131,7 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
   });
   services.pending = &pending_;
   services.app = app_ ? G_APPLICATION(app_) : nullptr;
+  services.lan = lan_.get();
   registerHostCommands(hostTable_, services);
 
   if (app_) {
@@ -144,6 +146,8 @@ DesktopHost::DesktopHost(GtkApplication* app, const app::CommandTable& engine, a
 }
 
 DesktopHost::~DesktopHost() {
+  // The tablets' requests run engine commands on the listener's threads; they end before anything else.
+  lan_.reset();
   keyringWorker_.reset();
   networkWorker_.reset();
   worker_.reset();

@@ -6,6 +6,7 @@
 // use the channel; WebKit runs the handler before its cross-origin rules, so the handler checks itself.
 #include "app/command_table.hpp"
 #include "desktop/app_notice.hpp"
+#include "desktop/lan_switch.hpp"
 #include "desktop/save_file.hpp"
 #include "desktop/serial_worker.hpp"
 #include "host/asset_table.hpp"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
@@ -37,6 +39,9 @@ struct HostOptions {
   bool quitWhenReady = false;
   bool console = false;         // copy the page's console messages to stdout
   std::optional<SaveUi> saveUi; // a stand-in for the save dialog (tests)
+  // Where tablets reach this machine when the user lets them (tests: a second loopback address); empty: the
+  // machine's network addresses.
+  std::vector<std::string> lanAddresses;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
@@ -54,6 +59,7 @@ public:
   WebKitWebView* mainView() const { return view_; }
   WebKitWebContext* context() const { return context_; }
   PendingNotice& pending() { return pending_; }
+  LanSwitch& lan() { return *lan_; }
   const app::CommandTable& hostCommands() const { return hostTable_; }
   // Channel requests refused because of their view or origin (each is also logged).
   int refusals() const { return refusals_; }
@@ -84,6 +90,7 @@ private:
   int refusals_ = 0;
   std::deque<std::function<void()>> hostQueue_;
   bool hostBusy_ = false;
+  std::unique_ptr<LanSwitch> lan_;
   std::unique_ptr<SerialWorker> worker_;
   std::unique_ptr<SerialWorker> networkWorker_;
   // The keyring commands wait on the Secret Service (a locked keyring waits on its prompt): never on the

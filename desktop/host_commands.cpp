@@ -49,6 +49,13 @@ void registerHostCommands(app::CommandTable& table, HostServices s) {
     return postAppNotice(app, argText(a, "id"), argText(a, "revision"), argText(a, "title"),
                          argText(a, "body"));
   });
+  if (s.lan) {
+    table.add("lan.devices", [lan = s.lan](const Json&) -> Json { return lan->status(); });
+    table.add("lan.listen",
+              [lan = s.lan](const Json& a) -> Json { return lan->listen(app::argBool(a, "on")); });
+    table.add("lan.disconnect",
+              [lan = s.lan](const Json& a) -> Json { return lan->disconnect(argText(a, "id")); });
+  }
   table.add("take_app_notice",
             [pending = s.pending](const Json&) -> Json { return pending ? pending->take() : ""; });
 }

@@ -90,6 +90,10 @@ bool acceptsBrotli(std::string_view header) {
   return br == 1 || (br == -1 && any == 1);
 }
 
+std::string noDeviceSentence(const std::string& id) {
+  return "There is no connected device \"" + id + "\".";
+}
+
 std::string newToken() {
   unsigned char bytes[32];
   if (RAND_bytes(bytes, sizeof bytes) != 1)
@@ -173,7 +177,7 @@ void ChannelServer::configure(httplib::Server& http) {
     else if (lan && host == req.local_addr + ":" + port)
       servedOrigin = "http://" + host;
     if (servedOrigin.empty()) {
-      refuse(res, 403, "This address is not served by plyforge serve.", channel);
+      refuse(res, 403, "This address is not served by " + options_.program + ".", channel);
       return httplib::Server::HandlerResponse::Handled;
     }
     if (req.has_header("Origin") && req.get_header_value("Origin") != servedOrigin) {
@@ -194,7 +198,8 @@ void ChannelServer::configure(httplib::Server& http) {
                                        req.get_header_value("User-Agent"));
         if (!opened) {
           refuse(res, 403,
-                 "This start address has been used already; open the new one that plyforge serve shows.",
+                 "This start address has been used already; open the new one that " + options_.program +
+                     " shows.",
                  false);
           return httplib::Server::HandlerResponse::Handled;
         }
@@ -210,15 +215,16 @@ void ChannelServer::configure(httplib::Server& http) {
       }
       if (!devices_->admits(cookieValue(req.get_header_value("Cookie"), SESSION_COOKIE), req.remote_addr)) {
         refuse(res, 403,
-               "This device is not connected; open the start address that plyforge serve shows for the next "
-               "device.",
+               "This device is not connected; open the start address that " + options_.program +
+                   " shows for the next device.",
                channel);
         return httplib::Server::HandlerResponse::Handled;
       }
-      if (path.rfind("/ipc/lan.", 0) == 0) {
-        refuse(res, 403, "Connected devices are managed on the machine that runs plyforge serve.", true);
-        return httplib::Server::HandlerResponse::Handled;
-      }
+      for (const auto& [prefix, sentence] : options_.machineOnly)
+        if (path.rfind("/ipc/" + prefix, 0) == 0) {
+          refuse(res, 403, sentence, true);
+          return httplib::Server::HandlerResponse::Handled;
+        }
     } else if (path == "/start") {
       if (!sameSecret(req.get_param_value("token"), token_)) {
         refuse(res, 403, "This start address is not valid for this run of plyforge serve.", false);
@@ -277,41 +283,18 @@ void ChannelServer::configure(httplib::Server& http) {
   });
 
   http.Post(R"(/ipc/lan\.devices)", [this](const httplib::Request&, httplib::Response& res) {
-    Json list = Json::array();
-    if (devices_)
-      for (const auto& d : devices_->devices())
-        list.push_back({{"id", d.id},
-                        {"address", d.address},
-                        {"userAgent", d.userAgent},
-                        {"connectedMs", d.connectedMs},
-                        {"lastSeenMs", d.lastSeenMs}});
-    // Each start address with its QR modules, one text of 0 and 1 per row, for the page to draw.
-    Json urls = Json::array();
-    for (const auto& u : lanStartUrls()) {
-      Json rows = Json::array();
-      const QrCode qr = qrCode(u);
-      for (int y = 0; y < qr.size; ++y) {
-        std::string row;
-        for (int x = 0; x < qr.size; ++x)
-          row += qr.at(x, y) ? '1' : '0';
-        rows.push_back(row);
-      }
-      urls.push_back({{"url", u}, {"qr", rows}});
-    }
-    res.set_content(Json{{"lan", devices_ != nullptr}, {"devices", list}, {"startUrls", urls}}.dump(),
-                    "application/json; charset=utf-8");
+    res.set_content(lanStatus().dump(), "application/json; charset=utf-8");
   });
   http.Post(R"(/ipc/lan\.disconnect)", [this](const httplib::Request& req, httplib::Response& res) {
     const Json args = Json::parse(req.body, nullptr, false);
     const std::string id = args.is_object() && args.contains("id") && args["id"].is_string()
                                ? args["id"].get<std::string>()
                                : "";
-    if (!devices_ || !devices_->disconnect(id)) {
-      refuse(res, 422, "There is no connected device \"" + id + "\".", true);
-      return;
+    try {
+      res.set_content(disconnectDevice(id).dump(), "application/json; charset=utf-8");
+    } catch (const pf::UserError& e) {
+      refuse(res, 422, e.what(), true);
     }
-    options_.announce("Disconnected: " + id);
-    res.set_content(Json{{"disconnected", id}}.dump(), "application/json; charset=utf-8");
   });
   http.Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string path = assets::requestPath(req.target);
@@ -323,29 +306,63 @@ void ChannelServer::configure(httplib::Server& http) {
   });
 }
 
+Json ChannelServer::lanStatus() const {
+  Json list = Json::array();
+  if (devices_)
+    for (const auto& d : devices_->devices())
+      list.push_back({{"id", d.id},
+                      {"address", d.address},
+                      {"userAgent", d.userAgent},
+                      {"connectedMs", d.connectedMs},
+                      {"lastSeenMs", d.lastSeenMs}});
+  // Each start address with its QR modules, one text of 0 and 1 per row, for the page to draw.
+  Json urls = Json::array();
+  for (const auto& u : lanStartUrls()) {
+    Json rows = Json::array();
+    const QrCode qr = qrCode(u);
+    for (int y = 0; y < qr.size; ++y) {
+      std::string row;
+      for (int x = 0; x < qr.size; ++x)
+        row += qr.at(x, y) ? '1' : '0';
+      rows.push_back(row);
+    }
+    urls.push_back({{"url", u}, {"qr", rows}});
+  }
+  return Json{{"lan", devices_ != nullptr}, {"devices", list}, {"startUrls", urls}};
+}
+
+Json ChannelServer::disconnectDevice(const std::string& id) {
+  if (!devices_ || !devices_->disconnect(id)) throw pf::UserError(noDeviceSentence(id));
+  options_.announce("Disconnected: " + id);
+  return Json{{"disconnected", id}};
+}
+
 void ChannelServer::start() {
   if (options_.port < 0 || options_.port > 65535)
     throw pf::UserError("The port must be a whole number from 0 to 65535.");
-  std::vector<std::string> addresses{LOOPBACK};
+  std::vector<std::string> addresses;
+  if (options_.loopback) addresses.push_back(LOOPBACK);
   for (const auto& a : options_.lanAddresses)
     if (a != LOOPBACK && std::find(addresses.begin(), addresses.end(), a) == addresses.end())
       addresses.push_back(a);
+  if (addresses.empty()) throw pf::UserError("There is no address to listen on.");
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     auto http = std::make_unique<httplib::Server>();
     configure(*http);
     const std::string& address = addresses[i];
     if (i == 0 && options_.port == 0) {
       port_ = http->bind_to_any_port(address);
-      if (port_ <= 0) throw pf::UserError("No free port could be opened on 127.0.0.1.");
+      if (port_ <= 0) throw pf::UserError("No free port could be opened on " + address + ".");
     } else {
       const int port = i == 0 ? options_.port : port_;
       if (!http->bind_to_port(address, port)) {
         stop();
-        throw pf::UserError(i == 0 ? "Port " + std::to_string(port) +
-                                         " on 127.0.0.1 is already in use; choose another with --port."
-                                   : "Port " + std::to_string(port) + " on " + address +
-                                         " is already in use or the address is not this machine's; choose "
-                                         "another with --port or --lan-address.");
+        throw pf::UserError(address == LOOPBACK
+                                ? "Port " + std::to_string(port) +
+                                      " on 127.0.0.1 is already in use; choose another with --port."
+                                : "Port " + std::to_string(port) + " on " + address +
+                                      " is already in use or the address is not this machine's; choose "
+                                      "another with --port or --lan-address.");
       }
       port_ = port;
     }

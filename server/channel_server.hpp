@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -31,6 +32,15 @@ struct ServeOptions {
   // Hears what the user at the machine should know of the LAN: a device connected or was disconnected, a
   // new start address for the next device. Called on a server thread.
   std::function<void(const std::string&)> announce;
+  // Whether 127.0.0.1 is served as well. The desktop window has its page on a scheme of its own and serves
+  // only the LAN addresses, so nothing of its own page is on a port.
+  bool loopback = true;
+  // The program that shows the start addresses, named in the refusals a device's user reads.
+  std::string program = "plyforge serve";
+  // Commands a LAN device may not call (name prefixes), each with the sentence of its refusal: what belongs
+  // to the user at the machine.
+  std::vector<std::pair<std::string, std::string>> machineOnly = {
+      {"lan.", "Connected devices are managed on the machine that runs plyforge serve."}};
 };
 
 inline constexpr const char* TOKEN_COOKIE = "pf_token";
@@ -38,6 +48,9 @@ inline constexpr const char* TOKEN_COOKIE = "pf_token";
 // Whether an Accept-Encoding header lets the answer be Brotli-compressed: "br" (or "*" when br is not
 // named) with a weight above zero. Names are case-insensitive.
 bool acceptsBrotli(std::string_view acceptEncoding);
+
+// The refusal of a disconnect naming no connected device.
+std::string noDeviceSentence(const std::string& id);
 
 // 32 random bytes from OpenSSL as 64 lowercase hexadecimal digits.
 std::string newToken();
@@ -62,6 +75,10 @@ public:
   std::vector<std::string> lanStartUrls() const;
   // The LAN devices and their sessions; nullptr without LAN addresses.
   DeviceSessions* devices() const { return devices_.get(); }
+  // What the settings show: {"lan", "devices": [...], "startUrls": [{"url", "qr": rows of 0 and 1}]}.
+  pf::Json lanStatus() const;
+  // Ends a device's session; throws pf::UserError when no device has that id.
+  pf::Json disconnectDevice(const std::string& id);
 
 private:
   void configure(httplib::Server& http);

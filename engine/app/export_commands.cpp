@@ -60,6 +60,9 @@ void registerExportCommands(CommandTable& t, App& app) {
         {"exporter", src.sheet.automatic ? "auto" : "manual"},
         {"facts", Json{{"width", fmt(facts.cut.width, dp)},
                        {"height", fmt(facts.cut.height, dp)},
+                       // The panel shows the box in the unit the file is written in.
+                       {"widthIn", fmt(facts.cut.width / unitToMm("in"), 2)},
+                       {"heightIn", fmt(facts.cut.height / unitToMm("in"), 2)},
                        {"pieces", facts.pieces},
                        {"holes", facts.holes}}},
         {"counts", Json{{"full", layerCounts(facts.fullCounts)}, {"cut", layerCounts(facts.cutCounts)}}},

@@ -211,6 +211,24 @@ void registerNestingCommands(CommandTable& t, App& app) {
     return viewWith(*host, Json{{"undone", undone}});
   });
 
+  // The start corner chosen on the machine step: remembered for every later job, and the layout's manual cut
+  // order gives way, since the parts are ordered from the corner. The order is cleared on its own path so
+  // that the draft is written even when the layout's machine already had this corner.
+  t.add("nesting.startCorner", [host](const Json& a) {
+    notBusy(*host);
+    NestingSession& session = host->current();
+    const auto& order = session.layout().cutOrder();
+    const bool manual = order && !order->empty();
+    const Outcome o =
+        host->app.rememberStartCorner(argText(a, "corner"), manual, host->machine(true).toJson());
+    Json out = toJson(o);
+    if (o.ok) {
+      if (manual) session.act("cut-order", Json{{"order", nullptr}});
+      session.act("machine", Json{{"machine", host->machine(true).toJson()}});
+    }
+    return viewWith(*host, out);
+  });
+
   // Placement test of one intermediate position while dragging or turning; changes nothing.
   t.add("nesting.check", [host](const Json& a) {
     const auto& l = host->current().layout();

@@ -307,6 +307,7 @@ Json nestingView(NestingHost& host) {
            {"cutNumbers", numbers},
            {"kerfPaths", kerfPaths},
            {"partSequence", partSequence},
+           {"manualOrder", l.cutOrder() && !l.cutOrder()->empty()},
            {"utilization", u.ratio},
            {"onSheet", u.onSheet},
            {"running", host.job != nullptr}};

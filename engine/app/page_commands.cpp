@@ -11,6 +11,7 @@
 #include "base/error.hpp"
 #include "base/units.hpp"
 #include "catalog/catalog_listing.hpp"
+#include "catalog/compute.hpp"
 #include "catalog/pages.hpp"
 #include "geometry/dxf_reader.hpp"
 
@@ -64,7 +65,13 @@ void registerPageCommands(CommandTable& table, App& app) {
     Json log = Json::array();
     for (size_t i = 0; i < app.state().log.size() && i < 3; ++i)
       log.push_back(recordRow(app.state().log[i]));
-    return Json{{"cats", libraryView(toJson(catalogListing()))},
+    // A fitting whose family is not built yet is marked on its card; the mark goes once the family is there.
+    Json cats = libraryView(toJson(catalogListing()));
+    const CalcInput in = calcInputOf(app.state());
+    for (auto& cat : cats)
+      for (auto& item : cat.at("items"))
+        item["available"] = fieldsOf(item.at("key").get<std::string>(), in).has_value();
+    return Json{{"cats", std::move(cats)},
                 {"templates", std::move(templates)},
                 {"tplCount", app.state().tpl.size()},
                 {"log", std::move(log)},

@@ -48,7 +48,7 @@ TEST(CatalogViews, EveryListingShowsTheSameTypesInTheSameOrder) {
   EXPECT_EQ(keysOf(library, "items"), keys);
   EXPECT_EQ(membersOf(catalog, "pages"),
             (std::set<std::string>{"key", "name", "desc", "icon", "solid", "modes"}));
-  EXPECT_EQ(membersOf(library, "items"), (std::set<std::string>{"key", "name", "desc", "icon"}));
+  EXPECT_EQ(membersOf(library, "items"), (std::set<std::string>{"key", "name", "desc", "icon", "available"}));
 
   std::set<std::string> available;
   for (const auto& c : listing.at("categories"))
@@ -56,6 +56,11 @@ TEST(CatalogViews, EveryListingShowsTheSameTypesInTheSameOrder) {
       if (t.at("available").get<bool>()) available.insert(t.at("key").get<std::string>());
   for (const char* tee : {"t1", "t2", "t3"})
     EXPECT_TRUE(available.count(tee)) << tee;
+  // The home page marks the same fittings available as the catalogue listing.
+  for (const auto& c : library)
+    for (const auto& item : c.at("items"))
+      EXPECT_EQ(item.at("available").get<bool>(), available.count(item.at("key").get<std::string>()) == 1)
+          << item.at("key");
 }
 
 } // namespace

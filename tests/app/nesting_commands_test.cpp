@@ -4,12 +4,15 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "app/manufacturing_store.hpp"
 #include "base/base64.hpp"
+#include "nesting/nesting_layout.hpp"
 
 #include "app_fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -45,6 +48,19 @@ protected:
       if (std::chrono::steady_clock::now() > until) {
         ADD_FAILURE() << "the nesting never finished";
         return r;
+      }
+      std::this_thread::yield();
+    }
+  }
+  // Polls until the page's requests have collected the last autosave.
+  Json saved() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      Json v = call("nesting.view")["view"];
+      if (v["saveState"] != "saving") return v;
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the autosave never settled";
+        return v;
       }
       std::this_thread::yield();
     }
@@ -119,6 +135,54 @@ TEST_F(NestingCommands, AComponentJoinsAWorkgroupAndItsPlannedSetsGoToTheSheet) 
   EXPECT_EQ(
       refused("nesting.act", {{"type", "add-sets"}, {"args", {{"groupId", group}, {"itemId", "gone"}}}}),
       "Work group part no longer exists; please select the work group again");
+}
+
+TEST_F(NestingCommands, ChoosingAStartCornerClearsTheManualCutOrderAndWritesTheDraft) {
+  call("nesting.open");
+  call("nesting.act", {{"type", "auto"}, {"args", Json::object()}});
+  finished();
+  call("nesting.act", {{"type", "add-current"}, {"args", Json::object()}});
+  const Json nested = finished()["view"];
+  std::vector<std::string> order = nested["partSequence"];
+  ASSERT_GE(order.size(), 2u);
+  std::reverse(order.begin(), order.end());
+  const Json manual = call("nesting.act", {{"type", "cut-order"}, {"args", {{"order", order}}}})["view"];
+  ASSERT_TRUE(manual["manualOrder"]);
+  ASSERT_EQ(manual["partSequence"], Json(order));
+
+  const struct {
+    const char* corner;
+    const char* notice;
+  } cases[] = {
+      {"top-right",
+       "TXT cut start remembered: Top right; cutting starts from this corner (the previous manual "
+       "cut order was cleared); this start point will be used next time you launch."},
+      {"bottom-left", "TXT cut start remembered: Bottom left; cutting starts from this corner; this start "
+                      "point will be used next time you launch."},
+  };
+  for (const auto& c : cases) {
+    const Json r = call("nesting.startCorner", {{"corner", c.corner}});
+    ASSERT_TRUE(r["ok"]) << r;
+    EXPECT_EQ(r["notices"][0]["text"], c.notice);
+    EXPECT_FALSE(r["view"]["manualOrder"]);
+    EXPECT_EQ(app_->state().cutStartCorner, c.corner);
+    ASSERT_EQ(saved()["saveState"], "saved");
+    ManufacturingStore store(app_->objects());
+    store.reload(); // the autosave wrote through a connection of its own
+    const auto draft = store.readDraft(CURRENT_PROJECT_TAG);
+    ASSERT_TRUE(draft);
+    const auto stored = nest::NestingLayout::deserialize((*draft)["data"].get<std::string>());
+    EXPECT_FALSE(stored.cutOrder() && !stored.cutOrder()->empty()) << c.corner;
+    ASSERT_TRUE(stored.machine() && stored.machine()->startCorner);
+    EXPECT_EQ(*stored.machine()->startCorner, c.corner);
+  }
+
+  // A corner that is none of the four changes nothing.
+  const Json before = call("nesting.view")["view"];
+  EXPECT_EQ(refused("nesting.startCorner", {{"corner", "middle"}}),
+            "Cut start must be one of bottom-left, bottom-right, top-left, top-right");
+  EXPECT_EQ(app_->state().cutStartCorner, "bottom-left");
+  EXPECT_EQ(call("nesting.view")["view"]["undoSteps"], before["undoSteps"]);
 }
 
 TEST_F(NestingCommands, APartAHairBeyondTheEdgeStillExportsAndOneClearlyBeyondWaitsInTheTray) {

@@ -65,15 +65,8 @@ TEST(DesktopNesting, TheNestedSheetDxfThroughTheSaveDialog) {
   const auto scratch = test::scratchDir("desktop_nesting");
   const auto folder = scratch / "exports";
   std::filesystem::create_directories(folder);
-  app::App::Options appOptions;
-  appOptions.dataDir = scratch / "data";
-  app::App application(appOptions);
-  app::CommandTable engine;
-  app::registerEngineCommands(engine, application);
-  desktop::HostOptions options;
-  options.dataDir = (scratch / "web").string();
-  desktop::DesktopHost host(nullptr, engine, assets::builtInAssetSet(), options);
-  host.openMainWindow();
+  test::DesktopWindow window(scratch);
+  desktop::DesktopHost& host = window.host();
   test::SaveDialogAnswer answer(folder, "sheet-from-window.dxf");
 
   const std::string said = test::runJourney(host.mainView(), JOURNEY, 120);

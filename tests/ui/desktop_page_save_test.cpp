@@ -65,15 +65,8 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   const auto scratch = test::scratchDir("desktop_page_save");
   const auto folder = scratch / "exports";
   std::filesystem::create_directories(folder);
-  app::App::Options appOptions;
-  appOptions.dataDir = scratch / "data";
-  app::App application(appOptions);
-  app::CommandTable engine;
-  app::registerEngineCommands(engine, application);
-  desktop::HostOptions options;
-  options.dataDir = (scratch / "web").string();
-  desktop::DesktopHost host(nullptr, engine, assets::builtInAssetSet(), options);
-  host.openMainWindow();
+  test::DesktopWindow window(scratch);
+  desktop::DesktopHost& host = window.host();
 
   // The Save As dialog runs its own loop; the answer's timer accepts it from inside that loop.
   test::SaveDialogAnswer answer(folder, "tee-from-window.dxf");
@@ -82,7 +75,8 @@ TEST(DesktopPageSave, TeeFlatPatternThroughTheSaveDialog) {
   ASSERT_FALSE(said.empty()) << "title so far: " << test::title(host.mainView());
 
   const auto saved = folder / "tee-from-window.dxf";
-  EXPECT_EQ(said.rfind("notice:Saved: " + saved.string() + " (cut ", 0), 0u) << said;
+  EXPECT_EQ(said.rfind("notice:Saved: " + saved.string() + " (", 0), 0u) << said;
+  EXPECT_NE(said.find(" cut lines"), std::string::npos) << said;
   EXPECT_TRUE(answer.offered().rfind("90°_Tee_", 0) == 0 && answer.offered().size() > 4 &&
               answer.offered().compare(answer.offered().size() - 4, 4, ".dxf") == 0)
       << "the dialog offers the page's file name: " << answer.offered();

@@ -1,6 +1,12 @@
 #pragma once
-// What the desktop journeys share: waiting on the window's main loop for a condition, the page title the
-// journeys report through, and the Save As dialog answered from inside its own loop.
+// What the desktop journeys share: the window on a fresh data folder, waiting on the window's main loop for a
+// condition, the page title the journeys report through, and the Save As dialog answered from inside its
+// own loop.
+#include "app/app.hpp"
+#include "app/command_table.hpp"
+#include "app/engine_commands.hpp"
+#include "desktop/desktop_host.hpp"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,6 +19,37 @@
 #include <thread>
 
 namespace pf::test {
+
+// The application on `scratch`/data, its engine commands and the host (web view storage in `scratch`/web)
+// with its main window open.
+class DesktopWindow {
+public:
+  explicit DesktopWindow(const std::filesystem::path& scratch, desktop::HostOptions options = {})
+      : application_(appOptions(scratch)),
+        host_(nullptr, registered(), assets::builtInAssetSet(), withWebData(std::move(options), scratch)) {
+    host_.openMainWindow();
+  }
+  desktop::DesktopHost& host() { return host_; }
+
+private:
+  static app::App::Options appOptions(const std::filesystem::path& scratch) {
+    app::App::Options o;
+    o.dataDir = scratch / "data";
+    return o;
+  }
+  static desktop::HostOptions withWebData(desktop::HostOptions o, const std::filesystem::path& scratch) {
+    o.dataDir = (scratch / "web").string();
+    return o;
+  }
+  const app::CommandTable& registered() {
+    app::registerEngineCommands(engine_, application_);
+    return engine_;
+  }
+
+  app::App application_;
+  app::CommandTable engine_;
+  desktop::DesktopHost host_;
+};
 
 inline bool waitFor(const std::function<bool()>& done, int seconds = 60) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

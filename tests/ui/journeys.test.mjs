@@ -362,9 +362,10 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");
   assert.equal(await page.textContent(".panel-title"), "Export drawing");
-  const unitLabel = await page.textContent(".tb-unit-label");
+  const unitLabel = (await page.getAttribute('.tb-units [aria-checked="true"]', "data-unit")).toUpperCase();
   assert.equal(await page.inputValue("#exp-unit"), unitLabel === "IN" ? "in" : "mm");
-  assert.match(await page.textContent(".exp-facts"), /^\d+(\.\d)? × \d+(\.\d)? mm bounding box · \d+ pcs · \d+ holes$/);
+  const fileUnit = await page.inputValue("#exp-unit");
+  assert.match(await page.textContent(".exp-facts"), new RegExp(`^\\d+(\\.\\d+)? × \\d+(\\.\\d+)? ${fileUnit} bounding box · \\d+ pcs · \\d+ holes$`));
   await shot("export-panel");
   const dxfDownload = page.waitForEvent("download");
   await page.click(".exp-dxf");
@@ -372,7 +373,7 @@ journey("CNC mode offers the single-fitting drawing; its DXF and SVG download an
   assert.match(dxf.suggestedFilename(), /-drawing-\d\d-\d\d\.dxf$/);
   const dxfPath = path.join(ARTIFACTS, "tee.dxf");
   await dxf.saveAs(dxfPath);
-  await expectToast(/^Handed to browser to download: .*\.dxf \(cut \d+ lines, bend \d+ lines, roll \d+ lines, centerline \d+ lines\)$/);
+  await expectToast(/^Handed to browser to download: .*\.dxf \(\d+ cut lines?(, \d+ (bend|roll|centerline) lines?)*\)$/);
   const svgDownload = page.waitForEvent("download");
   await page.click(".exp-svg");
   const svg = await svgDownload;
@@ -598,7 +599,8 @@ journey("an elbow's full gore set draws on one strip, exports as DXF and SVG and
   await page.waitForSelector(".act-nest");
   await action(".act-drawing");
   await page.waitForSelector(".export-panel");
-  assert.match(await page.textContent(".exp-facts"), /^\d+(\.\d)? × \d+(\.\d)? mm bounding box · \d+ pcs · \d+ holes$/);
+  const fileUnit = await page.inputValue("#exp-unit");
+  assert.match(await page.textContent(".exp-facts"), new RegExp(`^\\d+(\\.\\d+)? × \\d+(\\.\\d+)? ${fileUnit} bounding box · \\d+ pcs · \\d+ holes$`));
   const dxfDownload = page.waitForEvent("download");
   await page.click(".exp-dxf");
   const dxfPath = path.join(ARTIFACTS, "elbow-set.dxf");

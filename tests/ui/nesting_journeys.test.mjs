@@ -206,15 +206,12 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
   const undone = await view();
   assert.equal(undone.autoRan, false, "the second component's nesting was undone");
 
-  // Reload: the job is found again through the start question.
+  // Reload: the page's address opens the nesting page again, and the job is found through the start question.
   await page.reload();
   await page.waitForSelector("html[data-ready='1']");
-  await page.click('.lib-item[data-key="t1"]');
-  await page.waitForSelector(".flow-next", WAIT);
-  await page.click(".flow-next");
-  await page.waitForSelector(".act-nest", WAIT);
-  await page.click(".act-nest");
+  assert.equal(new URL(page.url()).search, "?screen=nest&from=t3");
   await page.waitForSelector(".np-start", WAIT);
+  assert.match(await page.textContent(".np-start p"), /^Previous nesting detected: \d+ items/);
   await page.click(".np-start-continue");
   await page.waitForSelector(".np-page[data-step]", WAIT);
   const again = await view();
@@ -222,6 +219,15 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
 
   // Output: nest again, then the sheet DXF (ezdxf audit) and the program (rs274).
   if ((await page.getAttribute(".np-page", "data-step")) === "1") await nextToArrange();
+  // A manual cut order, which choosing a start corner on step ④ clears again.
+  await page.click(".np-cut-order summary");
+  const sequence = (await view()).partSequence;
+  await page.click(".np-cut-list .np-down:not([disabled])");
+  await page.waitForFunction(async () => {
+    const r = await (await fetch("/ipc/nesting.view", { method: "POST", body: "{}" })).json();
+    return r.view.manualOrder;
+  }, null, WAIT);
+  assert.notDeepEqual((await view()).partSequence, sequence);
   await page.click(".np-next"); // ③
   await stepIs("3");
   const dxf = await exported(".np-export-dxf");
@@ -235,6 +241,12 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
 
   await page.click(".np-export-program");
   await stepIs("4");
+  await page.selectOption("#np-corner", "top-right");
+  await page.waitForFunction(() => document.querySelector(".np-status-line").textContent.includes("(the previous manual cut order was cleared)"), null, WAIT);
+  const cornered = await view();
+  assert.equal(cornered.manualOrder, false);
+  await page.waitForSelector("#np-corner", WAIT);
+  assert.equal(await page.inputValue("#np-corner"), "top-right");
   await page.click(".np-next");
   await stepIs("5");
   const program = await exported(".np-export-program-now");
@@ -292,7 +304,7 @@ journey("the keyboard alone: open, nest, move, turn, delete and undo on the full
   await stepIs("2");
 });
 
-journey("an external DXF with one declared-millimetre layer becomes one part on step ①; the full screen refuses an empty job", async () => {
+journey("an external DXF with one declared-millimetre layer becomes one part on step ①, split along the line drawn as it is typed; the full screen refuses an empty job", async () => {
   await openApp();
   const dxf = [
     "0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "4", "0", "ENDSEC",
@@ -308,6 +320,39 @@ journey("an external DXF with one declared-millimetre layer becomes one part on 
   assert.equal(v.external, true);
   await page.click(".np-next");
   await stepIs("2");
+
+  // The split line is drawn on the tools screen's preview as the fields are typed, and only while all three
+  // hold numbers; the split then cuts along it.
+  const box = (await view()).parts[0].box;
+  const middle = (box.minX + box.maxX) / 2;
+  await page.click(".np-more");
+  await stepIs("tools");
+  const splitLine = () =>
+    page.evaluate(() => {
+      const l = document.querySelector(".np-tools .np-preview line.np-split");
+      return l && Object.fromEntries(["x1", "y1", "x2", "y2"].map((k) => [k, Number(l.getAttribute(k))]));
+    });
+  assert.ok(await splitLine(), "the line of the default fields is drawn when the screen opens");
+  const lineAt = (x) => page.waitForFunction((at) => {
+    const l = document.querySelector(".np-tools .np-preview line.np-split");
+    return !!l && Math.abs(Number(l.getAttribute("x1")) - at) < 1e-6 && Math.abs(Number(l.getAttribute("x2")) - at) < 1e-6;
+  }, x, WAIT);
+  await page.fill("#np-split-x", String(middle));
+  await lineAt(middle);
+  await page.fill("#np-split-angle", "");
+  await page.waitForFunction(() => !document.querySelector(".np-tools .np-preview line.np-split"), null, WAIT);
+  await page.fill("#np-split-angle", "90");
+  await lineAt(middle);
+  await page.click("button.np-split");
+  await page.waitForFunction(() => document.querySelector(".np-page")?.dataset.parts === "2", null, WAIT);
+  await lineAt(middle);
+  const halves = (await view()).parts.map((p) => p.box);
+  assert.ok(halves.some((b) => Math.abs(b.maxX - middle) < 1e-6) && halves.some((b) => Math.abs(b.minX - middle) < 1e-6), JSON.stringify(halves));
+  await page.click(".np-back");
+  await stepIs("2");
+  await page.click(".np-undo");
+  await page.waitForFunction(() => document.querySelector(".np-page")?.dataset.parts === "1", null, WAIT);
+
   await page.click(".np-delete");
   await page.waitForFunction(() => document.querySelector(".np-page")?.dataset.parts === "0", null, WAIT);
   await page.click(".np-full");

@@ -16,6 +16,8 @@ import { homePage } from "./page_home.js";
 import { lanSection } from "./panel_lan.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
+import { rememberPlace, followHistory, placeOf } from "./page_address.js";
+import { unitControl } from "./unit_control.js";
 import { nestingPage, nestingTitle, nestingBack } from "./page_nesting.js";
 
 const SAVE_DEBOUNCE_MS = 400;
@@ -83,6 +85,13 @@ function titleOf() {
   return { title: "Fitting Library", sub: "Select a fitting to start" };
 }
 
+// The title bar is drawn again after the switch; the choice keeps the keyboard focus it had.
+async function pickUnitInTitle(u) {
+  const hadFocus = !!document.activeElement?.closest?.(".tb-units");
+  await switchUnit(u);
+  if (hadFocus) document.querySelector('.tb-units [aria-checked="true"]')?.focus();
+}
+
 function titleBar() {
   const st = ctx.st || {};
   const t = titleOf();
@@ -109,7 +118,7 @@ function titleBar() {
     menu,
     el("div", { class: "tb-titles" }, el("h1", { class: "tb-title", text: t.title }), t.sub ? el("div", { class: "tb-sub", text: t.sub }) : null),
     el("span", { class: "tb-badge", "aria-label": "Current " + (st.modeName || ""), text: st.modeShort || "" }),
-    el("span", { class: "tb-unit-label", text: unitName().toUpperCase() }),
+    unitControl(st.unit | 0, pickUnitInTitle, "tb-units"),
     big,
     theme,
     unit,
@@ -127,10 +136,11 @@ async function setting(change) {
   draw({ keepScroll: true });
 }
 
-// in → mm → cm → in; every stored length is converted by the engine, which also words the outcome.
-async function switchUnit() {
+// To the unit chosen, or the next one (in → mm → cm → in); every stored length is converted by the engine,
+// which also words the outcome.
+async function switchUnit(unit = ((ctx.st.unit | 0) + 1) % 3) {
   try {
-    const r = await call("settings.unit", { unit: ((ctx.st.unit | 0) + 1) % 3 });
+    const r = await call("settings.unit", { unit });
     await reloadState();
     if (r.ok === false) {
       showNotices(r.notices);
@@ -159,14 +169,14 @@ async function setManufacturingMode(mode) {
 
 // ---- views -------------------------------------------------------------------------------------------
 
-async function go(view, key) {
+async function go(view, key, step = 0, fromAddress = false) {
   const entering = view === "calc" && ctx.view !== "calc";
   if (entering) ctx.returnView = ctx.view === "log" || ctx.view === "tpl" ? ctx.view : "home";
   ctx.view = view;
   ctx.cur = view === "calc" ? key : null;
-  ctx.step = 0;
+  ctx.step = step;
   ctx.model = null;
-  await draw({ opening: view === "calc" });
+  await draw({ opening: view === "calc", fromAddress });
   window.scrollTo(0, 0);
   if (view === "calc") ctx.saveSoon();
 }
@@ -188,6 +198,16 @@ function goBack() {
 }
 
 ctx.go = go;
+
+// Back and Forward: another step of the fitting on screen is a move of its step view, anything else opens.
+async function showPlace(p) {
+  if (p.view === "calc" && ctx.view === "calc" && p.cur === ctx.cur && ctx.flow) {
+    ctx.flow.move(p.step - ctx.step);
+    rememberPlace({ replace: true });
+    return;
+  }
+  await go(p.view, p.cur, p.step, true);
+}
 
 function crashScreen(main, name, e) {
   clear(main);
@@ -241,6 +261,7 @@ async function draw(opts = {}) {
     }
   }
   if (ctx.nav) ctx.nav.markActive();
+  rememberPlace({ replace: !!opts.fromAddress });
   if (opts.keepScroll) window.scrollTo(0, scroll);
   document.documentElement.dataset.ready = "1";
 }
@@ -311,15 +332,24 @@ function settingsPanel() {
     document.getElementById(id)?.click();
   };
   const unitBtn = el("button", { type: "button", class: "set-btn" }, el("b", { class: "set-unit", text: unitName().toUpperCase() }), el("span", { text: "Switch Unit" }));
-  unitBtn.addEventListener("click", async () => {
-    await switchUnit();
+  let units = null;
+  const showUnit = () => {
     unitBtn.querySelector(".set-unit").textContent = unitName().toUpperCase();
-  });
+    const now = unitControl(ctx.st.unit | 0, pickUnit, "set-units");
+    if (units) units.replaceWith(now);
+    units = now;
+  };
+  const pickUnit = async (u) => {
+    await switchUnit(u);
+    showUnit();
+  };
+  unitBtn.addEventListener("click", () => pickUnit());
+  showUnit();
   const bigBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "A+" }), el("span", { text: "Large Text" }));
   bigBtn.addEventListener("click", press("btn-big"));
   const themeBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "◐" }), el("span", { text: "Light / Dark" }));
   themeBtn.addEventListener("click", press("btn-theme"));
-  const body = el("div", { class: "settings" }, el("div", { class: "set-row" }, bigBtn, themeBtn, unitBtn));
+  const body = el("div", { class: "settings" }, el("div", { class: "set-row" }, bigBtn, themeBtn, unitBtn), units);
   if (st.signedIn) {
     body.append(
       el("details", { class: "sync" }, el("summary", { text: "Cloud Sync" }), el("div", { class: "sync-status", text: "Loading…" })),
@@ -403,8 +433,11 @@ export async function start() {
   registerEscapeLayer(4, () => ctx.nav.isSidebar(), () => ctx.nav.refreshStatus());
 
   const params = new URLSearchParams(location.search);
+  const place = placeOf(location.search);
   const args = { start: true };
-  if (params.get("screen")) args.screen = params.get("screen");
+  // The nesting page nests its `from` component's job, so the engine opens that component under it.
+  const screen = place.view === "nest" ? place.from : params.get("screen");
+  if (screen) args.screen = screen;
   if (params.get("solid")) args.solid = params.get("solid") === "1";
   try {
     ctx.setState(await call("page.state", args));
@@ -417,15 +450,20 @@ export async function start() {
     document.documentElement.dataset.ready = "1";
     return;
   }
-  if (ctx.st.view === "calc" && ctx.st.cur) {
+  if (place.view === "nest" && place.from && ctx.st.cur === place.from) {
+    ctx.view = "nest";
+    ctx.nestFrom = place.from;
+  } else if (ctx.st.view === "calc" && ctx.st.cur) {
     ctx.view = "calc";
     ctx.cur = ctx.st.cur;
-  }
+    if (place.cur === ctx.cur) ctx.step = place.step;
+  } else if (place.view !== "calc" && place.view !== "nest") ctx.view = place.view;
   if (isDesktopShell()) {
     ctx.nav.open();
     ctx.nav.asSidebar();
   }
-  await draw({ opening: ctx.view === "calc" });
+  await draw({ opening: ctx.view === "calc", fromAddress: true });
+  followHistory(showPlace);
   watchStore();
   showNotices(ctx.st.notices);
   if (!ctx.st.modeChosen && !ctx.panels.current()) modePrompt();

@@ -7,6 +7,7 @@ export const ctx = Object.seal({
   cur: null, // component key on the "calc" view
   step: 0, // input step on screen; the last stage is "Review & Export"
   returnView: "home", // the list the component page returns to
+  nestFrom: null, // the component the nesting page was opened from; its address names it so a reload finds the job
   model: null, // component page model, as component.open replied; roll and view angles as component.view replied
   result: null, // the open component's result, as component.open or component.refresh last replied
   panels: null,

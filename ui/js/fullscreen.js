@@ -14,6 +14,45 @@ export const ZOOM_MAX = 16;
 const DOUBLE_TAP_MS = 300;
 const TOOLS_HIDE_MS = 3500;
 const HINT_FADE_MS = 3200;
+const HINTS = {
+  touch: {
+    solid: "Drag with one finger to rotate · pinch to zoom",
+    flat: "Pinch to zoom · drag with one finger · tap a line for its dimension · double-tap to reset",
+  },
+  mouse: {
+    solid: "Drag to rotate · scroll to zoom",
+    flat: "Scroll to zoom · drag to pan · click a line for its dimension · double-click to reset",
+  },
+};
+
+// The hint speaks of the input device in use: fingers on a touch screen, the mouse on a PC.
+export function hintText(is3d, touch) {
+  const h = touch ? HINTS.touch : HINTS.mouse;
+  return is3d ? h.solid : h.flat;
+}
+
+// Zooming in enlarges the geometry, not the words: the label layer (the groups that hold the drawing's
+// texts, with their callout marks) is drawn smaller by the same factor, so labels stay at reading size.
+// Zooming out below the fitted view shrinks them with the drawing as before.
+const LABEL_SIZES = { text: ["font-size", "stroke-width"], circle: ["r", "stroke-width"] };
+
+function labelParts(svg) {
+  const groups = new Set(Array.from(svg.querySelectorAll("text"), (t) => t.parentElement));
+  const parts = [];
+  for (const g of groups)
+    for (const n of g.children) {
+      const names = LABEL_SIZES[n.tagName.toLowerCase()];
+      if (!names) continue;
+      const sizes = names.map((a) => [a, parseFloat(n.getAttribute(a))]).filter(([, v]) => Number.isFinite(v));
+      if (sizes.length) parts.push({ node: n, sizes });
+    }
+  return parts;
+}
+
+function sizeLabels(parts, s) {
+  const k = 1 / Math.max(1, s);
+  for (const { node, sizes } of parts) for (const [a, v] of sizes) node.setAttribute(a, String(v * k));
+}
 
 let current = null;
 
@@ -66,13 +105,10 @@ export function openFullscreen(opts) {
     inBtn,
     resetBtn,
   );
-  const handle = el("button", { type: "button", class: "fs-handle", "aria-label": "Show tools", text: "⋯" });
-  const hint = el("div", {
-    class: "fs-hint",
-    text: opts.is3d
-      ? "Drag with one finger to rotate · pinch to zoom"
-      : "Pinch to zoom · drag with one finger · tap a line for its dimension · double-tap to reset",
-  });
+  // The handle stands where the toolbar's last tools are, so it is there only while the toolbar is hidden.
+  const handle = el("button", { type: "button", class: "fs-handle", "aria-label": "Show tools", text: "⋯", hidden: true });
+  const touch = matchMedia("(pointer: coarse)").matches;
+  const hint = el("div", { class: "fs-hint", dataset: { device: touch ? "touch" : "mouse" }, text: hintText(!!opts.is3d, touch) });
   const box = el("div", { class: "fs-box" });
   const card = el("div", { class: "hot-card-slot", hidden: true });
   const dialog = el(
@@ -90,6 +126,7 @@ export function openFullscreen(opts) {
   let base = null;
   let zoom = { s: 1, ox: 0, oy: 0 };
   let svg = null;
+  let labels = [];
   let selected = null;
   let angles = opts.is3d ? { ...opts.angles() } : null;
   let painting = false;
@@ -104,8 +141,12 @@ export function openFullscreen(opts) {
 
   function showTools() {
     toolbar.classList.remove("hidden");
+    handle.hidden = true;
     clearTimeout(toolsTimer);
-    toolsTimer = setTimeout(() => toolbar.classList.add("hidden"), TOOLS_HIDE_MS);
+    toolsTimer = setTimeout(() => {
+      toolbar.classList.add("hidden");
+      handle.hidden = false;
+    }, TOOLS_HIDE_MS);
   }
 
   function applyView() {
@@ -113,6 +154,7 @@ export function openFullscreen(opts) {
     const w = base.w / zoom.s;
     const h = base.h / zoom.s;
     svg.setAttribute("viewBox", `${base.cx + zoom.ox - w / 2} ${base.cy + zoom.oy - h / 2} ${w} ${h}`);
+    sizeLabels(labels, zoom.s);
     dialog.dataset.zoom = String(zoom.s);
   }
 
@@ -130,6 +172,7 @@ export function openFullscreen(opts) {
       if (!svg) return;
       svg.removeAttribute("width");
       svg.removeAttribute("height");
+      labels = labelParts(svg);
       const vb = (svg.getAttribute("viewBox") || "0 0 100 100").split(/[\s,]+/).map(Number);
       const rect = box.getBoundingClientRect();
       let [x, y, w, h] = vb;
@@ -168,7 +211,10 @@ export function openFullscreen(opts) {
   inBtn.addEventListener("click", () => (showTools(), zoomBy(1.5)));
   outBtn.addEventListener("click", () => (showTools(), zoomBy(1 / 1.5)));
   resetBtn.addEventListener("click", () => (showTools(), reset()));
-  handle.addEventListener("click", () => showTools());
+  handle.addEventListener("click", () => {
+    showTools();
+    closeBtn.focus();
+  });
   closeBtn.addEventListener("click", () => close());
   box.addEventListener(
     "wheel",

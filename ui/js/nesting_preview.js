@@ -190,9 +190,13 @@ export function createPreview(hooks) {
     else hooks.status("Drag " + drag.id + ": X " + one(drag.dx) + " / Y " + one(drag.dy) + " (release to place)", false);
   }
 
+  let box = null;
+  let split = null; // the drawn split line
+  let splitLine = null; // { x, y, angle } in sheet millimetres, or none
+
   function render(v) {
     view = v;
-    const box = previewBox(v);
+    box = previewBox(v);
     group = drawSheet(svg, v, box);
     dimensionLines(group, box.net, box.span, { min: 14, k: 0.036 });
     const size = Math.max(5, 0.014 * Math.min(box.w, box.h));
@@ -201,22 +205,32 @@ export function createPreview(hooks) {
       t.textContent = String(n.n);
       group.append(t);
     }
-    if (v.splitLine) drawSplit(group, v.splitLine, box);
+    split = null;
+    drawSplit();
   }
 
-  function drawSplit(g, line, box) {
+  // Only the split line is replaced while its fields are edited; the parts stay as drawn.
+  function showSplit(line) {
+    splitLine = line;
+    drawSplit();
+  }
+
+  function drawSplit() {
+    split?.remove();
+    split = null;
+    if (!splitLine || !group) return;
+    const line = splitLine;
     const a = (line.angle * Math.PI) / 180;
     const L = 2 * (box.w + box.h);
-    g.append(
-      svgEl("line", {
-        x1: line.x - L * Math.cos(a),
-        y1: line.y - L * Math.sin(a),
-        x2: line.x + L * Math.cos(a),
-        y2: line.y + L * Math.sin(a),
-        class: "np-split",
-        "vector-effect": "non-scaling-stroke",
-      }),
-    );
+    split = svgEl("line", {
+      x1: line.x - L * Math.cos(a),
+      y1: line.y - L * Math.sin(a),
+      x2: line.x + L * Math.cos(a),
+      y2: line.y + L * Math.sin(a),
+      class: "np-split",
+      "vector-effect": "non-scaling-stroke",
+    });
+    group.append(split);
   }
 
   svg.addEventListener("pointerdown", (ev) => {
@@ -307,5 +321,5 @@ export function createPreview(hooks) {
     if (!(ev.target.closest && ev.target.closest(".np-part"))) hooks.openFull();
   });
 
-  return { node: svg, render, dragging: () => !!drag };
+  return { node: svg, render, showSplit, dragging: () => !!drag };
 }

@@ -6,6 +6,7 @@ import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
+import { rememberPlace } from "./page_address.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -396,7 +397,9 @@ function stepsNodes(m) {
 function quickFill(m) {
   const q = m.quickFill;
   if (!q || !q.targets || !q.targets.length) return null;
-  const target = el("select", { class: "qf-target", "aria-label": "Target Field" }, q.targets.map((t) => el("option", { value: t.id, text: `${t.label} (${t.id})` })));
+  // Fields are named by their labels; the internal id only tells apart two fields that share one.
+  const shared = (t) => q.targets.filter((o) => o.label === t.label).length > 1;
+  const target = el("select", { class: "qf-target", "aria-label": "Target Field" }, q.targets.map((t) => el("option", { value: t.id, text: shared(t) ? `${t.label} (${t.id})` : t.label })));
   const nps = el("select", { class: "qf-nps", "aria-label": "Nominal Pipe Size (NPS)" }, q.nps.map((n, i) => el("option", { value: String(i), text: `${n.name} NPS (OD ${n.od}")`, selected: n.od === 4.5 })));
   const ins = el("select", { class: "qf-ins", "aria-label": "Insulation Thickness" }, q.ins.map((t, i) => el("option", { value: String(i), text: `${t.in}" (${t.mm} mm)`, selected: t.in === 2 })));
   const apply = el("button", { type: "button", class: "btn qf-apply", text: "Apply Circumference" });
@@ -415,7 +418,7 @@ function quickFill(m) {
   return el(
     "details",
     { class: "quick-fill" },
-    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName}` })),
+    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName === "in" ? "inches" : ctx.st.unitName}` })),
     el("label", { class: "field-label", text: "Target Field" }), target,
     el("label", { class: "field-label", text: "Nominal Pipe Size (NPS)" }), nps,
     el("label", { class: "field-label", text: "Insulation Thickness" }), ins,
@@ -712,6 +715,7 @@ export async function componentPage(key, opts = {}) {
       () => {
         window.scrollTo(0, 0);
         document.getElementById("main")?.scrollTo?.(0, 0);
+        rememberPlace();
       },
       () => (ctx.result && !ctx.result.valid ? problemOf(ctx.result) : null),
       (p) => toast(p.title + ": " + p.message, true),

@@ -57,11 +57,19 @@ function library(cats) {
         "div",
         { class: "lib-grid" },
         cat.items.map((c) => {
+          // The engine says which families are built; the others open to a statement, and say so here first.
+          const soon = c.available === false;
           const b = el(
             "button",
-            { type: "button", class: "lib-item", title: c.name + " · " + c.desc, dataset: { key: c.key } },
+            { type: "button", class: "lib-item" + (soon ? " lib-soon" : ""), title: c.name + " · " + c.desc, dataset: { key: c.key } },
             el("span", { class: "lib-icon icon-" + c.icon, "aria-hidden": "true" }),
-            el("span", { class: "lib-text" }, el("b", { text: c.name }), el("span", { class: "lib-sub", text: c.desc })),
+            el(
+              "span",
+              { class: "lib-text" },
+              el("b", { text: c.name }),
+              el("span", { class: "lib-sub", text: c.desc }),
+              soon ? el("span", { class: "lib-soon-mark", text: "Not available yet" }) : null,
+            ),
           );
           b.addEventListener("click", () => ctx.go("calc", c.key));
           return b;

@@ -101,7 +101,7 @@ export async function listPage(view) {
   const rows = data.rows || [];
   const list = el("div", { class: "rows" });
   for (const r of rows) list.append(rowNode(r));
-  const count = "Recent on this device: " + rows.length + (isLog ? " entries" : "");
+  const count = "Recent on this device: " + rows.length + (isLog ? (rows.length === 1 ? " entry" : " entries") : "");
   const empty = isLog
     ? "No records yet."
     : 'No templates yet. After a calculation, tap "Save as Template" at the bottom of the page and enter a recognizable name (e.g. "Boiler 3 8in elbow").';

@@ -147,6 +147,7 @@ async function cancelNesting() {
 
 export async function openNesting({ intent = "", returnTo = null } = {}) {
   page.returnTo = returnTo || page.returnTo;
+  ctx.nestFrom = page.returnTo && page.returnTo.view === "calc" ? page.returnTo.key : null;
   page.review = null;
   const r = await call("nesting.open", intent ? { intent } : {});
   if (r.ask) {
@@ -162,6 +163,7 @@ export async function openExternal(name, bytes) {
   const r = await call("nesting.importDxf", { name, bytes });
   page.opening = null;
   page.returnTo = { view: "home" };
+  ctx.nestFrom = null;
   setView(r.view);
   page.review = r.review || null;
   showNotices(r.notices);
@@ -279,7 +281,9 @@ async function selectPart(id) {
   redraw();
 }
 
-function stepTwo(v) {
+// The preview of step ② (and of the tools screen, where it shows the split line): drags, taps and picks go to
+// the engine.
+function sheetPreview(v) {
   const preview = createPreview({
     status: (text, warn) => {
       page.status = text;
@@ -307,6 +311,11 @@ function stepTwo(v) {
   });
   page.preview = preview;
   preview.render(v);
+  return preview;
+}
+
+function stepTwo(v) {
+  const preview = sheetPreview(v);
   const tray = el(
     "details",
     { class: "np-tray", open: v.tray.length > 0 },
@@ -514,6 +523,13 @@ async function machineStep(step) {
       ].map(([k, l]) => el("option", { value: k, text: l, selected: k === c.material })),
     );
     const thick = numberField("np-thickness", "Plate thickness (mm)", c.thickness);
+    const shownCorner = typedOf(info.inputs, !!info.cornerChosen).startCorner || info.inputs.corner;
+    const corner = el(
+      "select",
+      { id: "np-corner", class: "np-input" },
+      info.corners.map((k) => el("option", { value: k.key, text: k.label, selected: k.key === shownCorner })),
+    );
+    corner.addEventListener("change", () => chooseCorner(corner.value));
     const apply = () =>
       configure(info, {
         postprocessor: post.value,
@@ -530,6 +546,8 @@ async function machineStep(step) {
       el("label", { for: "np-material", text: "Material" }),
       material,
       thick.node,
+      el("label", { for: "np-corner", text: "TXT Cut start / machine origin" }),
+      corner,
     );
   } else {
     const kerf = numberField("np-kerf", "Kerf width (mm; machine path offset is half the width)", c.kerf);
@@ -558,18 +576,41 @@ async function configure(info, change) {
   await act("machine", { fromApp: true });
 }
 
-function toolsScreen() {
+// The engine remembers the corner, clears a manual cut order and gives the job the configuration.
+async function chooseCorner(corner) {
+  const r = await request("nesting.startCorner", { corner });
+  if (!r) return;
+  const said = (r.notices || [])[0];
+  if (said) say(said.text, said.kind === "error");
+  redraw();
+}
+
+// The split fields as typed, kept across redraws so that the line stays where the user put it.
+const SPLIT_DEFAULTS = { x: "750", y: "1500", angle: "90" };
+
+function toolsScreen(v) {
+  const preview = sheetPreview(v);
   const copies = numberField("np-batch-count", "Copies to add (excluding original)", 5);
   const columns = numberField("np-batch-columns", "Columns per row (including original)", 3);
   const stepX = numberField("np-batch-x", "X step (mm)", 200);
   const stepY = numberField("np-batch-y", "Y step (mm)", 200);
-  const sx = numberField("np-split-x", "Split line passes through X (mm)", 750);
-  const sy = numberField("np-split-y", "Split line passes through Y (mm)", 1500);
-  const sa = numberField("np-split-angle", "Split line direction (°)", 90);
+  page.split ??= { ...SPLIT_DEFAULTS };
+  const sx = numberField("np-split-x", "Split line passes through X (mm)", page.split.x);
+  const sy = numberField("np-split-y", "Split line passes through Y (mm)", page.split.y);
+  const sa = numberField("np-split-angle", "Split line direction (°)", page.split.angle);
   const num = (f) => (f.input.value.trim() === "" ? NaN : Number(f.input.value));
+  // The line follows every keystroke; it is drawn only while all three fields hold numbers.
+  const showSplit = () => {
+    page.split = { x: sx.input.value, y: sy.input.value, angle: sa.input.value };
+    const line = { x: num(sx), y: num(sy), angle: num(sa) };
+    preview.showSplit(Object.values(line).every(Number.isFinite) ? line : null);
+  };
+  for (const f of [sx, sy, sa]) f.input.addEventListener("input", showSplit);
+  showSplit();
   return el(
     "section",
     { class: "np-step np-tools" },
+    preview.node,
     el("h3", { text: "Batch manufacturing" }),
     copies.node,
     columns.node,
@@ -843,7 +884,7 @@ function nestingContent() {
   else if (step === "4" || step === "5") {
     body = el("div", { class: "np-machine-host" });
     machineStep(step).then((n) => body.replaceWith(n));
-  } else if (step === "tools") body = toolsScreen();
+  } else if (step === "tools") body = toolsScreen(v);
   else body = importScreen(v);
   const nextOf = { 1: ["Arrange and check", (root) => leaveStepOne(root)], 2: ["Choose deliverables", () => goStep("3")], 4: ["Check cutting parameters", () => goStep("5")] };
   const next = nextOf[step] ? button("Next: " + nextOf[step][0], "btn-primary np-next", () => nextOf[step][1](page.root)) : null;
@@ -873,6 +914,15 @@ function nestingContent() {
 }
 
 export async function nestingPage() {
+  // A reload or a bookmark lands here with nothing open in the page: open it the way the component page does,
+  // so a job in progress is offered through the start question instead of "Nesting is not open".
+  if (!page.view && !page.opening) {
+    try {
+      await openNesting({ returnTo: ctx.nestFrom ? { view: "calc", key: ctx.nestFrom } : null });
+    } catch (e) {
+      page.alert = errorText(e);
+    }
+  }
   const root = nestingContent();
   page.root = root;
   if (page.running) paintProgress();

@@ -1,6 +1,7 @@
-// Settings: tablets on the shop's network (`plyforge serve --lan`). Shows the start address for the next
-// device with its QR code, and the connected devices with a way to disconnect each. Hosts without a network
-// listener (the desktop window today) answer no such command, and the section stays away.
+// Settings: tablets on the shop's network (`plyforge serve --lan`, or the desktop window's own switch).
+// Shows the start address for the next device with its QR code, and the connected devices with a way to
+// disconnect each. A host that can start and stop its listener says so ("switchable"); one without any
+// answers no such command, and the section stays away.
 import { el, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { errorText } from "./notices.js";
@@ -33,8 +34,33 @@ function timeText(ms) {
   return new Date(ms).toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
 }
 
+// While the section is on the page the list follows the devices as they connect.
+const REFRESH_MS = 2000;
+
+function lanSwitch(box, state, reload) {
+  const input = el("input", { type: "checkbox", class: "lan-switch" });
+  input.checked = !!state.lan;
+  input.addEventListener("change", async () => {
+    input.disabled = true;
+    try {
+      await call("lan.listen", { on: input.checked });
+    } catch (e) {
+      await reload();
+      box.append(el("p", { class: "lan-error", role: "alert", text: errorText(e) }));
+      return;
+    }
+    await reload();
+  });
+  return el("label", { class: "lan-switch-row" }, input, el("span", { text: "Let tablets on the shop's network open Plyforge OS" }));
+}
+
 function render(box, state, reload) {
   clear(box);
+  if (state.switchable) box.append(lanSwitch(box, state, reload));
+  if (!state.lan && state.switchable) {
+    box.append(el("p", { class: "lan-off", text: "Off: nothing on the network can reach this machine." }));
+    return;
+  }
   if (!state.lan) {
     box.append(el("p", { text: "Start plyforge serve with --lan to let a tablet on the shop's network open this page." }));
     return;
@@ -74,14 +100,36 @@ export async function lanSection() {
     return null;
   }
   const box = el("div", { class: "lan-body" });
+  // What a redraw would change: the switch, the devices and the start addresses (not when each was last seen).
+  const keyOf = (st) => JSON.stringify([st.lan, st.devices.map((d) => d.id), st.startUrls.map((u) => u.url)]);
+  let shown = "";
+  const show = (next) => {
+    shown = keyOf(next);
+    render(box, next, reload);
+  };
   const reload = async () => {
     try {
-      render(box, await call("lan.devices", {}), reload);
+      show(await call("lan.devices", {}));
     } catch (e) {
       clear(box);
       box.append(el("p", { class: "lan-error", role: "alert", text: errorText(e) }));
     }
   };
-  render(box, state, reload);
-  return el("details", { class: "lan", open: state.lan && state.devices.length > 0 }, el("summary", { text: "Tablets on the shop's network" }), box);
+  show(state);
+  const section = el("details", { class: "lan", open: (state.lan && state.devices.length > 0) || !!state.switchable }, el("summary", { text: "Tablets on the shop's network" }), box);
+  // Redrawn only when something changed, so a pending click or the focus is not thrown away for nothing.
+  const timer = setInterval(async () => {
+    if (!section.isConnected) {
+      clearInterval(timer);
+      return;
+    }
+    if (!section.open || box.querySelector(":disabled")) return;
+    try {
+      const next = await call("lan.devices", {});
+      if (keyOf(next) !== shown && section.isConnected) show(next);
+    } catch {
+      // The next tick tries again; a lasting failure shows when the user acts.
+    }
+  }, REFRESH_MS);
+  return section;
 }

@@ -29,8 +29,12 @@ function entitiesText(n) {
   return n + (n === 1 ? " entity" : " entities");
 }
 
+// "107 cut lines, 3 bend lines": the layers that have lines, cut always first.
 function countsText(c) {
-  return ` (cut ${c.cut} lines, bend ${c.bend} lines, roll ${c.roll} lines, centerline ${c.ctr} lines)`;
+  const line = (n, layer) => `${n} ${layer} ${n === 1 ? "line" : "lines"}`;
+  const parts = [line(c.cut, "cut")];
+  for (const [key, layer] of [["bend", "bend"], ["roll", "roll"], ["ctr", "centerline"]]) if (c[key]) parts.push(line(c[key], layer));
+  return " (" + parts.join(", ") + ")";
 }
 
 export async function openDrawingPanel() {
@@ -60,10 +64,21 @@ export async function openDrawingPanel() {
   const saveDxf = el("button", { type: "button", class: "btn btn-primary exp-dxf", text: "Save DXF" });
   const saveSvg = el("button", { type: "button", class: "btn exp-svg", text: "Save SVG" });
   const f = info.facts;
-  const note =
-    "Choose a location in the system Save As dialog" +
-    " · Current units: " + unit + ". File exported at 1:1 mm" +
-    (unit !== "mm" ? " (values ×" + info.mmPerUnit + ")" : "") + ".";
+  // Every text of the panel speaks of the unit the file will be written in, which the user may change here.
+  const factsBox = el("b");
+  const scaleBadge = el("span", { class: "badge exp-scale" });
+  const noteLine = el("p", { class: "exp-note muted" });
+  const showUnit = () => {
+    const inches = unitSel.value === "in";
+    factsBox.textContent = inches ? f.widthIn + " × " + f.heightIn + " in" : f.width + " × " + f.height + " mm";
+    scaleBadge.textContent = "1:1 " + unitSel.value;
+    noteLine.textContent =
+      "Choose a location in the system Save As dialog" +
+      " · Current units: " + unit + ". File exported at 1:1 " + unitSel.value +
+      (!inches && unit !== "mm" ? " (values ×" + info.mmPerUnit + ")" : "") + ".";
+  };
+  unitSel.addEventListener("change", showUnit);
+  showUnit();
 
   const choice = () => {
     const cut = cutOnly.checked;
@@ -121,8 +136,8 @@ export async function openDrawingPanel() {
       "div",
       { class: "exp-summary" },
       el("p", null, el("b", { text: ctx.model.name }), " ", el("span", { text: info.caption || "" })),
-      el("p", { class: "exp-facts" }, el("b", { text: f.width + " × " + f.height + " mm" }), " bounding box · " + f.pieces + " pcs · " + f.holes + " holes"),
-      el("p", { class: "badges" }, el("span", { class: "badge", text: "1:1 mm" }), el("span", { class: "badge", text: "DXF R12 / SVG" })),
+      el("p", { class: "exp-facts" }, factsBox, " bounding box · " + f.pieces + " pcs · " + f.holes + " holes"),
+      el("p", { class: "badges" }, scaleBadge, el("span", { class: "badge", text: "DXF R12 / SVG" })),
     ),
     el("label", { class: "field-label", for: "exp-name", text: "File Name" }),
     nameBox,
@@ -135,7 +150,7 @@ export async function openDrawingPanel() {
       el("span", null, el("b", { text: "Export CUT Layer Only" }), el("small", { text: "For CNC / plasma software that reads only CUT" })),
     ),
     el("div", { class: "exp-buttons" }, saveDxf, saveSvg),
-    el("p", { class: "exp-note muted", text: note }),
+    noteLine,
     el(
       "details",
       { class: "exp-layers" },
