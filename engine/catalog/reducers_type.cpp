@@ -162,16 +162,21 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
               "Net length",
               "Large-end length with allowance",
               "Small-end length with allowance"};
-  for (int i = 0; i <= m.n / 2; ++i) {
+  const int rows = m.n / 2 + 1;
+  res.list.reserve(static_cast<size_t>(rows));
+  all.rows.reserve(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; ++i) {
     const auto& s = m.st[static_cast<size_t>(i)];
-    const std::string deg = fmt(s.deg, 1) + "°", withB = fmtIn(in, s.Lb + al.ab),
-                      withS = fmtIn(in, s.Ls - al.as);
-    res.list.push_back(
-        {"Large-end length " + num(i + 1) + " / Small-end length " + num(i + 1),
-         deg + " · Net length " + fmtIn(in, s.Lu) + " · With allowance " + withB + " / " + withS,
-         fmtIn(in, s.Lb), fmtIn(in, s.Ls)});
-    all.rows.push_back(
-        {static_cast<double>(i + 1), deg, fmtIn(in, s.Lb), fmtIn(in, s.Ls), fmtIn(in, s.Lu), withB, withS});
+    // Each value is written once and shown twice, in the list and in the table.
+    std::string deg = fmt(s.deg, 1) + "°", withB = fmtIn(in, s.Lb + al.ab), withS = fmtIn(in, s.Ls - al.as);
+    std::string lb = fmtIn(in, s.Lb), ls = fmtIn(in, s.Ls), lu = fmtIn(in, s.Lu);
+    res.list.push_back({"Large-end length " + num(i + 1) + " / Small-end length " + num(i + 1),
+                        deg + " · Net length " + lu + " · With allowance " + withB + " / " + withS, lb, ls});
+    std::vector<Cell>& row = all.rows.emplace_back();
+    row.reserve(7);
+    row.emplace_back(static_cast<double>(i + 1));
+    for (std::string* cell : {&deg, &lb, &ls, &lu, &withB, &withS})
+      row.emplace_back(std::move(*cell));
   }
   res.table = std::move(all);
 
