@@ -105,21 +105,33 @@ std::string toFixed(double v, int dp) {
   return std::string(buf, fixedInto(buf, buf + sizeof buf, v, dp));
 }
 
-std::string fmt(double v, int dp) {
-  if (!std::isfinite(v)) return "—";
-  if (std::fabs(v) >= 1e21) return jsNumber(v);
-  dp = std::clamp(dp, 0, MAX_DP);
-  char buf[32 + MAX_DP];
-  char* begin = buf;
-  char* end = fixedInto(buf, buf + sizeof buf, v, dp);
+namespace {
+// The texts of fmt from the written digits: no sign on a zero, and one trailing zero only at three decimals.
+std::string shown(char* begin, char* end, int dp) {
   if (*begin == '-') {
     bool zero = true;
     for (char* c = begin + 1; c < end && zero; ++c)
       zero = *c == '0' || *c == '.';
     if (zero) ++begin;
   }
-  if (dp == 3 && end[-1] == '0') --end; // one trailing zero only: 12.500 -> 12.50
+  if (dp == 3 && end[-1] == '0') --end; // 12.500 -> 12.50
   return std::string(begin, end);
+}
+} // namespace
+
+std::string fmt(double v, int dp) {
+  // The common case straight away, in a small buffer: a few decimals, below a billion.
+  if (dp >= 0 && dp <= 6 && std::fabs(v) < 1e9) {
+    char buf[24];
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    if (char* end = fastFixed(p, std::fabs(v), dp)) return shown(buf, end, dp);
+  }
+  if (!std::isfinite(v)) return "—";
+  if (std::fabs(v) >= 1e21) return jsNumber(v);
+  dp = std::clamp(dp, 0, MAX_DP);
+  char buf[32 + MAX_DP];
+  return shown(buf, fixedInto(buf, buf + sizeof buf, v, dp), dp);
 }
 
 std::string fmt(std::optional<double> v, int dp) {

@@ -134,8 +134,9 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
+    // x - x is 0 for a finite x and not a number for anything else.
     for (const auto& q : p.points)
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+      if (const double d = (q.x - q.x) + (q.y - q.y); d != d) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;
   }
@@ -199,7 +200,36 @@ std::optional<Result> tooMany(double value, double max, const std::string& name)
                                        ". Probably a typo in the number of digits.");
 }
 
+namespace {
+// Whether any shown text of the result can write a million or more at all: the texts are read once by the
+// automaton alone before any is read in full.
+bool anyMayHoldLargeNumber(const Result& r) {
+  for (const auto& k : r.key)
+    if (!(k.unit && k.unit->ends_with("²")) &&
+        (mayHoldLargeNumber(k.name) || mayHoldLargeNumber(k.desc) || mayHoldLargeNumber(k.value)))
+      return true;
+  for (const auto& l : r.list)
+    if (mayHoldLargeNumber(l.label) || mayHoldLargeNumber(l.detail) || mayHoldLargeNumber(l.value) ||
+        (l.value2 && mayHoldLargeNumber(*l.value2)))
+      return true;
+  const auto inTable = [](const Table& t) {
+    for (const auto& row : t.rows)
+      for (const auto& c : row)
+        if (const auto* d = std::get_if<double>(&c)) {
+          if (std::fabs(*d) > HUGE_V || std::isnan(*d)) return true;
+        } else if (mayHoldLargeNumber(std::get<std::string>(c))) {
+          return true;
+        }
+    return false;
+  };
+  for (const auto& t : r.tables)
+    if (inTable(t)) return true;
+  return r.table && inTable(*r.table);
+}
+} // namespace
+
 std::optional<Result> hugeOut(const Result& r) {
+  if (!anyMayHoldLargeNumber(r)) return std::nullopt;
   auto check = [](const std::string& text) -> std::optional<Result> {
     if (largestNumber(text) > HUGE_V)
       return E("Number is unreasonably large",

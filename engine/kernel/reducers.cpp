@@ -218,15 +218,18 @@ ReducerShape reducerShape(const ReducerModel& m, const SectorPiece& whole) {
   sh.A = whole.A;
   sh.outer = whole.netOuter;
   sh.inner = whole.netInner;
+  sh.outline.reserve(sh.outer.size() + sh.inner.size());
   sh.outline = sh.outer;
   sh.outline.insert(sh.outline.end(), sh.inner.rbegin(), sh.inner.rend());
-  sh.outline = cutPolyline(sh.outline, true);
+  sh.outline = cutPolyline(std::move(sh.outline), true);
   sh.box = bboxOf(sh.outline);
   sh.out.reserve(m.dev.size());
   sh.inn.reserve(m.dev.size());
   for (const auto& d : m.dev) {
-    sh.out.push_back(whole.P(d.Lb, d.phi));
-    sh.inn.push_back(whole.P(d.Ls, d.phi));
+    // Both ends of a development point lie on one direction from the apex (as SectorPiece::P maps them).
+    const double t = d.phi - whole.A / 2, sn = std::sin(t), cs = std::cos(t);
+    sh.out.push_back({d.Lb * sn, -d.Lb * cs});
+    sh.inn.push_back({d.Ls * sn, -d.Ls * cs});
   }
   return sh;
 }
