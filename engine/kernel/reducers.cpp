@@ -21,6 +21,41 @@ double ReducerModel::shortestLs() const {
   return m;
 }
 
+namespace {
+
+// The large end's squared apex distance alpha + beta cos t at the sub-steps of a division that starts at
+// angle t0 (cos t0, sin t0).
+struct SubStepDistance {
+  double alpha, beta, c0, s0;
+};
+
+// The development angle of one division: K sub-steps of arc length sqrt(arc2) along the large end, whose
+// apex distances l are worked out into the buffer l (K + 1 values, the last one given). Plain loops over
+// arrays, each step on its own, so the compiler takes them several at a time (and, where the processor
+// has them, four at a time in the wider registers); only the sum runs in order, so the value is the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double
+divisionAngle(const double* subC, const double* subS, size_t K, SubStepDistance d, double last, double arc2,
+              double* l, double* term) {
+  for (size_t k = 0; k < K; ++k)
+    l[k] = std::sqrt(std::max(0.0, d.alpha + d.beta * (d.c0 * subC[k] - d.s0 * subS[k])));
+  l[K] = last;
+  for (size_t k = 1; k <= K; ++k) {
+    const double dl = l[k] - l[k - 1];
+    term[k] = std::sqrt(std::max(0.0, arc2 - dl * dl));
+  }
+  for (size_t k = 1; k <= K; ++k)
+    term[k] = 2 * term[k] / (l[k] + l[k - 1]);
+  double sum = 0;
+  for (size_t k = 1; k <= K; ++k)
+    sum += term[k];
+  return sum;
+}
+
+} // namespace
+
 ReducerModel calcReducer(const ReducerInput& in) {
   ReducerModel m;
   const int n = in.n;
@@ -77,21 +112,8 @@ ReducerModel calcReducer(const ReducerInput& in) {
   m.dev[0] = {0, m.st[0].Lb, m.st[0].Ls};
   for (int i = 0; i < half; ++i) {
     const double t = 2 * PI * i / n, c0 = std::cos(t), s0 = std::sin(t);
-    const size_t KK = static_cast<size_t>(K);
-    // Plain loops over arrays, each step on its own, so the compiler takes them two or more at a time; only
-    // the sum runs in order.
-    for (size_t k = 0; k < KK; ++k)
-      l[k] = std::sqrt(std::max(0.0, alpha + beta * (c0 * subC[k] - s0 * subS[k])));
-    l[KK] = m.st[static_cast<size_t>(i) + 1].Lb;
-    for (size_t k = 1; k <= KK; ++k) {
-      const double dl = l[k] - l[k - 1];
-      term[k] = std::sqrt(std::max(0.0, arc2 - dl * dl));
-    }
-    for (size_t k = 1; k <= KK; ++k)
-      term[k] = 2 * term[k] / (l[k] + l[k - 1]);
-    double sum = 0;
-    for (size_t k = 1; k <= KK; ++k)
-      sum += term[k];
+    const double sum = divisionAngle(subC.data(), subS.data(), static_cast<size_t>(K), {alpha, beta, c0, s0},
+                                     m.st[static_cast<size_t>(i) + 1].Lb, arc2, l.data(), term.data());
     phi += sum;
     const auto& s = m.st[static_cast<size_t>(i) + 1];
     m.dev[static_cast<size_t>(i) + 1] = {phi, s.Lb, s.Ls};
