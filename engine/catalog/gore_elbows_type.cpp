@@ -84,7 +84,7 @@ Table setTable(const ElbowSet& set, bool open, const CalcInput& in) {
   t.open = open;
   for (const auto& m : set.measurements)
     t.rows.push_back(
-        {m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)});
+        cellsOf(m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)));
   return t;
 }
 

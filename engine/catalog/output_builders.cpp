@@ -12,14 +12,8 @@ Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, con
   t.title = POS_TABLE_TITLE;
   t.head = {"#", "Station", "Distance"};
   t.rows.reserve(std::min(idx.size(), pos.size()));
-  for (size_t k = 0; k < idx.size() && k < pos.size(); ++k) {
-    // Built in place: a braced row would copy its texts.
-    std::vector<Cell>& row = t.rows.emplace_back();
-    row.reserve(3);
-    row.emplace_back(static_cast<double>(k + 1));
-    row.emplace_back(labelOf(idx[k]));
-    row.emplace_back(fmtLen(pos[k], unit));
-  }
+  for (size_t k = 0; k < idx.size() && k < pos.size(); ++k)
+    t.rows.push_back(cellsOf(static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unit)));
   return t;
 }
 
