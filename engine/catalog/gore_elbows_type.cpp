@@ -156,7 +156,8 @@ void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, 
     res.cutWidth = sh.cutWidth;
     res.cutGeo = sh.outlines;
     res.nestingGeo = std::move(sh.machine);
-    res.cutPieces = {CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1}};
+    res.cutPieces.push_back(
+        CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1});
     res.figName = "Full set nesting (" + num(pages) + " gores · " + seamName + ")";
     res.figData = ElbowSetFigure{sh.set, m.n, m.R, m.rho, m.th, edge, lap, sh.outlines};
   } else {
@@ -289,6 +290,9 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
                              ", the bare pipe OD and the circumference.";
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, lower, upper;
+  h.reserve(m.st.size());
+  lower.reserve(m.st.size());
+  upper.reserve(m.st.size());
   for (const auto& s : m.st) {
     h.push_back(s.h);
     lower.push_back(s.lower);
