@@ -1,14 +1,12 @@
 #include "catalog/elbow_profile_json.hpp"
 
 #include "base/error.hpp"
+#include "catalog/json_object.hpp"
 
 namespace pf {
 
 Json profileJson(const ProfileRecord& p) {
-  // Room for every member at once: the object keeps its members in order in one list, which would
-  // otherwise grow (and copy its keys) again and again.
-  Json j = Json::object();
-  j.get_ref<Json::object_t&>().reserve(12);
+  Json j = jsonObjectFor(12);
   j["pos"] = p.pos;
   j["idx"] = p.idx;
   j["hi"] = p.hi;
