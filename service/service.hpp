@@ -64,6 +64,10 @@ private:
                      long long windowSeconds);
   // The account of a valid access token; 401 otherwise.
   Account authenticate(Connection& c, const Caller& who);
+  // The query authenticate() runs ($1 the token's hash, $2 now), to be sent in a batch with what needs it,
+  // and the account from its rows; both refuse with 401 as authenticate() does.
+  Statement tokenQuery(const Caller& who);
+  Account accountOf(const SqlRows& rows);
   Account findOrCreateAccount(Connection& c, const std::string& email);
   // Checks the code and uses it up; 400 when it is wrong or expired (the failed try is counted).
   void consumeCode(const std::string& email, const std::string& code);

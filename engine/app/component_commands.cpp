@@ -5,6 +5,8 @@
 #include "app/page_model.hpp"
 #include "app/record_text.hpp"
 
+#include "app/input_advice_view.hpp"
+
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
 #include "base/js_number.hpp"
@@ -107,6 +109,7 @@ Json refreshModel(App& app, const std::string& key) {
     }
   m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
+  m["advice"] = inputAdviceJson(key, in, r);
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
   if (s.manufacturingMode == FabMode::Auto && r.ok()) {

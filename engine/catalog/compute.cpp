@@ -167,16 +167,20 @@ std::optional<std::string> fieldProblem(const Field& f, const CalcInput& in) {
 
 namespace {
 
-std::optional<std::string> firstProblem(const std::vector<Field>& fields, const CalcInput& in) {
+struct FieldIssue {
+  std::string field, problem;
+};
+
+std::optional<FieldIssue> firstProblem(const std::vector<Field>& fields, const CalcInput& in) {
   for (const auto& f : fields)
-    if (auto p = fieldProblem(f, in)) return p;
+    if (auto p = fieldProblem(f, in)) return FieldIssue{f.id, std::move(*p)};
   return std::nullopt;
 }
 
 // Whether a value is refused reads only ids and kinds, so a kept list serves as it stands; the list as shown
 // is built only to word a refusal, since a label may follow the values ("Diameter", the seam mode's lap).
-std::optional<std::string> inputIssueOfMode(const ComponentType& type, const std::string& mode,
-                                            const CalcInput& in) {
+std::optional<FieldIssue> inputIssueOfMode(const ComponentType& type, const std::string& mode,
+                                           const CalcInput& in) {
   if (type.declaredFields)
     if (const FieldList* declared = type.declaredFields(mode, in)) {
       auto problem = firstProblem(*declared, in);
@@ -191,7 +195,8 @@ std::optional<std::string> inputIssueOfMode(const ComponentType& type, const std
 std::optional<std::string> inputIssue(std::string_view key, const CalcInput& in) {
   const ComponentType* t = componentType(key);
   if (!t) return std::nullopt;
-  return inputIssueOfMode(*t, modeOf(key, in.vals).value_or(""), in);
+  if (auto issue = inputIssueOfMode(*t, modeOf(key, in.vals).value_or(""), in)) return issue->problem;
+  return std::nullopt;
 }
 
 std::optional<Result> tooMany(double value, double max, const std::string& name) {
@@ -296,7 +301,8 @@ Result calcOutput(std::string_view key, const CalcInput& in) {
     const std::string mode = modeOf(key, input.vals).value_or("");
     if (auto issue = inputIssueOfMode(*type, mode, input))
       return E("Parameters are incomplete",
-               *issue + "; complete them to generate drawings and deliverable files.");
+               issue->problem + "; complete them to generate drawings and deliverable files.",
+               {issue->field});
     Result r = type->run(mode, input);
     if (!r.ok()) return r;
     if (auto huge = hugeOut(r)) return *huge;

@@ -19,6 +19,9 @@ inline const std::string DEG = "°";
 
 struct Message {
   std::string title, message;
+  // The fields the check is about, most to blame first: the page shows the message beside the first one and
+  // says which of them it took from the example values.
+  std::vector<std::string> fields{};
   friend bool operator==(const Message&, const Message&) = default;
 };
 
@@ -74,8 +77,9 @@ struct Result {
   bool ok() const { return !err && !note; }
 };
 
-// The error result ("E(title, message)").
+// The error result ("E(title, message)"), optionally naming the fields it is about.
 Result E(std::string title, std::string message);
+Result E(std::string title, std::string message, std::vector<std::string> fields);
 
 Json toJson(const DrawPrim& p);
 Json toJson(const CutPiece& p);

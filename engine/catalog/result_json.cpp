@@ -5,15 +5,21 @@
 namespace pf {
 
 Result E(std::string title, std::string message) {
+  return E(std::move(title), std::move(message), {});
+}
+
+Result E(std::string title, std::string message, std::vector<std::string> fields) {
   Result r;
-  r.err = Message{std::move(title), std::move(message)};
+  r.err = Message{std::move(title), std::move(message), std::move(fields)};
   return r;
 }
 
 namespace {
 
 Json msgJson(const Message& m) {
-  return Json{{"title", m.title}, {"message", m.message}};
+  Json j{{"title", m.title}, {"message", m.message}};
+  if (!m.fields.empty()) j["fields"] = m.fields;
+  return j;
 }
 
 Json cellJson(const Cell& c) {

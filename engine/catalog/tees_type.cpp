@@ -55,15 +55,23 @@ int teeDivisions(const CalcInput& in, const Field& divisions) {
   return static_cast<int>(n);
 }
 
-std::optional<Result> lengthAndLapChecks(const CalcInput& in, double L, double lap, double Cb) {
+// The length, lap and branch circumference fields the checks are about, for the page to point at.
+struct LengthLapFields {
+  const Field &length, &lap, &branch;
+};
+
+std::optional<Result> lengthAndLapChecks(const CalcInput& in, double L, double lap, double Cb,
+                                         const LengthLapFields& f) {
   if (!(L > 0))
     return E("Invalid branch tee length",
              "Tee length measured from the lowest point (crotch) must be greater than 0 (currently " +
-                 fmtIn(in, L) + ").");
+                 fmtIn(in, L) + ").",
+             {f.length.id});
   if (lap < 0 || !(lap < Cb / 4))
     return E("Invalid girth seam lap",
              "Lap cannot be negative or exceed one quarter of the branch circumference (currently " +
-                 fmtIn(in, lap) + ").");
+                 fmtIn(in, lap) + ").",
+             {f.lap.id, f.branch.id});
   return std::nullopt;
 }
 
@@ -135,10 +143,15 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
   const double e = ecc ? val(in, T1E_E) : 0;
   const double L = val(in, T1_L);
   const double lap = val(in, T1_LAP);
+  const Field& main = ecc ? T1E_CM : T1_CM;
+  const Field& branch = ecc ? T1E_CB : T1_CB;
   if (!(Cm > 0) || !(Cb > 0))
-    return E("Dimensions don't match", "Main and branch circumferences must both be positive.");
-  if (Cb > Cm) return E("Branch larger than main", "Branch circumference cannot exceed main circumference.");
-  if (auto bad = lengthAndLapChecks(in, L, lap, Cb)) return *bad;
+    return E("Dimensions don't match", "Main and branch circumferences must both be positive.",
+             Cm > 0 ? std::vector{branch.id} : std::vector{main.id, branch.id});
+  if (Cb > Cm)
+    return E("Branch larger than main", "Branch circumference cannot exceed main circumference.",
+             {branch.id, main.id});
+  if (auto bad = lengthAndLapChecks(in, L, lap, Cb, {T1_L, T1_LAP, branch})) return *bad;
   const double R = Cm / (2 * PI), r = Cb / (2 * PI);
   if (ecc && (e < 0 || e > R - r + 1e-9)) {
     const std::string rr = fmtIn(in, R - r);
@@ -146,7 +159,8 @@ Result t1Run(const std::string& mode, const CalcInput& in) {
              "Offset must be between 0 and " + rr + " (" + rr +
                  " = concentric, 0 = branch outer wall flush with the outermost side of the main). Larger "
                  "values no "
-                 "longer form a tee; check that the main circumference and offset are entered correctly.");
+                 "longer form a tee; check that the main circumference and offset are entered correctly.",
+             {T1E_E.id, main.id, branch.id});
   }
   const int n = teeDivisions(in, ecc ? T1E_N : T1_N);
   TeeInput ti{Cm, Cb, n, std::nullopt};
@@ -204,19 +218,27 @@ Result t2Run(const std::string&, const CalcInput& in) {
   const double Cm = val(in, T2_CM), Cb = val(in, T2_CB);
   const double sp = val(in, T2_SP), cr = val(in, T2_CR), d = val(in, T2_D);
   const double L = val(in, T2_L), lap = val(in, T2_LAP);
-  if (!(Cm > 0) || !(Cb > 0) || !(d > 0))
-    return E("Dimensions don't match", "Circumference and steel pipe diameter must be positive numbers.");
+  if (!(Cm > 0) || !(Cb > 0) || !(d > 0)) {
+    std::vector<std::string> bad;
+    for (const auto& [v, f] : {std::pair{Cm, &T2_CM}, {Cb, &T2_CB}, {d, &T2_D}})
+      if (!(v > 0)) bad.push_back(f->id);
+    return E("Dimensions don't match", "Circumference and steel pipe diameter must be positive numbers.",
+             std::move(bad));
+  }
   if (Cb > Cm)
     return E("Branch larger than main",
-             "Branch insulation circumference cannot be larger than run insulation circumference.");
+             "Branch insulation circumference cannot be larger than run insulation circumference.",
+             {T2_CB.id, T2_CM.id});
   const double rise = std::fabs(sp - cr);
   if (20 * d < rise)
-    return E("Steel pipe diameter too small", "Crown and throat heights differ by " + fmtIn(in, rise) +
-                                                  ", so a pipe with a diameter of " + fmtIn(in, d) +
-                                                  " would be needed to measure it, which is not possible. "
-                                                  "Steel pipe diameter should be the diameter "
-                                                  "of the pipe used as a spacer when measuring the heights.");
-  if (auto bad = lengthAndLapChecks(in, L, lap, Cb)) return *bad;
+    return E("Steel pipe diameter too small",
+             "Crown and throat heights differ by " + fmtIn(in, rise) + ", so a pipe with a diameter of " +
+                 fmtIn(in, d) +
+                 " would be needed to measure it, which is not possible. "
+                 "Steel pipe diameter should be the diameter "
+                 "of the pipe used as a spacer when measuring the heights.",
+             {T2_D.id, T2_SP.id, T2_CR.id});
+  if (auto bad = lengthAndLapChecks(in, L, lap, Cb, {T2_L, T2_LAP, T2_CB})) return *bad;
   const StationModel m = calcTeeUni({Cm, Cb, sp, cr, d});
   TeePiece pc = teePiece(m, Cb, L, lap);
   std::vector<std::string> labels;
@@ -284,14 +306,17 @@ Result t3Run(const std::string&, const CalcInput& in) {
   const bool plane = sv(in, T3_VIEW) == T3_PLANE_VIEW;
   const double C = val(in, T3_C), H = val(in, T3_H), L = val(in, T3_L);
   const double margin = val(in, T3_MARGIN);
-  if (!(C > 0)) return E("Dimensions don't match", "Circumference must be a positive number.");
+  if (!(C > 0)) return E("Dimensions don't match", "Circumference must be a positive number.", {T3_C.id});
   if (!(H > 0))
-    return E("Invalid max miter drop", "Max miter drop is the longest element minus the shortest element and "
-                                       "must be greater than 0 (currently " +
-                                           fmtIn(in, H) + ").");
+    return E("Invalid max miter drop",
+             "Max miter drop is the longest element minus the shortest element and must be greater than 0 "
+             "(currently " +
+                 fmtIn(in, H) + ").",
+             {T3_H.id});
   if (L < 0)
-    return E("Invalid pipe length", "Pipe length cannot be negative (currently " + fmtIn(in, L) + ").");
-  if (margin < 0) return E("Invalid ellipse margin", "Ellipse margin cannot be negative.");
+    return E("Invalid pipe length", "Pipe length cannot be negative (currently " + fmtIn(in, L) + ").",
+             {T3_L.id});
+  if (margin < 0) return E("Invalid ellipse margin", "Ellipse margin cannot be negative.", {T3_MARGIN.id});
   const StationModel m = calcMiter({C, H});
   const TeePiece pc = miterPiece(m, C, L);
   const MiterPlate plate = miterPlane(C, H, margin);

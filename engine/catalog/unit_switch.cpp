@@ -9,6 +9,7 @@
 #include "catalog/field_lookup.hpp"
 #include "catalog/pages.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -91,6 +92,29 @@ UnitSwitch convertUnit(const Values& vals, Unit from, Unit next, FabMode fab) {
     if (std::isfinite(x)) v = convertedNumber(x, factor);
   }
   return r;
+}
+
+void keepTypedLengths(const Values& before, Values& after, Unit from, Unit next, TypedLengths& memory) {
+  const auto text = [](const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+  for (auto& [id, v] : after) {
+    auto was = before.find(id);
+    if (was == before.end() || was->second == v) continue; // a default made explicit, or not converted
+    const std::string typed = text(was->second), now = text(v);
+    auto m = memory.find(id);
+    if (m == memory.end() || m->second.converted != typed) {
+      memory[id] = TypedLength{from, typed, now};
+      continue;
+    }
+    TypedLength& t = m->second;
+    if (t.unit != next) {
+      t.converted = now;
+      continue;
+    }
+    const double back = parseLength(v, next), original = parseLength(Json(t.text), next);
+    if (std::isfinite(back) && std::fabs(back - original) <= 1e-9 * std::max(1.0, std::fabs(original)))
+      v = t.text;
+    memory.erase(m);
+  }
 }
 
 } // namespace pf

@@ -16,7 +16,42 @@ bool boxesMeet(const GridBox& a, const GridBox& b) {
   return !a.empty && !b.empty && a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
+std::uint64_t orientedCount(const PackProblem& pb) {
+  std::uint64_t n = 0;
+  for (const auto& s : pb.shapes)
+    n += s.orientations.size();
+  return n;
+}
+
 } // namespace
+
+std::shared_ptr<const NoFit> sharedNoFit(const PackProblem& problem, const OrientedShape& obstacle,
+                                         const OrientedShape& moving, NoFitCache& cache) {
+  const std::uint64_t count = orientedCount(problem);
+  const std::uint64_t key = noFitKey(obstacle, moving, count);
+  if (auto found = cache.find(key)) return found;
+  if (obstacle.quarterTurns < 0 || moving.quarterTurns < 0)
+    return cache.insert(key, std::make_shared<const NoFit>(noFitPolygon(obstacle.obstacle, moving.moving)));
+  // Turning both shapes turns their no-fit polygon alike.
+  const int relative = (moving.quarterTurns - obstacle.quarterTurns) & 3;
+  const std::uint64_t uprightKey = count * count +
+                                   (static_cast<std::uint64_t>(obstacle.shape) * problem.shapes.size() +
+                                    static_cast<std::uint64_t>(moving.shape)) *
+                                       4 +
+                                   static_cast<std::uint64_t>(relative);
+  auto upright = cache.find(uprightKey);
+  if (!upright) {
+    const PartShape& a = problem.shapes[static_cast<std::size_t>(obstacle.shape)];
+    const PartShape& b = problem.shapes[static_cast<std::size_t>(moving.shape)];
+    upright = cache.insert(uprightKey, std::make_shared<const NoFit>(noFitPolygon(
+                                           a.uprightObstacle, quarterTurned(b.uprightMoving, relative))));
+  }
+  if (obstacle.quarterTurns == 0) return cache.insert(key, upright);
+  auto turned = std::make_shared<NoFit>();
+  turned->polys = quarterTurned(upright->polys, obstacle.quarterTurns);
+  turned->box = quarterTurned(upright->box, obstacle.quarterTurns);
+  return cache.insert(key, std::move(turned));
+}
 
 bool betterPass(const PassResult& a, const PassResult& b) {
   if (a.placedArea > b.placedArea + 1e-6) return true;
@@ -24,20 +59,14 @@ bool betterPass(const PassResult& a, const PassResult& b) {
   return a.usedTop < b.usedTop;
 }
 
-Placer::Placer(const PackProblem& problem, NoFitCache& shared) : problem_(problem), shared_(shared) {
-  for (const auto& s : problem.shapes)
-    shapeCount_ += s.orientations.size();
-}
+Placer::Placer(const PackProblem& problem, NoFitCache& shared)
+    : problem_(problem), shared_(shared), shapeCount_(orientedCount(problem)) {}
 
 const NoFit& Placer::noFit(const OrientedShape& obstacle, const OrientedShape& moving) {
   const std::uint64_t key = noFitKey(obstacle, moving, shapeCount_);
   auto it = local_.find(key);
   if (it != local_.end()) return *it->second;
-  auto found = shared_.find(key);
-  if (!found)
-    found =
-        shared_.insert(key, std::make_shared<const NoFit>(noFitPolygon(obstacle.obstacle, moving.moving)));
-  return *local_.emplace(key, std::move(found)).first->second;
+  return *local_.emplace(key, sharedNoFit(problem_, obstacle, moving, shared_)).first->second;
 }
 
 bool Placer::clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed) const {

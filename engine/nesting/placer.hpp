@@ -54,6 +54,12 @@ inline std::uint64_t noFitKey(const OrientedShape& obstacle, const OrientedShape
   return static_cast<std::uint64_t>(obstacle.id) * shapeCount + static_cast<std::uint64_t>(moving.id);
 }
 
+// The no-fit polygon of `moving` around `obstacle`, from `cache` or computed and stored there. Two
+// orientations at quarter turns share theirs with every pair turned alike: it is computed once for the
+// obstacle upright and turned.
+std::shared_ptr<const NoFit> sharedNoFit(const PackProblem& problem, const OrientedShape& obstacle,
+                                         const OrientedShape& moving, NoFitCache& cache);
+
 // Whether `a` is a better pass than `b`: more area on the sheet, then a lower used height.
 bool betterPass(const PassResult& a, const PassResult& b);
 

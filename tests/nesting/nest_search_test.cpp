@@ -3,7 +3,9 @@
 #include "nesting/nesting_layout.hpp"
 #include "nesting/outline.hpp"
 #include "nesting/pack_problem.hpp"
+#include "nesting/placer.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -76,6 +78,91 @@ TEST(NestSearch, APassAtTheFloorEndsABudgetedSearchAtOnce) {
   EXPECT_EQ(nested.placed, 3);
   EXPECT_NEAR(nested.usedHeight, 50, 1e-9);
   EXPECT_EQ(nested.steps, 0u);
+}
+
+double xorArea(const Polygons& a, const Polygons& b) {
+  ClipperLib::Clipper c;
+  c.AddPaths(a, ClipperLib::ptSubject, true);
+  c.AddPaths(b, ClipperLib::ptClip, true);
+  Polygons x;
+  c.Execute(ClipperLib::ctXor, x, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double area = 0;
+  for (const auto& r : x)
+    area += std::fabs(ClipperLib::Area(r));
+  return area;
+}
+
+double perimeter(const Polygons& polys) {
+  double l = 0;
+  for (const auto& r : polys) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const auto& p = r[i];
+      const auto& q = r[(i + 1) % r.size()];
+      l += std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
+    }
+  }
+  return l;
+}
+
+TEST(NestSearch, TurnedOrientationsShareTheNoFitPolygonsOfTheirUprightPair) {
+  struct Case {
+    const char* name;
+    std::vector<geo::Entity> a, b;
+    bool mirrorB;
+    double spacing;
+  };
+  const Case cases[] = {
+      {"an L around a U, touching", test::lShape(200, 150, 50), test::uShape(180, 120, 40), false, 0},
+      {"a plate with a hole around an L, spaced", test::plateWithHole(300, 200, 70), test::lShape(80, 60, 20),
+       false, 3},
+      {"an L around its mirror image, spaced", test::lShape(200, 150, 50), test::lShape(200, 150, 50), true,
+       2},
+  };
+  for (const auto& c : cases) {
+    const Outline oa = partOutline(c.a), ob = partOutline(c.b);
+    const PackProblem pb = makePackProblem({PackInput{&oa}, PackInput{&ob, c.mirrorB}}, {0, 90, 180, 270},
+                                           c.spacing, 0, 2000, 2000);
+    ASSERT_EQ(pb.shapes.size(), 2u) << c.name;
+    for (const auto& shape : pb.shapes) {
+      // Each turned orientation is its part turned: within a grid unit of the outline turned directly.
+      for (const auto& o : shape.orientations) {
+        ASSERT_GE(o.quarterTurns, 0) << c.name;
+        const Outline& outline = &shape == &pb.shapes[0] ? oa : ob;
+        geo::Transform t;
+        t.angle = o.angle;
+        t.mirrorX = &shape == &pb.shapes[1] && c.mirrorB;
+        const Polygons direct = transformPolys(outline.polys, t);
+        ASSERT_EQ(direct.size(), o.raw.size()) << c.name;
+        for (std::size_t r = 0; r < direct.size(); ++r) {
+          ASSERT_EQ(direct[r].size(), o.raw[r].size()) << c.name;
+          for (std::size_t i = 0; i < direct[r].size(); ++i) {
+            EXPECT_LE(std::abs(direct[r][i].X - o.raw[r][i].X), 1) << c.name;
+            EXPECT_LE(std::abs(direct[r][i].Y - o.raw[r][i].Y), 1) << c.name;
+          }
+        }
+      }
+    }
+    // The shared polygon of every pair is the one computed for that pair alone, up to rounding.
+    NoFitCache cache;
+    int turned = 0;
+    for (const auto& sa : pb.shapes) {
+      for (const auto& a : sa.orientations) {
+        for (const auto& sb : pb.shapes) {
+          for (const auto& b : sb.orientations) {
+            const NoFit alone = noFitPolygon(a.obstacle, b.moving);
+            const auto shared = sharedNoFit(pb, a, b, cache);
+            ASSERT_FALSE(alone.polys.empty()) << c.name;
+            EXPECT_LE(xorArea(alone.polys, shared->polys), 2 * perimeter(alone.polys))
+                << c.name << ", " << a.angle << "° around " << b.angle << "°";
+            EXPECT_LE(std::abs(alone.box.minX - shared->box.minX), 2) << c.name;
+            EXPECT_LE(std::abs(alone.box.maxY - shared->box.maxY), 2) << c.name;
+            turned += a.quarterTurns > 0;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(turned, 2 * 3 * 2 * 4) << c.name;
+  }
 }
 
 } // namespace

@@ -719,7 +719,9 @@ journey("in mm an unreadable length keeps its text, is marked and stops every de
   assert.equal(await box.inputValue(), "1-2");
   assert.equal(await box.getAttribute("aria-invalid"), "true");
   assert.match(await page.textContent('.field[data-id="t1_L"] .field-problem'), /^Branch Rise Length requires a valid number/);
-  assert.equal(await page.locator(".fig-box svg").count(), 0, "no figure drawn from an earlier keystroke");
+  // No figure drawn from an earlier keystroke: the drawing shown is the last good one, greyed and marked.
+  assert.equal(await page.locator(".figures-area:not(.stale) .fig-box svg").count(), 0, "no figure drawn from an earlier keystroke");
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .stale-mark'), "not updated");
   await page.click(".flow-next");
   await expectToast(/^Parameters are incomplete: Branch Rise Length requires a valid number/);
   assert.equal(await page.textContent(".step-count"), "Step 1 / 2");

@@ -7,6 +7,8 @@ import { CVComponentFlowView } from "./flow_view.js";
 import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
+import { projectNameBox, savedLine } from "./record_save.js";
+import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
 import { openMachinePanel } from "./panel_machine.js";
@@ -149,15 +151,19 @@ function figuresArea(r) {
 }
 
 function fillFigures(area, r) {
+  if (keepLastDrawing(area, r)) return;
   clear(area);
+  drawingCurrent(area);
   if (r.note) return;
   if (r.err) {
-    area.append(el("div", { class: "alert alert-error", role: "alert" }, el("b", { text: r.err.title }), " ", r.err.message));
+    const alert = figureError(r);
+    if (alert) area.append(alert);
     return;
   }
   if (r.figs && r.figs.main) area.append(figureSection("main", r.figs.main, r));
   if (r.figs && r.figs.second) area.append(figureSection("second", r.figs.second, r));
   if (ctx.st.manufacturingMode === "AUTO") area.append(machineSection(r));
+  showExamples(area, r);
 }
 
 async function renderFigure(which, tau, angles) {
@@ -461,7 +467,7 @@ function liveLine(node, r) {
   clear(node);
   const p = problemOf(r);
   if (r.note) node.append(el("b", { text: r.note.title }), ": ", r.note.message);
-  else if (p) node.append(p.title + ": " + p.message);
+  else if (p) errorLiveLine(node, r);
   else if (r.live && r.live.length) {
     r.live.forEach((item, i) => {
       if (i) node.append("  ");
@@ -510,6 +516,7 @@ function resultSections(r) {
         "section",
         { class: "result-section key-dims" },
         el("div", { class: "sec-head" }, el("h3", { text: "Key Dimensions" }), el("span", { class: "sec-sub", text: "Tap a row to check off" })),
+        examplesNote(r),
         el(
           "ol",
           { class: "key-rows" },
@@ -597,6 +604,7 @@ function actionSection(r) {
       ok = res && res.ok !== false;
       label = (res.data && res.data.button) || (ok ? "Saved" : "Not saved");
       showNotices(res.notices);
+      if (ok) savedLine(b.closest(".action-section"), res.data);
     } catch (e) {
       toast(errorText(e), true);
     }
@@ -613,10 +621,10 @@ function actionSection(r) {
       btn("Add Fitting to Workgroup", "act-workgroup", () => (r.manufacturingError ? toast(r.manufacturingError, true) : openWorkgroupPanel())),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
-    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);
+    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), projectNameBox(), saveRecord, saveTpl, workOrder);
   } else {
     saveRecord.classList.add("btn-primary");
-    main.append(saveRecord);
+    main.append(projectNameBox(), saveRecord);
     more.append(saveTpl, workOrder);
   }
   return el(
@@ -723,6 +731,7 @@ export async function componentPage(key, opts = {}) {
   }
   ctx.afterBuild = () => {
     ctx.flow.apply();
+    showFieldAdvice(page, ctx.result);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -758,6 +767,7 @@ export async function refreshComponent() {
     if (box) box.value = "";
   }
   ctx.result = r;
+  showFieldAdvice(page, r);
   if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
   liveLine(page.querySelector(".live-line"), r);
   const figs = page.querySelector(".figures-area");
