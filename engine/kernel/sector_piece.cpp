@@ -161,7 +161,7 @@ SectorPiece sectorPiece(const SectorInput& in) {
     pts[i] = {c.hi * sn, -c.hi * cs};
     pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
   };
-  // The lap columns, and the first sample, from their own angles.
+  // The lap columns, each from its own angle.
   const auto placeAtAngle = [&](size_t i) {
     const double t = pc.cols[i].phi - A / 2;
     const double sn = std::sin(t), cs = std::cos(t);
