@@ -203,15 +203,18 @@ Result s1Run(const std::string&, const CalcInput& in) {
   // The station sequences need a multiple of 4; only the two offered counts are laid out.
   const int n = countOf(in, S1_N);
   if (n != 20 && n != 36) return E("Invalid number of divisions", "Number of divisions must be 20 or 36.");
-  const Sq2rModel m = calcSq2r({L, W, H, C, n});
+  // The plan keeps the model the rows are read from; it moves into the figure record last.
+  SqPlan plan;
+  plan.con = calcSq2r({L, W, H, C, n});
+  const Sq2rModel& m = plan.con;
   SqPieceSet set = piecesOf(in, -L / 2, L / 2, W, H, m.r, n, c);
   SqFlatLayout flat = sqPieceFlatGeometry(set);
 
-  SqPlan plan;
-  plan.con = m;
   plan.L = L;
   plan.W = W;
   plan.n = n;
+  plan.longNames.reserve(m.longLines.size());
+  plan.wideNames.reserve(m.wideLines.size());
   for (size_t i = 0; i < m.longLines.size(); ++i)
     plan.longNames.push_back("Length direction " + LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)]);
   for (size_t i = 0; i < m.wideLines.size(); ++i) {
@@ -221,6 +224,8 @@ Result s1Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
+  res.key.reserve(9);
+  res.list.reserve(m.longLines.size() + m.wideLines.size());
   res.key.push_back({"Long triangle perpendicular bisector", "", fmtIn(in, m.hLong), true, {}});
   res.key.push_back({"Wide triangle perpendicular bisector", "", fmtIn(in, m.hWide), true, {}});
   res.key.push_back({"Half length", "", fmtIn(in, L / 2), false, {}});
@@ -278,6 +283,8 @@ Result s2Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
+  res.key.reserve(11);
+  res.list.reserve(20);
   res.key.push_back(
       {"Flattened half-length (long)", "Circle center to far short side", fmtIn(in, m.b), false, {}});
   res.key.push_back(

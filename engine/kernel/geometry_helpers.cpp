@@ -5,13 +5,6 @@
 
 namespace pf {
 
-std::optional<P2> lineHit(P2 p, P2 d, P2 q, P2 e) {
-  const double den = v2::cross(d, e);
-  if (std::fabs(den) < 1e-12) return std::nullopt;
-  const double t = v2::cross(v2::sub(q, p), e) / den;
-  return v2::add(p, v2::mul(d, t));
-}
-
 double polyArea(const std::vector<P2>& pts) {
   double a = 0;
   const size_t n = pts.size();
@@ -96,7 +89,7 @@ P2 placeTri(P2 p1, P2 p2, double l1, double l2, std::optional<P2> prev) {
   return {p1.x + (dx * a - dy * h * s) / d, p1.y + (dy * a + dx * h * s) / d};
 }
 
-std::vector<P2> vMark(P2 a, P2 b, double s, P2 nIn, double depth, double angleDeg) {
+std::array<P2, 3> vMark(P2 a, P2 b, double s, P2 nIn, double depth, double angleDeg) {
   const P2 t = v2::unit(v2::sub(b, a));
   const P2 x = v2::add(a, v2::mul(t, s));
   const double w = depth * std::tan(angleDeg * RAD / 2);
