@@ -53,7 +53,21 @@ char* fastFixed(char* p, double a, int dp) {
   if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
   const std::uint64_t n = truncated + (frac > 0.5 ? 1 : 0);
   const std::uint64_t scale = IPOW10[static_cast<size_t>(dp)];
-  p = std::to_chars(p, p + 24, n / scale).ptr;
+  // The whole part (below ten digits here), written from its last digit back, two at a time.
+  std::uint64_t w = n / scale;
+  int len = 1;
+  for (std::uint64_t t = 10; w >= t && len < 19; t *= 10)
+    ++len;
+  char* q = p + len;
+  for (; w >= 100; w /= 100) {
+    q -= 2;
+    std::memcpy(q, &DIGIT_PAIRS[2 * (w % 100)], 2);
+  }
+  if (w >= 10)
+    std::memcpy(q - 2, &DIGIT_PAIRS[2 * w], 2);
+  else
+    q[-1] = static_cast<char>('0' + w);
+  p += len;
   if (dp == 0) return p;
   *p++ = '.';
   auto f = static_cast<std::uint32_t>(n % scale);
