@@ -77,17 +77,22 @@ private:
   struct Region {
     bool ready = false;
     Polygons polys;
-    std::size_t accounted = 0;
+    std::size_t accounted = 0;       // the placed parts whose no-fit polygons are cut out
+    std::optional<GridPoint> lowest; // its lowest, then leftmost corner
   };
   const NoFit& noFit(const OrientedShape& obstacle, const OrientedShape& moving);
-  std::optional<GridPoint> position(const OrientedShape& o, Region& region,
+  // Cuts the no-fit polygons of the parts placed since the last call out of the region.
+  void update(const OrientedShape& o, Region& region, const std::vector<Placed>& placed);
+  // The lowest, then leftmost corner of an up-to-date region where the shape is clear of every placed part.
+  std::optional<GridPoint> position(const OrientedShape& o, const Region& region,
                                     const std::vector<Placed>& placed);
-  bool clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed) const;
+  bool clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed);
 
   const PackProblem& problem_;
   NoFitCache& shared_;
   std::unordered_map<std::uint64_t, std::shared_ptr<const NoFit>> local_;
   std::uint64_t shapeCount_ = 0;
+  std::vector<std::size_t> neighbours_; // scratch of clear()
 };
 
 } // namespace pf::nest

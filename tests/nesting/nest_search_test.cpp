@@ -1,6 +1,7 @@
 #include "nest_test_support.hpp"
 #include "nesting/nest_search.hpp"
 #include "nesting/nesting_layout.hpp"
+#include "nesting/no_fit_polygon.hpp"
 #include "nesting/outline.hpp"
 #include "nesting/pack_problem.hpp"
 #include "nesting/placer.hpp"
@@ -163,6 +164,32 @@ TEST(NestSearch, TurnedOrientationsShareTheNoFitPolygonsOfTheirUprightPair) {
     }
     EXPECT_EQ(turned, 2 * 3 * 2 * 4) << c.name;
   }
+}
+
+TEST(NestSearch, APositionIsStrictlyInsideANoFitPolygonOnlyOffItsEdgesAndOutOfItsHoles) {
+  // A 100 × 100 mm frame with a 60 × 60 mm window around a 10 × 10 mm square: the square's reference point
+  // may sit in the window, shrunk by the square's size, and outside the frame grown by it.
+  const Outline frame = partOutline({test::closedPolyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}),
+                                     test::closedPolyline({{20, 20}, {80, 20}, {80, 80}, {20, 80}})});
+  const Outline square = partOutline(rectangle(10, 10));
+  const PackProblem pb = makePackProblem({PackInput{&frame}, PackInput{&square}}, {0}, 0, 0, 1000, 1000);
+  const NoFit nf = noFitPolygon(pb.shapes[0].orientations[0].obstacle, pb.shapes[1].orientations[0].moving);
+  struct Case {
+    const char* name;
+    double x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"on the frame", 10, 50, true},
+      {"in the frame's corner", -5, -5, true},
+      {"in the window", 50, 50, false},
+      {"on the window's edge", 20, 50, false},
+      {"touching the frame from the left", -10 + 1e-4, 50, false},
+      {"outside", -20, 50, false},
+      {"beyond the far corner", 150, 150, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(strictlyInside(nf, GridPoint(toGrid(c.x), toGrid(c.y))), c.inside) << c.name;
 }
 
 } // namespace
