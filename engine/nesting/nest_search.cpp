@@ -238,6 +238,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     if (w == 0 && budget)
       first.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 2000));
     PassResult now = placer.run(current, first);
+    placer.keep();
     out.first = now;
     if (!now.complete) return;
     out.best = now;
@@ -260,6 +261,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
       ++out.steps;
       if (early) progress.tried();
       if (!betterPass(now, r)) {
+        placer.keep();
         current = std::move(next);
         now = r;
         if (betterPass(now, out.best)) {

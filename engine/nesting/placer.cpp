@@ -16,6 +16,9 @@ bool boxesMeet(const GridBox& a, const GridBox& b) {
   return !a.empty && !b.empty && a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
+// Snapshots of a pass's state kept for the passes after it, at most about this many.
+constexpr std::size_t SNAPSHOTS = 64;
+
 std::uint64_t orientedCount(const PackProblem& pb) {
   std::uint64_t n = 0;
   for (const auto& s : pb.shapes)
@@ -161,12 +164,41 @@ std::optional<GridPoint> Placer::position(const OrientedShape& o, const Region& 
   return std::nullopt;
 }
 
+void Placer::keep() {
+  base_ = last_;
+  baseGenome_ = lastGenome_;
+}
+
 PassResult Placer::run(const Genome& genome, const Deadline& deadline) {
   const std::size_t n = problem_.itemShape.size();
   PassResult r;
   r.placements.assign(n, std::nullopt);
   std::vector<Placed> placed;
   std::vector<Region> regions(shapeCount_);
+  // A pass that begins like the kept one takes over its state where they part, from the last snapshot
+  // before that (one every `every` items, so that they stay few on large layouts). The state is the same
+  // as if the pass had run from the start, so results do not depend on it.
+  const std::size_t every = std::max<std::size_t>(1, n / SNAPSHOTS);
+  std::size_t snapshot = 0;
+  if (!base_.empty() && baseGenome_.rule == genome.rule && baseGenome_.order.size() == genome.order.size()) {
+    const auto orientation = [](const Genome& g, int item) {
+      return g.orientation.empty() ? -1 : g.orientation[static_cast<std::size_t>(item)];
+    };
+    std::size_t same = 0;
+    while (same < genome.order.size() && genome.order[same] == baseGenome_.order[same] &&
+           orientation(genome, genome.order[same]) == orientation(baseGenome_, genome.order[same]))
+      ++same;
+    snapshot = std::min(same / every, base_.size() - 1);
+  }
+  last_.assign(base_.begin(), base_.begin() + static_cast<std::ptrdiff_t>(snapshot));
+  if (snapshot > 0) {
+    const Snapshot& taken = *base_[snapshot];
+    placed = taken.placed;
+    regions = taken.regions;
+    r = taken.r;
+  }
+  const std::size_t from = snapshot * every;
+  lastGenome_ = genome;
   // Per orientation the lowest corner of its free region is a bound on where it can go: a region only
   // shrinks as parts are placed, and a position is one of its corners. The orientation with the best bound
   // is brought up to date (or checked) first, so orientations that cannot win are never worked on.
@@ -177,8 +209,9 @@ PassResult Placer::run(const Genome& genome, const Deadline& deadline) {
     GridPoint at;
   };
   std::vector<Candidate> candidates;
-  for (std::size_t k = 0; k < genome.order.size(); ++k) {
+  for (std::size_t k = from; k < genome.order.size(); ++k) {
     const int item = genome.order[k];
+    if (k % every == 0) last_.push_back(std::make_shared<const Snapshot>(Snapshot{placed, regions, r}));
     if (deadline.passed()) {
       r.complete = false;
       for (std::size_t rest = k; rest < genome.order.size(); ++rest)

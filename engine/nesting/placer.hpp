@@ -68,6 +68,8 @@ class Placer {
 public:
   Placer(const PackProblem& problem, NoFitCache& shared);
   PassResult run(const Genome& genome, const Deadline& deadline);
+  // The last pass becomes the one whose unchanged beginning later passes take over.
+  void keep();
 
 private:
   struct Placed {
@@ -93,6 +95,14 @@ private:
   std::unordered_map<std::uint64_t, std::shared_ptr<const NoFit>> local_;
   std::uint64_t shapeCount_ = 0;
   std::vector<std::size_t> neighbours_; // scratch of clear()
+  // A pass's state before one of its items: what later passes that begin alike take over.
+  struct Snapshot {
+    std::vector<Placed> placed;
+    std::vector<Region> regions;
+    PassResult r;
+  };
+  std::vector<std::shared_ptr<const Snapshot>> base_, last_; // of the kept pass and of the last one
+  Genome baseGenome_, lastGenome_;
 };
 
 } // namespace pf::nest

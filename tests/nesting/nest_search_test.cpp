@@ -192,5 +192,62 @@ TEST(NestSearch, APositionIsStrictlyInsideANoFitPolygonOnlyOffItsEdgesAndOutOfIt
     EXPECT_EQ(strictlyInside(nf, GridPoint(toGrid(c.x), toGrid(c.y))), c.inside) << c.name;
 }
 
+TEST(NestSearch, APassThatTakesOverAKeptBeginningEndsAsTheSamePassRunFromTheStart) {
+  std::vector<Outline> outlines;
+  for (int i = 0; i < 6; ++i)
+    outlines.push_back(partOutline(test::lShape(200, 150, 50)));
+  for (int i = 0; i < 6; ++i)
+    outlines.push_back(partOutline(test::uShape(180, 120, 40)));
+  for (int i = 0; i < 4; ++i)
+    outlines.push_back(partOutline(test::plateWithHole(160, 120, 40)));
+  std::vector<PackInput> inputs;
+  for (const auto& o : outlines)
+    inputs.push_back(PackInput{&o});
+  const PackProblem pb = makePackProblem(inputs, {0, 90, 180, 270}, 3, 0, 600, 500);
+  Genome kept;
+  kept.order = areaOrder(pb);
+  struct Case {
+    const char* name;
+    std::size_t swapA, swapB; // positions swapped in the order
+    int turnItem;             // an item held to its second orientation, or -1
+    PlaceRule rule;
+  };
+  const Case cases[] = {
+      {"the last two swapped", 14, 15, -1, PlaceRule::BottomLeft},
+      {"two in the middle swapped", 6, 9, -1, PlaceRule::BottomLeft},
+      {"the first two swapped", 0, 1, -1, PlaceRule::BottomLeft},
+      {"one item turned", 0, 0, 11, PlaceRule::BottomLeft},
+      {"the other rule", 0, 0, -1, PlaceRule::LowestTop},
+  };
+  for (const auto& c : cases) {
+    Genome next = kept;
+    std::swap(next.order[c.swapA], next.order[c.swapB]);
+    if (c.turnItem >= 0) {
+      next.orientation.assign(pb.itemShape.size(), -1);
+      next.orientation[static_cast<std::size_t>(c.turnItem)] = 1;
+    }
+    next.rule = c.rule;
+    NoFitCache cache;
+    Placer taking(pb, cache);
+    taking.run(kept, Deadline{});
+    taking.keep();
+    const PassResult took = taking.run(next, Deadline{});
+    Placer fresh(pb, cache);
+    const PassResult alone = fresh.run(next, Deadline{});
+    ASSERT_EQ(took.placements.size(), alone.placements.size()) << c.name;
+    for (std::size_t i = 0; i < alone.placements.size(); ++i) {
+      ASSERT_EQ(took.placements[i].has_value(), alone.placements[i].has_value()) << c.name << ", item " << i;
+      if (!alone.placements[i]) continue;
+      EXPECT_EQ(took.placements[i]->orientation, alone.placements[i]->orientation)
+          << c.name << ", item " << i;
+      EXPECT_EQ(took.placements[i]->ox, alone.placements[i]->ox) << c.name << ", item " << i;
+      EXPECT_EQ(took.placements[i]->oy, alone.placements[i]->oy) << c.name << ", item " << i;
+    }
+    EXPECT_EQ(took.unplaced, alone.unplaced) << c.name;
+    EXPECT_EQ(took.usedTop, alone.usedTop) << c.name;
+    EXPECT_NEAR(took.placedArea, alone.placedArea, 1e-9) << c.name;
+  }
+}
+
 } // namespace
 } // namespace pf::nest
