@@ -136,8 +136,10 @@ public:
     if (leader)
       for (const auto& p : placed_)
         if (!crosses(p, leader->from, leader->from) && crosses(p, leader->from, leader->to)) return false;
-    const int h = index_.hits(b, self_);
+    int h = index_.hits(b, self_);
     if (h == 2) return false;
+    // A leader across a line is taken only where no other is to be had close by.
+    if (leader && h == 0 && runsIntoALine(*leader)) h = 1;
     if (h == 0) {
       best_ = LabelPlace{c, leader, true};
       clear_ = true;
