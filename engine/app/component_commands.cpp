@@ -18,6 +18,7 @@
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/done_keys.hpp"
+#include "catalog/json_object.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
 #include "catalog/triangle_input.hpp"
@@ -91,7 +92,9 @@ Json refreshModel(App& app, const std::string& key) {
   Result r = computeWithFigures(key, in);
   Json m = resultView(toJson(r, {.geometry = false}), unitIndex(in.unit),
                       [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
-  Json figs = Json::object();
+  // Room for the members added below: a full ordered object would copy its rows and tables to grow.
+  m.get_ref<Json::object_t&>().reserve(m.size() + 4);
+  Json figs = jsonObjectFor(2);
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
     figs["main"] = figureJson(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName);
