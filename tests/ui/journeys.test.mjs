@@ -575,7 +575,7 @@ journey("the work order PDF downloads and passes qpdf; the number is committed a
   const pdfPath = path.join(ARTIFACTS, "tee-work-order.pdf");
   await pdf.saveAs(pdfPath);
   execFileSync("qpdf", ["--check", pdfPath]);
-  await expectToast(/^Handed to browser to download: .*WorkOrder.*\.pdf$/);
+  await expectToast(/^Handed to browser to download: 90-Tee-Concentric-WO-CV-\d{6}-\d{3}\.pdf$/);
   await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   assert.notEqual(await page.inputValue("#wo-number"), number);
