@@ -38,17 +38,19 @@ std::string placeholders(std::size_t from, std::size_t n) {
 
 Json Service::push(const Json& body, const Caller& who) {
   const PushRequest req = readPush(body);
-  const Account a = [&] {
-    auto reader = pool_.lease();
-    return authenticate(*reader, who);
-  }();
   Json results = Json::array();
-  if (req.changes.empty()) return {{"results", std::move(results)}};
+  if (req.changes.empty()) {
+    auto reader = pool_.lease();
+    authenticate(*reader, who);
+    return {{"results", std::move(results)}};
+  }
+  const Statement token = tokenQuery(who);
   pool_.write([&](Connection& conn) {
     Connection* c = &conn;
     results = Json::array();
     // Taking the account row first puts pushes of one account in a line (PostgreSQL row lock; SQLite has
-    // one writer anyway), so change positions become visible in the order they are handed out.
+    // one writer anyway), so change positions become visible in the order they are handed out. The row is
+    // found through the access token, which checks the token in the same step.
     // What the push needs from the database is read in one exchange (with the transaction's start and the
     // account's lock), then kept up to date in memory; the rows it writes are gathered into one statement
     // per table and go with the commit, so that a push costs two round trips to the database (PostgreSQL)
@@ -58,7 +60,7 @@ Json Service::push(const Json& body, const Caller& who) {
       bool deleted;
     };
     std::vector<std::string> fingerprints;
-    std::vector<SqlValue> params = {a.id};
+    std::vector<SqlValue> params = {token.params[0], token.params[1]};
     for (const SyncChange& ch : req.changes) {
       fingerprints.push_back(fingerprintOf(ch));
       params.emplace_back(fingerprints.back());
@@ -69,16 +71,16 @@ Json Service::push(const Json& body, const Caller& who) {
     std::map<std::string, Json> answered; // fingerprint -> result
     std::map<std::string, Stored> stored; // kind + "\n" + id
     const std::vector<SqlRows> read = c->batch(
-        {{"UPDATE accounts SET seq = seq WHERE id = $1 RETURNING seq", {a.id}},
-         {"SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE account_id = $1 AND "
-          "fingerprint IN (" +
-              placeholders(2, n) +
-              ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE account_id = $1 AND id "
-              "IN (" +
-              placeholders(2 + n, n) + ")",
+        {{"UPDATE accounts SET seq = seq WHERE id = " + std::string(TOKEN_ACCOUNT) + " RETURNING id, seq",
+          {token.params[0], token.params[1]}},
+         {"SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE account_id = " +
+              std::string(TOKEN_ACCOUNT) + " AND fingerprint IN (" + placeholders(3, n) +
+              ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE account_id = " +
+              TOKEN_ACCOUNT + " AND id IN (" + placeholders(3 + n, n) + ")",
           params}});
     if (read[0].empty()) throw ApiError(401, SESSION_EXPIRED);
-    std::int64_t seq = read[0][0].integer(0);
+    const Account a{read[0][0].integer(0), ""};
+    std::int64_t seq = read[0][0].integer(1);
     const std::int64_t seqBefore = seq;
     for (const auto& r : read[1]) {
       if (r.integer(0) == 0)
@@ -182,12 +184,11 @@ std::string Service::pull(const PullQuery& q, const Caller& who) {
   // The token's account and the page are read in one exchange; the page names its account through the same
   // token, so it is empty for a token that opens none (and that request is refused below).
   const Statement token = tokenQuery(who);
-  std::vector<SqlRows> read = c->batch(
-      {token,
-       {"SELECT kind, id, rev, cursor, deleted, payload FROM records WHERE account_id = (SELECT account_id "
-        "FROM access_tokens WHERE token_hash = $1 AND expires_at > $2) AND cursor > $3 ORDER BY cursor LIMIT "
-        "$4",
-        {token.params[0], token.params[1], q.cursor, std::int64_t{q.limit + 1}}}});
+  std::vector<SqlRows> read =
+      c->batch({token,
+                {"SELECT kind, id, rev, cursor, deleted, payload FROM records WHERE account_id = " +
+                     std::string(TOKEN_ACCOUNT) + " AND cursor > $3 ORDER BY cursor LIMIT $4",
+                 {token.params[0], token.params[1], q.cursor, std::int64_t{q.limit + 1}}}});
   accountOf(read[0]);
   SqlRows& rows = read[1];
   const bool hasMore = rows.size() > static_cast<std::size_t>(q.limit);

@@ -7,6 +7,7 @@
 #include "app/record_text.hpp"
 
 #include "app/input_advice_view.hpp"
+#include "app/key_callouts.hpp"
 
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
@@ -18,6 +19,7 @@
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/done_keys.hpp"
+#include "catalog/json_object.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
 #include "catalog/triangle_input.hpp"
@@ -76,7 +78,9 @@ Json refreshModel(App& app, const std::string& key, const HeldContent& held = {}
   Result r = computeWithFigures(key, in);
   Json m = resultView(toJson(r, {.geometry = false}), unitIndex(in.unit),
                       [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
-  Json figs = Json::object();
+  // Room for the members added below: a full ordered object would copy its rows and tables to grow.
+  m.get_ref<Json::object_t&>().reserve(m.size() + 4);
+  Json figs = jsonObjectFor(2);
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
     figs["main"] =
@@ -85,6 +89,7 @@ Json refreshModel(App& app, const std::string& key, const HeldContent& held = {}
         figureReply(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name, held.second, held.lazyHot);
   }
   m["figs"] = std::move(figs);
+  markKeyCallouts(m["key"], m["figs"].value("main", Json()));
   // The solved triangle's values for the fields the user left empty: shown in them, never stored.
   Json shown = Json::object();
   if (r.ok() && r.tri)
@@ -95,7 +100,7 @@ Json refreshModel(App& app, const std::string& key, const HeldContent& held = {}
     }
   m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
-  m["advice"] = inputAdviceJson(key, in, r);
+  m["advice"] = inputAdviceJson(key, in, r, carriedExamples(s.typedLengths, s.vals));
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
   if (s.manufacturingMode == FabMode::Auto && r.ok()) {
@@ -131,7 +136,7 @@ std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   return ids;
 }
 
-Json quickFillJson(const std::vector<Field>& fields) {
+Json quickFillJson(const std::vector<Field>& fields, Unit unit) {
   Json targets = Json::array();
   for (const auto& f : quickFillTargets(fields))
     targets.push_back(Json{{"id", f.id}, {"label", f.label}});
@@ -142,11 +147,9 @@ Json quickFillJson(const std::vector<Field>& fields) {
   Json ins = Json::array();
   for (double t : US_INS_THK_IN)
     ins.push_back(Json{{"in", t}, {"mm", fmt(t * 25.4, 1)}, {"label", insThkOptionLabel(t)}});
-  return Json{{"targets", std::move(targets)},
-              {"nps", std::move(nps)},
-              {"ins", std::move(ins)},
-              {"npsDefault", NPS_DEFAULT_INDEX},
-              {"insDefault", INS_THK_DEFAULT_INDEX}};
+  return Json{{"targets", std::move(targets)},   {"nps", std::move(nps)},
+              {"ins", std::move(ins)},           {"subtitle", quickFillSubtitle(unit)},
+              {"npsDefault", NPS_DEFAULT_INDEX}, {"insDefault", INS_THK_DEFAULT_INDEX}};
 }
 
 // Project name, material name and machine thickness + "mm", joined by " · ".
@@ -240,7 +243,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
     model["steps"] = std::move(steps);
     model["triangle"] =
         std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
-    model["quickFill"] = quickFillJson(*fields);
+    model["quickFill"] = quickFillJson(*fields, in.unit);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
     return model;

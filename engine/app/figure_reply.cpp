@@ -1,6 +1,7 @@
 #include "app/figure_reply.hpp"
 
 #include "app/command_table.hpp"
+#include "app/key_callouts.hpp"
 #include "base/content_digest.hpp"
 #include "base/error.hpp"
 #include "drawing/hot_spot.hpp"
@@ -38,6 +39,8 @@ std::string revOf(const Drawing& d, const std::string& name, const std::string& 
     for (const auto& [k, v] : spot.rows)
       h.add(k).add(v);
   }
+  for (const auto& c : d.callouts)
+    h.add(static_cast<double>(c.number)).add(c.label);
   return h.text();
 }
 
@@ -65,8 +68,12 @@ Json figureReply(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRe
   Drawing d = hook(req);
   const std::string scaled = req.tau <= 0.5 ? d.scaledNote : std::string();
   const std::string rev = revOf(d, name, scaled);
-  if (reuse && held->rev == rev) return Json{{"id", d.id}, {"rev", rev}, {"kept", true}};
-  Json out{{"id", d.id}, {"rev", rev}, {"svg", std::move(d.svg)}, {"name", name}, {"scaled", scaled}};
+  // The callouts go with a kept figure too: the key rows are marked from them on every reply.
+  if (reuse && held->rev == rev)
+    return Json{{"id", d.id}, {"rev", rev}, {"kept", true}, {"callouts", calloutsJson(d.callouts)}};
+  Json out{
+      {"id", d.id},   {"rev", rev},      {"svg", std::move(d.svg)}, {"callouts", calloutsJson(d.callouts)},
+      {"name", name}, {"scaled", scaled}};
   if (!lazyHot) out["hot"] = drawing::hotJson(d.hots);
   shown.put(d.id, std::move(d.hots));
   return out;

@@ -29,8 +29,8 @@ struct HeldContent {
 HeldContent heldContent(const Json& args);
 
 // The figure drawn under the held id when the engine still keeps that drawing, else under a fresh one:
-// {id, rev, svg, hot, name, scaled}, without hot when `lazyHot`, or {id, rev, kept: true} when it is the
-// held drawing unchanged. null without a hook.
+// {id, rev, svg, hot, callouts, name, scaled}, without hot when `lazyHot`, or {id, rev, kept: true, callouts}
+// when it is the held drawing unchanged. null without a hook.
 Json figureReply(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
                  const std::string& name, const std::optional<HeldFigure>& held, bool lazyHot);
 

@@ -120,6 +120,8 @@ Outcome addLog(App& app, std::string_view key) {
 }
 
 void takeSavedValues(AppState& s, std::string_view key, const Json& record) {
+  // The record's values were typed by someone, in its own unit: nothing remembered of a switch applies.
+  s.typedLengths.clear();
   auto u = record.find("unit");
   if (u != record.end() && u->is_number_integer()) {
     auto next = u->get<std::int64_t>();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -99,13 +100,15 @@ SqPieceSet piecesOf(const CalcInput& in, double x0, double x1, double W, double 
 }
 
 // Cut geometry, cut pieces, the piece table, and the three rows every transition ends with.
-void pieceOutputs(Result& res, const CalcInput& in, const SqPieceSet& set, const SqFlatLayout& flat) {
+// The figure draws each outline from its own piece, so the laid-out outlines move into the result.
+void pieceOutputs(Result& res, const CalcInput& in, const SqPieceSet& set, SqFlatLayout& flat) {
   const int count = static_cast<int>(set.pieces.size());
-  res.cutGeo = flat.cutGeo;
   res.cutPieces.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     res.cutPieces.push_back(
         cutPiece("piece-" + num(i + 1), "Piece " + num(i + 1), flat.cutGeo[static_cast<size_t>(i)]));
+  res.cutGeo = std::move(flat.cutGeo);
+  flat.cutGeo.clear();
   res.key.push_back({"Pieces", "Total number of pieces", num(count) + " pcs", true, NU});
   const auto [w, h] = sqMaterialPerPiece(set);
   res.key.push_back({"Material per piece",

@@ -136,8 +136,10 @@ public:
     if (leader)
       for (const auto& p : placed_)
         if (!crosses(p, leader->from, leader->from) && crosses(p, leader->from, leader->to)) return false;
-    const int h = index_.hits(b, self_);
+    int h = index_.hits(b, self_);
     if (h == 2) return false;
+    // A leader across a line is taken only where no other is to be had close by.
+    if (leader && h == 0 && runsIntoALine(*leader)) h = 1;
     if (h == 0) {
       best_ = LabelPlace{c, leader, true};
       clear_ = true;
@@ -145,6 +147,21 @@ public:
     }
     if (!best_) best_ = LabelPlace{c, leader, true};
     return false;
+  }
+
+  // True when the leader, from just past its start, crosses or runs along a hard line.
+  bool runsIntoALine(const Leader& l) {
+    const P2 d{l.to.x - l.from.x, l.to.y - l.from.y};
+    const double len = std::hypot(d.x, d.y);
+    if (!(len > 0)) return false;
+    const double skip = 1e-3 * len;
+    TextBox thin;
+    thin.cs = d.x / len;
+    thin.sn = d.y / len;
+    thin.hw = (len - skip) / 2;
+    thin.hh = 1e-6 * len;
+    thin.c = {l.from.x + thin.cs * (skip + thin.hw), l.from.y + thin.sn * (skip + thin.hw)};
+    return index_.hits(thin, self_) == 2;
   }
 
   bool done() const { return clear_ || (best_ && sinceSoft_ > SOFT_PATIENCE); }
@@ -245,32 +262,47 @@ std::optional<LabelPlace> placeDimension(const LabelSpec& s, Search& q, double s
   }
   if (q.done()) return q.best();
 
-  // Past an end of the line, the line drawn on under the text.
+  // Past an end of the line, the line drawn on under the text, unless that runs into another line.
   for (int k = 0; k < 4; ++k)
     for (const P2 side : {out, back})
       for (const auto& [end, dir] : {std::pair{s.b, e}, std::pair{s.a, P2{-e.x, -e.y}}}) {
         const P2 along = at(end, dir, re + k * step);
-        if (q.tryAt(at(along, side, rn), Leader{end, at(along, dir, re)})) return q.best();
+        const Leader extension{end, at(along, dir, re)};
+        if (q.runsIntoALine(extension)) continue;
+        if (q.tryAt(at(along, side, rn), extension)) return q.best();
       }
   if (q.done()) return q.best();
 
-  // Further out on its side, with a leader back to the line.
-  for (int k = 1; k * step <= reach; ++k)
-    for (double t : slides) {
-      const P2 foot = at(mid, e, t);
-      const P2 c = at(foot, out, rn + k * step);
-      TextBox b = s.box;
-      b.c = c;
-      if (q.tryAt(c, Leader{foot, borderToward(b, foot)})) return q.best();
-    }
-  if (q.done()) return q.best();
-
-  // Anywhere near, tied to the middle of its line.
-  spiral(mid, step, reach, [&](P2 c) {
+  // The point of the line nearest c, where a leader back to the line starts.
+  auto foot = [&](P2 c) {
+    const double t = std::clamp((c.x - s.a.x) * e.x + (c.y - s.a.y) * e.y, 0.0, L);
+    return at(s.a, e, t);
+  };
+  auto withLeader = [&](P2 c) {
     TextBox b = s.box;
     b.c = c;
-    return q.tryAt(c, Leader{mid, borderToward(b, mid)});
-  });
+    const P2 f = foot(c);
+    return q.tryAt(c, Leader{f, borderToward(b, f)});
+  };
+
+  // A little further out on its side.
+  for (int k = 1; k <= 6; ++k)
+    for (double t : slides)
+      if (withLeader(at(at(mid, e, t), out, rn + k * step))) return q.best();
+  if (q.done()) return q.best();
+
+  // The nearest clear place, on its side first.
+  const double a0 = std::atan2(out.y, out.x);
+  for (int k = 1; k * step <= reach; ++k) {
+    const int m = std::min(2 + k, 16);
+    for (int i = 0; i <= 2 * m; ++i) {
+      const int j = (i + 1) / 2 * (i % 2 ? 1 : -1);
+      const double a = a0 + 1.4 * j / m, r = rn + k * step;
+      if (withLeader(P2{mid.x + r * std::cos(a), mid.y + r * std::sin(a)})) return q.best();
+    }
+  }
+  if (q.done()) return q.best();
+  spiral(mid, step, reach, withLeader);
   return q.best();
 }
 

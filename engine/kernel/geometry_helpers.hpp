@@ -42,6 +42,8 @@ BBox bboxOf(const std::vector<P2>& pts);
 
 // Drops every point within 1e-9 of its predecessor.
 std::vector<P2> dedupe(const std::vector<P2>& pts);
+// The same in place: the points kept move to the front; returns how many they are.
+size_t dedupeInPlace(std::vector<P2>& pts);
 // dedupe, and for a closed polyline also drops a last point that repeats the first.
 std::vector<P2> cutPolyline(const std::vector<P2>& pts, bool closed);
 // The same in place, for a list that is not needed afterwards.

@@ -15,11 +15,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
-// A budgeted search counts as stalled when its best has not improved for as many steps as were tried
-// before it was found, and for at least STALL_STEPS_PER_ITEM steps per item. Counted in steps, not time,
-// so that a busy machine does not end a search that has had little CPU, and a search whose passes are
-// cheap ends as soon as it has tried enough of them.
+// A budgeted search counts as stalled when its best has not improved for twice as many steps as were tried
+// before it was found, and for at least STALL_STEPS_PER_ITEM steps per item and STALL_MIN_STEPS in all.
+// Counted in steps, not time, so that a busy machine does not end a search that has had little CPU, and a
+// search whose passes are cheap ends as soon as it has tried enough of them; a better pass often comes
+// after a plateau as long as the way to the last one.
 constexpr std::uint64_t STALL_STEPS_PER_ITEM = 10;
+constexpr std::uint64_t STALL_MIN_STEPS = 500;
 
 const PartShape& shapeOf(const PackProblem& pb, int item) {
   return pb.shapes[static_cast<std::size_t>(pb.itemShape[static_cast<std::size_t>(item)])];
@@ -111,7 +113,7 @@ public:
     std::lock_guard lock(mutex_);
     if (!have_) return false;
     const std::uint64_t stepsSince = steps_.load(std::memory_order_relaxed) - stepsAtFound_;
-    return stepsSince >= std::max(stepsAtFound_, stallMinSteps_);
+    return stepsSince >= std::max(2 * stepsAtFound_, stallMinSteps_);
   }
 
   void finish() { done_.store(true, std::memory_order_relaxed); }
@@ -219,7 +221,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   const Coord floor = heightFloor(problem);
   const auto atFloor = [floor](const PassResult& r) { return r.unplaced.empty() && r.usedTop <= floor; };
   const bool early = budget && options.maxSteps == 0;
-  Progress progress(STALL_STEPS_PER_ITEM * problem.itemShape.size());
+  Progress progress(std::max(STALL_MIN_STEPS, STALL_STEPS_PER_ITEM * problem.itemShape.size()));
   Deadline searchUntil = deadline;
   if (early) searchUntil.over = &progress.done();
   const auto work = [&](unsigned w) {
@@ -236,6 +238,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     if (w == 0 && budget)
       first.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 2000));
     PassResult now = placer.run(current, first);
+    placer.keep();
     out.first = now;
     if (!now.complete) return;
     out.best = now;
@@ -258,6 +261,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
       ++out.steps;
       if (early) progress.tried();
       if (!betterPass(now, r)) {
+        placer.keep();
         current = std::move(next);
         now = r;
         if (betterPass(now, out.best)) {

@@ -46,3 +46,36 @@ TEST(TypedLengthRoundTrip, ExactConversionsGiveTheTypedTextBack) {
 
 } // namespace
 } // namespace pf
+
+namespace pf {
+namespace {
+
+// An example value a switch writes down stays an example: named as one while it is not edited, and gone
+// again (the example back) when the unit it was shown in comes back.
+TEST(TypedLengthRoundTrip, ExampleValuesStayExamples) {
+  Values vals;
+  TypedLengths memory;
+  UnitSwitch toMm = convertUnit(vals, Unit::In, Unit::Mm, FabMode::Manual);
+  keepTypedLengths(vals, toMm.vals, Unit::In, Unit::Mm, memory);
+  ASSERT_TRUE(toMm.vals.count("t1_L"));
+  EXPECT_EQ(toMm.vals["t1_L"], "1270");
+  EXPECT_TRUE(carriedExamples(memory, toMm.vals).count("t1_L"));
+
+  Values edited = toMm.vals;
+  edited["t1_L"] = "1200";
+  EXPECT_FALSE(carriedExamples(memory, edited).count("t1_L")) << "an edited value is typed, not an example";
+
+  UnitSwitch back = convertUnit(toMm.vals, Unit::Mm, Unit::In, FabMode::Manual);
+  keepTypedLengths(toMm.vals, back.vals, Unit::Mm, Unit::In, memory);
+  EXPECT_FALSE(back.vals.count("t1_L")) << "the example is back as no value";
+  EXPECT_FALSE(back.vals.count("t1_Cm"));
+
+  UnitSwitch backEdited = convertUnit(edited, Unit::Mm, Unit::In, FabMode::Manual);
+  TypedLengths again;
+  keepTypedLengths(vals, toMm.vals, Unit::In, Unit::Mm, again);
+  keepTypedLengths(edited, backEdited.vals, Unit::Mm, Unit::In, again);
+  EXPECT_EQ(backEdited.vals["t1_L"], "47.244094");
+}
+
+} // namespace
+} // namespace pf

@@ -107,3 +107,29 @@ TEST_F(ConnectionBatch, AStatementFirstSeenInAFailedBatchRunsLater) {
   EXPECT_EQ(rows[0].text(0), "a");
   EXPECT_EQ(c->batch({fresh, fresh}).at(1).at(0).text(0), "a") << "the same statement twice in one batch";
 }
+
+TEST_F(ConnectionBatch, ABatchCarriesStatementsAndAnswersOfMegabytes) {
+  // A full push is a few megabytes of payloads in one statement, and a page of pulls as much back.
+  const std::string payload(40000, 'p');
+  std::vector<Statement> inserts;
+  for (std::int64_t s = 0; s < 3; ++s) {
+    Statement st{"INSERT INTO items (id, name) VALUES ", {}};
+    for (std::int64_t i = 0; i < 50; ++i) {
+      const auto at = st.params.size();
+      st.sql += (i ? ", ($" : "($") + std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ")";
+      st.params.emplace_back(s * 50 + i);
+      st.params.emplace_back(payload + std::to_string(s * 50 + i));
+    }
+    inserts.push_back(std::move(st));
+  }
+  inserts.push_back({"SELECT name FROM items ORDER BY id", {}});
+  {
+    Transaction t(*c, true);
+    const auto read = c->batch(inserts);
+    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read[3].size(), 150u);
+    EXPECT_EQ(read[3][149].text(0), payload + "149");
+    t.commit();
+  }
+  EXPECT_EQ(db.column("SELECT COUNT(*) FROM items"), std::vector<std::string>{"150"});
+}

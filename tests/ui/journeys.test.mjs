@@ -297,8 +297,11 @@ journey("typing patches the tee's drawing and rows in place and a tap afterwards
   await box.press("0");
   await refreshed(n);
   assert.deepEqual(
-    await page.evaluate(() => [window.__replies.at(-1).figs.main, document.querySelector('.fig-box[data-fig="main"] svg') === window.__svg]),
-    [{ id: before[0], rev: after.rev, kept: true }, true],
+    await page.evaluate(() => {
+      const { id, rev, kept, svg } = window.__replies.at(-1).figs.main;
+      return [{ id, rev, kept, svg }, document.querySelector('.fig-box[data-fig="main"] svg') === window.__svg];
+    }),
+    [{ id: before[0], rev: after.rev, kept: true, svg: undefined }, true],
   );
 
   const shown = () =>
@@ -671,7 +674,7 @@ journey("the work order PDF downloads and passes qpdf; the number is committed a
   const pdfPath = path.join(ARTIFACTS, "tee-work-order.pdf");
   await pdf.saveAs(pdfPath);
   execFileSync("qpdf", ["--check", pdfPath]);
-  await expectToast(/^Handed to browser to download: .*WorkOrder.*\.pdf$/);
+  await expectToast(/^Handed to browser to download: 90-Tee-Concentric-WO-CV-\d{6}-\d{3}\.pdf$/);
   await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   assert.notEqual(await page.inputValue("#wo-number"), number);

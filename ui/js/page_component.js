@@ -9,6 +9,7 @@ import { patchNode } from "./dom_patch.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
 import { projectNameBox, savedLine } from "./record_save.js";
+import { keyRowMarks, sizeDrawingLabels } from "./drawing_marks.js";
 import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
@@ -80,6 +81,7 @@ export function mountFigure(box, fig) {
   const svg = figureSvg(fig);
   if (!svg) return null;
   box.append(svg);
+  if (box.isConnected) sizeDrawingLabels(box.parentElement || box);
   shownChanged();
   return svg;
 }
@@ -534,7 +536,7 @@ function quickFill(m) {
   return el(
     "details",
     { class: "quick-fill" },
-    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName === "in" ? "inches" : ctx.st.unitName}` })),
+    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: q.subtitle })),
     el("label", { class: "field-label", text: "Target Field" }), target,
     el("label", { class: "field-label", text: "Nominal Pipe Size (NPS)" }), nps,
     el("label", { class: "field-label", text: "Insulation Thickness" }), ins,
@@ -635,7 +637,7 @@ function resultSections(r) {
               el(
                 "li",
                 { class: "key-row" + (row.hl ? " hl" : "") },
-                el("span", { class: "row-no", text: String(i + 1) }),
+                ...keyRowMarks(i, row),
                 el("span", { class: "key-name" }, el("span", { text: row.name }), row.desc ? el("small", { text: row.desc }) : null),
                 el("span", { class: "key-value", text: valueText(row) }),
               ),
@@ -861,6 +863,7 @@ export async function componentPage(key, opts = {}) {
   ctx.afterBuild = () => {
     ctx.flow.apply();
     showFieldAdvice(page, ctx.result);
+    sizeDrawingLabels(page);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -919,6 +922,7 @@ export async function refreshComponent() {
   } catch (e) {
     console.warn("figure binding failed", e);
   }
+  sizeDrawingLabels(page);
   page.dataset.refreshed = String((Number(page.dataset.refreshed) || 0) + 1);
 }
 
