@@ -63,6 +63,8 @@ void calcCnc(benchmark::State& state, const char* key, pf::Values vals, int unit
 PF_SQUARE_BENCH(calcTee, s1_defaults, "s1", pf::Values{}, 0);
 PF_SQUARE_BENCH(calcTee, s2_defaults, "s2", pf::Values{}, 0);
 PF_SQUARE_BENCH(calcCnc, s1_cnc_36_8_pieces, "s1", pf::Values{{"s1_n", "36"}, {"s1_parts", "8"}}, 1);
+// One piece holds every V mark of the round end on one long outline.
+PF_SQUARE_BENCH(calcCnc, s2_cnc_one_piece, "s2", pf::Values{{"s2_parts", "1"}}, 0);
 
 } // namespace
 

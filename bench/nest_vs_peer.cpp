@@ -5,7 +5,11 @@
 // `util` (sheet utilization, or strip density for ESICUP), `placed`, `parts`, `bad` (overlapping or too
 // close pairs and parts off the sheet, checked independently of both nesters) and the real time. The peer
 // places concave parts given as they are with overlaps (`bad` > 0), so on sets with concave parts it runs
-// a second time on their convex hulls ("libnest2d hulls"), the sound layout to compare with.
+// a second time on their convex hulls ("libnest2d hulls"), the sound layout to compare with. After the
+// last run it prints a verdict on the medians of each set's runs: utilization against the peer's sound
+// layout (or ESICUP density against the best published), every part placed, no bad pair, and time — no
+// more than the peer takes, within the budget where the peer takes longer. The machine is shared: run it
+// with repetitions, interleaved, so that both nesters meet the same load (scripts/bench-nest does).
 #include "geometry/dxf_reader.hpp"
 #include "nesting/nesting_layout.hpp"
 #include "nesting/outline.hpp"
@@ -13,12 +17,15 @@
 #include "nest_peer/peer.hpp"
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -79,13 +86,15 @@ struct PartSet {
   double width = 0, height = 0, spacing = 0;
   std::vector<double> rotations{0, 90, 180, 270};
   std::vector<std::pair<std::vector<Entity>, int>> parts;
-  bool strip = false; // ESICUP: all parts must be placed; quality is the density over the used length
+  bool strip = false;     // ESICUP: all parts must be placed; quality is the density over the used length
+  bool overfills = false; // more parts than one sheet holds: judged by the utilization
+  double bestDensity = 0; // ESICUP: the best published density
 };
 
 std::vector<PartSet> sampleSets() {
   std::vector<PartSet> sets;
   const auto tees = [](double w, double h, int n) {
-    PartSet s{"", w, h, 3, {0, 90, 180, 270}, {}, false};
+    PartSet s{"", w, h, 3, {0, 90, 180, 270}, {}, false, false, 0};
     s.parts = {
         {dxfPart("t1.dxf"), n}, {dxfPart("t2.dxf"), n}, {dxfPart("t3.dxf"), n}, {dxfPart("t1_ecc.dxf"), n}};
     return s;
@@ -94,27 +103,31 @@ std::vector<PartSet> sampleSets() {
   sets.back().name = "tees (fits)";
   sets.push_back(tees(1000, 600, 10));
   sets.back().name = "tees (overfills)";
-  PartSet plates{"plates with holes (fits)", 1250, 1000, 3, {0, 90, 180, 270}, {}, false};
+  sets.back().overfills = true;
+  PartSet plates{"plates with holes (fits)", 1250, 1000, 3, {0, 90, 180, 270}, {}, false, false, 0};
   plates.parts = {
       {plate(300, 200, 70), 6}, {plate(200, 200, 80), 4}, {rect(60, 40), 12}, {plate(60, 60, 10), 10}};
   sets.push_back(plates);
   plates.name = "plates with holes (overfills)";
   plates.width = 800;
   plates.height = 600;
+  plates.overfills = true;
   sets.push_back(plates);
-  PartSet concave{"concave L and U (fits)", 1000, 700, 3, {0, 90, 180, 270}, {}, false};
+  PartSet concave{"concave L and U (fits)", 1000, 700, 3, {0, 90, 180, 270}, {}, false, false, 0};
   concave.parts = {{lShape(200, 150, 50), 10}, {uShape(180, 120, 40), 8}};
   sets.push_back(concave);
   concave.name = "concave L and U (overfills)";
   concave.width = 600;
   concave.height = 500;
+  concave.overfills = true;
   sets.push_back(concave);
-  PartSet tabs{"small tabs (fits)", 1000, 1000, 2, {0, 90, 180, 270}, {{rect(30, 20), 156}}, false};
+  PartSet tabs{"small tabs (fits)", 1000, 1000, 2, {0, 90, 180, 270}, {{rect(30, 20), 156}}, false, false, 0};
   sets.push_back(tabs);
   tabs.name = "small tabs (overfills)";
   tabs.width = 400;
   tabs.height = 400;
   tabs.parts = {{rect(30, 20), 300}};
+  tabs.overfills = true;
   sets.push_back(tabs);
   return sets;
 }
@@ -153,7 +166,7 @@ double extent(const std::vector<Point>& pts) {
   return std::max(maxX - minX, maxY - minY);
 }
 
-std::optional<PartSet> esicupXml(const std::string& file, const std::string& name) {
+std::optional<PartSet> esicupXml(const std::string& file, const std::string& name, double best) {
   const std::string text = readAll(esicupDir() + "/" + file);
   if (text.empty()) return std::nullopt;
   std::map<std::string, std::vector<Point>> polys;
@@ -168,7 +181,7 @@ std::optional<PartSet> esicupXml(const std::string& file, const std::string& nam
       pts.push_back(Point{std::stod((*s)[1]), std::stod((*s)[2])});
     polys[(*it)[1]] = pts;
   }
-  PartSet set{name, 0, 0, 0, {}, {}, true};
+  PartSet set{name, 0, 0, 0, {}, {}, true, false, best};
   const auto& board = polys["polygon0"];
   double minY = INFINITY, maxY = -INFINITY;
   for (const auto& p : board) {
@@ -197,11 +210,12 @@ std::optional<PartSet> esicupXml(const std::string& file, const std::string& nam
   return set;
 }
 
-std::optional<PartSet> esicupJson(const std::string& file, const std::string& name, double stripHeight) {
+std::optional<PartSet> esicupJson(const std::string& file, const std::string& name, double stripHeight,
+                                  double best) {
   const std::string text = readAll(esicupDir() + "/" + file);
   if (text.empty()) return std::nullopt;
   const auto j = pf::Json::parse(text);
-  PartSet set{name, stripHeight, 0, 0, {}, {}, true};
+  PartSet set{name, stripHeight, 0, 0, {}, {}, true, false, best};
   double length = 0;
   for (const auto& item : j["items"]) {
     std::vector<Point> pts;
@@ -218,10 +232,11 @@ std::optional<PartSet> esicupJson(const std::string& file, const std::string& na
 
 std::vector<PartSet> esicupSets() {
   std::vector<PartSet> sets;
-  if (auto s = esicupXml("shapes0.xml", "ESICUP shapes0")) sets.push_back(*s);
-  if (auto s = esicupXml("fu.xml", "ESICUP fu")) sets.push_back(*s);
-  if (auto s = esicupXml("albano.xml", "ESICUP albano")) sets.push_back(*s);
-  if (auto s = esicupJson("jakobs1.json", "ESICUP jakobs1", 40)) sets.push_back(*s);
+  // The best published densities, from the instances' README.
+  if (auto s = esicupXml("shapes0.xml", "ESICUP shapes0", 0.6999)) sets.push_back(*s);
+  if (auto s = esicupXml("fu.xml", "ESICUP fu", 0.9240)) sets.push_back(*s);
+  if (auto s = esicupXml("albano.xml", "ESICUP albano", 0.8982)) sets.push_back(*s);
+  if (auto s = esicupJson("jakobs1.json", "ESICUP jakobs1", 40, 0.8925)) sets.push_back(*s);
   return sets;
 }
 
@@ -387,7 +402,14 @@ Outcome runPeer(const PartSet& set, bool hulls) {
   return out;
 }
 
-void report(benchmark::State& state, const Outcome& o) {
+// Every run's outcome by set and nester, for the verdict after the last run.
+std::map<std::string, std::map<std::string, std::vector<Outcome>>>& outcomes() {
+  static std::map<std::string, std::map<std::string, std::vector<Outcome>>> all;
+  return all;
+}
+
+void report(benchmark::State& state, const PartSet& set, const std::string& who, const Outcome& o) {
+  outcomes()[set.name][who].push_back(o);
   state.SetIterationTime(o.ms / 1000);
   state.counters["util"] = o.util;
   state.counters["placed"] = o.placed;
@@ -395,15 +417,19 @@ void report(benchmark::State& state, const Outcome& o) {
   state.counters["bad"] = o.bad;
 }
 
-const bool registered = [] {
+std::vector<PartSet> allSets() {
   auto sets = sampleSets();
   for (auto& s : esicupSets())
     sets.push_back(s);
-  for (const auto& set : sets) {
+  return sets;
+}
+
+const bool registered = [] {
+  for (const auto& set : allSets()) {
     benchmark::RegisterBenchmark((set.name + " / ours").c_str(),
                                  [set](benchmark::State& state) {
                                    for (auto _ : state)
-                                     report(state, runOurs(set));
+                                     report(state, set, "ours", runOurs(set));
                                  })
         ->Iterations(1)
         ->UseManualTime()
@@ -411,7 +437,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((set.name + " / libnest2d").c_str(),
                                  [set](benchmark::State& state) {
                                    for (auto _ : state)
-                                     report(state, runPeer(set, false));
+                                     report(state, set, "libnest2d", runPeer(set, false));
                                  })
         ->Iterations(1)
         ->UseManualTime()
@@ -423,7 +449,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((set.name + " / libnest2d hulls").c_str(),
                                  [set](benchmark::State& state) {
                                    for (auto _ : state)
-                                     report(state, runPeer(set, true));
+                                     report(state, set, "libnest2d hulls", runPeer(set, true));
                                  })
         ->Iterations(1)
         ->UseManualTime()
@@ -432,4 +458,118 @@ const bool registered = [] {
   return true;
 }();
 
+// --- The verdict: the goals checked on the medians of all runs of each set. ---
+
+constexpr double BUDGET_MS = 3500;
+// The pass under way when the budget ends is finished, and the layout checked, after it.
+constexpr double BUDGET_SLACK = 1.02;
+constexpr double UTILIZATION_GOAL = 1.05; // × the peer's, on a set that overfills one sheet
+constexpr double DENSITY_BAND = 0.10;     // ESICUP: at most this far below the best published density
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+template <class F> double medianOf(const std::vector<Outcome>& runs, F f) {
+  std::vector<double> v;
+  for (const auto& o : runs)
+    v.push_back(f(o));
+  return median(v);
+}
+
+// "lowest–highest" time of the runs, ms.
+std::string timeRange(const std::vector<Outcome>& runs) {
+  double low = INFINITY, high = 0;
+  for (const auto& o : runs) {
+    low = std::min(low, o.ms);
+    high = std::max(high, o.ms);
+  }
+  return runs.empty() ? "-" : std::to_string(std::lround(low)) + "–" + std::to_string(std::lround(high));
+}
+
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five;
+  in >> one >> five;
+  return one.empty() ? "unknown" : one + " (1 min), " + five + " (5 min)";
+}
+
+// One line per set: ours against the peer's sound layout (its convex-hull run where it has one), and
+// whether the goals hold: utilization or density, every part placed where the set fits, no bad pair,
+// and time — no more than the peer takes, and within the budget where the peer takes longer.
+int printVerdict(const std::string& loadBefore) {
+  int missed = 0;
+  std::printf("\nVerdict (medians of the runs of each set; load average before %s, after %s)\n",
+              loadBefore.c_str(), loadAverage().c_str());
+  std::printf("%-30s %4s %6s %6s %5s %7s %11s %7s %11s %7s %3s  %s\n", "set", "runs", "ours", "peer", "ratio",
+              "ours ms", "(range)", "peer ms", "(range)", "placed", "bad", "goals");
+  for (const auto& set : allSets()) {
+    const auto found = outcomes().find(set.name);
+    if (found == outcomes().end() || !found->second.count("ours")) continue;
+    const auto& ours = found->second.at("ours");
+    const auto peerRuns = found->second.count("libnest2d hulls") ? found->second.find("libnest2d hulls")
+                                                                 : found->second.find("libnest2d");
+    const bool havePeer = peerRuns != found->second.end();
+    const double util = medianOf(ours, [](const Outcome& o) { return o.util; });
+    const double ms = medianOf(ours, [](const Outcome& o) { return o.ms; });
+    const double peerUtil =
+        havePeer ? medianOf(peerRuns->second, [](const Outcome& o) { return o.util; }) : 0;
+    const double peerMs = havePeer ? medianOf(peerRuns->second, [](const Outcome& o) { return o.ms; }) : 0;
+    int bad = 0, placedLeast = ours.front().placed;
+    for (const auto& o : ours) {
+      bad = std::max(bad, o.bad);
+      placedLeast = std::min(placedLeast, o.placed);
+    }
+    std::vector<std::string> goals;
+    const auto judge = [&](bool ok, const std::string& what) {
+      goals.push_back(what + (ok ? " ok" : " MISSED"));
+      missed += !ok;
+    };
+    if (set.strip) {
+      judge(util >= set.bestDensity - DENSITY_BAND, "density");
+    } else if (set.overfills) {
+      if (havePeer) judge(util >= UTILIZATION_GOAL * peerUtil, "utilization");
+    } else {
+      judge(placedLeast == ours.front().parts, "all placed");
+    }
+    judge(bad == 0, "no bad pair");
+    if (set.strip || havePeer) {
+      const double limit = set.strip || peerMs > BUDGET_MS ? BUDGET_MS * BUDGET_SLACK : peerMs;
+      judge(ms <= limit, "time");
+    } else {
+      goals.push_back("(no peer run to compare with)");
+    }
+    std::string peerName = havePeer ? peerRuns->first : "";
+    if (havePeer) {
+      int peerBad = 0;
+      for (const auto& o : peerRuns->second)
+        peerBad = std::max(peerBad, o.bad);
+      if (peerBad > 0) goals.push_back("(the peer's layout has " + std::to_string(peerBad) + " bad)");
+    }
+    std::string line;
+    for (const auto& g : goals)
+      line += (line.empty() ? "" : ", ") + g;
+    const std::string peerRange = havePeer ? timeRange(peerRuns->second) : "-";
+    std::printf("%-30s %4zu %6.3f %6.3f %5.2f %7.0f %11s %7.0f %11s %3d/%-3d %3d  %s\n", set.name.c_str(),
+                ours.size(), util, peerUtil, peerUtil > 0 ? util / peerUtil : 0.0, ms,
+                timeRange(ours).c_str(), peerMs, peerRange.c_str(), placedLeast, ours.front().parts, bad,
+                line.c_str());
+  }
+  std::printf("%s\n", missed ? "Some goals are missed." : "Every goal is met.");
+  return missed;
+}
+
 } // namespace
+
+int main(int argc, char** argv) {
+  const std::string loadBefore = loadAverage();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printVerdict(loadBefore);
+  return 0;
+}

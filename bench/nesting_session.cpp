@@ -128,4 +128,30 @@ void BM_ViewOf300Parts(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewOf300Parts)->Unit(benchmark::kMillisecond);
 
+// An undo as the page's request gets it: the session's undo and the reply's view, sent as what changed since
+// the view the page holds (the view after the move, which the page was shown).
+void BM_UndoReplyOf300Parts(benchmark::State& state) {
+  app::NestingHost host(bench().app);
+  host.newSession(app::CURRENT_PROJECT_TAG, sheetOf300());
+  Json shown;
+  app::putView(host, shown, std::nullopt);
+  std::string held = shown["view"]["revision"];
+  for (auto _ : state) {
+    state.PauseTiming();
+    host.current().act("move", {{"id", "part-300"}, {"dx", 1400.5}, {"dy", 1520}});
+    Json moved;
+    app::putView(host, moved, held);
+    held = moved["viewDelta"]["revision"];
+    state.ResumeTiming();
+    host.current().undo();
+    Json reply;
+    app::putView(host, reply, held);
+    benchmark::DoNotOptimize(reply.dump());
+    state.PauseTiming();
+    held = reply["viewDelta"]["revision"];
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoReplyOf300Parts)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -54,6 +54,24 @@ void BM_TeeRefreshFlat(benchmark::State& state) {
 }
 BENCHMARK(BM_TeeRefreshFlat)->Unit(benchmark::kMillisecond);
 
+// A keystroke as the page sends it while typing: the value, the drawings the page holds, hot spots left in
+// the engine; every reply redraws the flat pattern under the held id.
+void BM_TeeRefreshTyping(benchmark::State& state) {
+  auto& t = table();
+  auto first = pf::Json::parse(t.dispatch("component.refresh", R"({"key":"t1","lazyHot":true})").json);
+  pf::Json args{
+      {"key", "t1"},
+      {"lazyHot", true},
+      {"have", {{"main", {{"id", first["figs"]["main"]["id"]}, {"rev", first["figs"]["main"]["rev"]}}}}}};
+  int i = 0;
+  for (auto _ : state) {
+    args["set"] = {{"t1_L", std::to_string(40 + (i++ % 20))}};
+    auto r = t.dispatch("component.refresh", args.dump());
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_TeeRefreshTyping)->Unit(benchmark::kMillisecond);
+
 // CNC mode adds the machine-outline preview (machine geometry and its SVG).
 void BM_TeeRefreshCnc(benchmark::State& state) {
   auto& t = table();

@@ -3,6 +3,9 @@
 // a request, and — read from the database afterwards — lost or duplicated changes (both must be 0).
 // SQLite with one process; PostgreSQL with one and with two processes on one database (clients split
 // between them). PostgreSQL needs a server: run as scripts/with-postgres --durable bench_service_load.
+// Beside the figures, the CPU time the clients, the service processes and the PostgreSQL server spent per
+// request while the clients ran, and how many cores that was altogether: on a loaded machine a run that
+// gets no more cores with two processes than with one cannot show how the service scales.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <libpq-fe.h>
@@ -23,6 +26,7 @@
 #include <regex>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,12 +49,38 @@ std::string readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
+// User and system CPU seconds a process has used so far, from the kernel's table (0 once it is gone).
+double cpuSeconds(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i)
+    fields >> skip;
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ownCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 class Service {
 public:
   Service(const std::string& db, const std::filesystem::path& log) : log_(log) {
+    // PF_BENCH_SERVICE_THREADS sets each process's request threads (default 32): with few, one process is
+    // the limit, and what a second process adds shows without the machine's cores being the limit first.
+    const char* threads = std::getenv("PF_BENCH_SERVICE_THREADS");
     std::vector<std::string> args = {PF_SERVICE_BIN, "--db",        db,
                                      "--listen",     "127.0.0.1:0", "--attempts-per-address",
-                                     "1000000",      "--threads",   "32"};
+                                     "1000000",      "--threads",   threads && *threads ? threads : "32"};
     std::vector<char*> argv;
     for (auto& a : args)
       argv.push_back(a.data());
@@ -74,6 +104,7 @@ public:
     waitpid(pid_, &st, 0);
   }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string code(const std::string& email) const {
     const std::string needle = "sandbox sign-in code for " + email + ": ";
     std::string text = readFile(log_);
@@ -109,6 +140,29 @@ Database freshDatabase(bool postgres) {
   PQfinish(c);
   d.url = admin.substr(0, admin.rfind('/') + 1) + d.pgName;
   return d;
+}
+
+// The server processes that work for the benchmark's database: its connections and the writers that every
+// commit waits on.
+std::vector<pid_t> serverProcesses(const Database& d) {
+  std::vector<pid_t> out;
+  if (d.pgName.empty()) return out;
+  PGconn* c = PQconnectdb(d.url.c_str());
+  PGresult* r = PQexec(c, "SELECT pid FROM pg_stat_activity WHERE (datname = current_database() AND pid <> "
+                          "pg_backend_pid()) OR backend_type IN ('walwriter', 'background writer', "
+                          "'checkpointer')");
+  for (int i = 0; i < PQntuples(r); ++i)
+    out.push_back(static_cast<pid_t>(std::stol(PQgetvalue(r, i, 0))));
+  PQclear(r);
+  PQfinish(c);
+  return out;
+}
+
+double cpuSeconds(const std::vector<pid_t>& pids) {
+  double sum = 0;
+  for (pid_t p : pids)
+    sum += cpuSeconds(p);
+  return sum;
 }
 
 void dropDatabase(const Database& d) {
@@ -175,6 +229,12 @@ void serviceLoad(benchmark::State& state, bool postgres, int processes) {
       }
       tokens[static_cast<std::size_t>(i)] = Json::parse(r->body)["access_token"];
     }
+    std::vector<pid_t> servicePids;
+    for (const auto& s : services)
+      servicePids.push_back(s->pid());
+    const std::vector<pid_t> serverPids = serverProcesses(d);
+    const double clientCpu0 = ownCpuSeconds(), serviceCpu0 = cpuSeconds(servicePids),
+                 serverCpu0 = cpuSeconds(serverPids);
     state.ResumeTiming();
 
     std::mutex latMutex;
@@ -232,6 +292,8 @@ void serviceLoad(benchmark::State& state, bool postgres, int processes) {
     for (auto& t : clients)
       t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double clientCpu = ownCpuSeconds() - clientCpu0, serviceCpu = cpuSeconds(servicePids) - serviceCpu0,
+                 serverCpu = cpuSeconds(serverPids) - serverCpu0;
 
     state.PauseTiming();
     services.clear();
@@ -252,6 +314,11 @@ void serviceLoad(benchmark::State& state, bool postgres, int processes) {
         stored.size() == 4 ? static_cast<double>(std::max(0LL, expected - stored[1])) : -1;
     state.counters["duplicated"] =
         stored.size() == 4 ? static_cast<double>(stored[0] - stored[1] + stored[2]) : -1;
+    const double requests = static_cast<double>(std::max<std::size_t>(latencies.size(), 1));
+    state.counters["client_cpu_ms_per_req"] = 1000 * clientCpu / requests;
+    state.counters["service_cpu_ms_per_req"] = 1000 * serviceCpu / requests;
+    if (postgres) state.counters["postgres_cpu_ms_per_req"] = 1000 * serverCpu / requests;
+    state.counters["cores_used"] = (clientCpu + serviceCpu + serverCpu) / seconds;
     state.counters["accounts_off"] = stored.size() == 4 ? static_cast<double>(stored[3]) : -1;
     state.ResumeTiming();
   }

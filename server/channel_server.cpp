@@ -298,7 +298,12 @@ void ChannelServer::configure(httplib::Server& http) {
   });
   http.Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string path = assets::requestPath(req.target);
+    const auto started = std::chrono::steady_clock::now();
     app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+    // The engine's share of the round trip, for the page's own timing (the keystroke benchmark reads it).
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    res.set_header("Server-Timing", "engine;dur=" + std::to_string(ms));
     res.status = app::httpStatus(reply.kind);
     // With this exact type the HTTP library leaves the reply uncompressed: squeezing every reply with the
     // strongest Brotli setting costs far more than sending it over loopback.

@@ -80,14 +80,21 @@ void Service::limitAttempts(const Caller& who, const std::string& accountBucket,
     throw ApiError(429, "Too many attempts; please wait a few minutes and try again.");
 }
 
+Statement Service::tokenQuery(const Caller& who) {
+  if (who.bearer.empty()) throw ApiError(401, SESSION_EXPIRED);
+  return {"SELECT a.id, a.email FROM access_tokens t JOIN accounts a ON a.id = t.account_id "
+          "WHERE t.token_hash = $1 AND t.expires_at > $2",
+          {sha256Hex(who.bearer), std::int64_t{nowSeconds()}}};
+}
+
+Service::Account Service::accountOf(const SqlRows& rows) {
+  if (rows.empty()) throw ApiError(401, SESSION_EXPIRED);
+  return {rows[0].integer(0), rows[0].text(1)};
+}
+
 Service::Account Service::authenticate(Connection& c, const Caller& who) {
-  if (!who.bearer.empty()) {
-    auto rows = c.query("SELECT a.id, a.email FROM access_tokens t JOIN accounts a ON a.id = t.account_id "
-                        "WHERE t.token_hash = $1 AND t.expires_at > $2",
-                        {sha256Hex(who.bearer), std::int64_t{nowSeconds()}});
-    if (!rows.empty()) return {rows[0].integer(0), rows[0].text(1)};
-  }
-  throw ApiError(401, "Your session has expired; please sign in again.");
+  const Statement q = tokenQuery(who);
+  return accountOf(c.query(q.sql, q.params));
 }
 
 Service::Account Service::findOrCreateAccount(Connection& c, const std::string& email) {

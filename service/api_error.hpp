@@ -14,4 +14,7 @@ private:
   int status_;
 };
 
+// The 401 of a missing, expired or revoked access token; the app then refreshes or signs out.
+inline constexpr const char* SESSION_EXPIRED = "Your session has expired; please sign in again.";
+
 } // namespace pf::service

@@ -24,6 +24,17 @@ std::int64_t SqlRow::integer(std::size_t i) const {
   return v;
 }
 
+std::vector<SqlRows> Connection::batch(const std::vector<Statement>& statements) {
+  std::vector<SqlRows> out;
+  for (const Statement& s : statements)
+    out.push_back(query(s.sql, s.params));
+  return out;
+}
+
+void Connection::defer(std::string_view sql, const std::vector<SqlValue>& params) {
+  execute(sql, params);
+}
+
 std::unique_ptr<Connection> openConnection(const std::string& dbUrl) {
   if (dbUrl.rfind("sqlite:", 0) == 0) {
     std::string path = dbUrl.substr(7);

@@ -35,6 +35,12 @@ using SqlRows = std::vector<SqlRow>;
 
 enum class Dialect { sqlite, postgres };
 
+// One statement of a batch, with its parameters.
+struct Statement {
+  std::string sql;
+  std::vector<SqlValue> params;
+};
+
 class Connection {
 public:
   virtual ~Connection() = default;
@@ -43,6 +49,13 @@ public:
   virtual SqlRows query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
   // Runs one statement and returns the number of rows it changed.
   virtual std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  // Runs the statements in order and answers the rows of each (none for a statement without rows). On
+  // PostgreSQL they reach the server together, one round trip for all (pipeline mode). The first failure is
+  // thrown, and nothing after it has run.
+  virtual std::vector<SqlRows> batch(const std::vector<Statement>& statements);
+  // Runs a statement whose answer nobody reads. In a PostgreSQL transaction it goes to the server with the
+  // next statement or the commit, and its failure is thrown there; otherwise it runs at once.
+  virtual void defer(std::string_view sql, const std::vector<SqlValue>& params = {});
   // A write transaction takes the writer's lock at its start (SQLite) so two writers never deadlock.
   virtual void begin(bool write) = 0;
   virtual void commit() = 0;

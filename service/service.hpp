@@ -64,6 +64,11 @@ private:
                      long long windowSeconds);
   // The account of a valid access token; 401 otherwise.
   Account authenticate(Connection& c, const Caller& who);
+  // The query authenticate() runs ($1 the token's hash, $2 now), to be sent in a batch with what needs it,
+  // and the account from its rows; both refuse with 401 as authenticate() does. Statements of the batch name
+  // the token's account as TOKEN_ACCOUNT with the same two parameters.
+  Statement tokenQuery(const Caller& who);
+  Account accountOf(const SqlRows& rows);
   Account findOrCreateAccount(Connection& c, const std::string& email);
   // Checks the code and uses it up; 400 when it is wrong or expired (the failed try is counted).
   void consumeCode(const std::string& email, const std::string& code);
@@ -79,6 +84,10 @@ private:
   ServiceLog& log_;
   ServiceSettings settings_;
 };
+
+// The account of the access token whose hash is $1, valid at $2 (seconds), as a subquery.
+inline constexpr const char* TOKEN_ACCOUNT =
+    "(SELECT account_id FROM access_tokens WHERE token_hash = $1 AND expires_at > $2)";
 
 long long nowSeconds();
 long long nowMillis();

@@ -18,7 +18,7 @@ struct StatementCloser {
 struct DbCloser {
   void operator()(sqlite3* d) const { sqlite3_close_v2(d); }
 };
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 class SqliteConnection final : public Connection {
 public:
@@ -92,7 +92,7 @@ private:
           SQLITE_OK)
         throw std::runtime_error(std::string("SQLite could not prepare a statement: ") +
                                  sqlite3_errmsg(db_.get()));
-      Prepared made{Statement(raw), {}};
+      Prepared made{StatementHandle(raw), {}};
       // Which parameter each slot takes is read once: looking a slot's name up walks a list, so doing it
       // on every run would cost the square of the parameter count.
       const int count = sqlite3_bind_parameter_count(raw);
@@ -138,7 +138,7 @@ private:
 
   std::unique_ptr<sqlite3, DbCloser> db_;
   struct Prepared {
-    Statement statement;
+    StatementHandle statement;
     std::vector<std::size_t> slots; // per bind slot (from 1): the index of its parameter
   };
   std::map<std::string, Prepared, std::less<>> cache_;

@@ -38,31 +38,29 @@ std::string placeholders(std::size_t from, std::size_t n) {
 
 Json Service::push(const Json& body, const Caller& who) {
   const PushRequest req = readPush(body);
-  const Account a = [&] {
-    auto reader = pool_.lease();
-    return authenticate(*reader, who);
-  }();
   Json results = Json::array();
-  if (req.changes.empty()) return {{"results", std::move(results)}};
+  if (req.changes.empty()) {
+    auto reader = pool_.lease();
+    authenticate(*reader, who);
+    return {{"results", std::move(results)}};
+  }
+  const Statement token = tokenQuery(who);
   pool_.write([&](Connection& conn) {
     Connection* c = &conn;
     results = Json::array();
     // Taking the account row first puts pushes of one account in a line (PostgreSQL row lock; SQLite has
-    // one writer anyway), so change positions become visible in the order they are handed out.
-    auto seqRow = c->query("UPDATE accounts SET seq = seq WHERE id = $1 RETURNING seq", {a.id});
-    if (seqRow.empty()) throw ApiError(401, "Your session has expired; please sign in again.");
-    std::int64_t seq = seqRow[0].integer(0);
-    const std::int64_t seqBefore = seq;
-
-    // What the batch needs from the database is read in one query, then kept up to date in memory; the
-    // rows it writes are gathered and written in one statement per table, so that a push costs a few
-    // round trips to the database instead of one per change.
+    // one writer anyway), so change positions become visible in the order they are handed out. The row is
+    // found through the access token, which checks the token in the same step.
+    // What the push needs from the database is read in one exchange (with the transaction's start and the
+    // account's lock), then kept up to date in memory; the rows it writes are gathered into one statement
+    // per table and go with the commit, so that a push costs two round trips to the database (PostgreSQL)
+    // however many changes it carries.
     struct Stored {
       std::int64_t rev;
       bool deleted;
     };
     std::vector<std::string> fingerprints;
-    std::vector<SqlValue> params = {a.id};
+    std::vector<SqlValue> params = {token.params[0], token.params[1]};
     for (const SyncChange& ch : req.changes) {
       fingerprints.push_back(fingerprintOf(ch));
       params.emplace_back(fingerprints.back());
@@ -72,14 +70,19 @@ Json Service::push(const Json& body, const Caller& who) {
     const std::size_t n = req.changes.size();
     std::map<std::string, Json> answered; // fingerprint -> result
     std::map<std::string, Stored> stored; // kind + "\n" + id
-    for (const auto& r :
-         c->query("SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE "
-                  "account_id = $1 AND fingerprint IN (" +
-                      placeholders(2, n) +
-                      ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE "
-                      "account_id = $1 AND id IN (" +
-                      placeholders(2 + n, n) + ")",
-                  params)) {
+    const std::vector<SqlRows> read = c->batch(
+        {{"UPDATE accounts SET seq = seq WHERE id = " + std::string(TOKEN_ACCOUNT) + " RETURNING id, seq",
+          {token.params[0], token.params[1]}},
+         {"SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE account_id = " +
+              std::string(TOKEN_ACCOUNT) + " AND fingerprint IN (" + placeholders(3, n) +
+              ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE account_id = " +
+              TOKEN_ACCOUNT + " AND id IN (" + placeholders(3 + n, n) + ")",
+          params}});
+    if (read[0].empty()) throw ApiError(401, SESSION_EXPIRED);
+    const Account a{read[0][0].integer(0), ""};
+    std::int64_t seq = read[0][0].integer(1);
+    const std::int64_t seqBefore = seq;
+    for (const auto& r : read[1]) {
       if (r.integer(0) == 0)
         answered[r.text(1)] =
             answer(r.integer(3), r.integer(4) != 0, r.isNull(5) ? std::string() : r.text(5));
@@ -155,35 +158,39 @@ Json Service::push(const Json& body, const Caller& who) {
                          {row.kind, row.id, row.rev, row.cursor, std::int64_t{row.deleted ? 1 : 0},
                           row.payload ? SqlValue(*row.payload) : SqlValue(nullptr)});
       }
-      c->execute("INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES " +
-                     values +
-                     " ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
-                     "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
-                 rowParams);
+      c->defer("INSERT INTO records (account_id, kind, id, rev, cursor, deleted, payload) VALUES " + values +
+                   " ON CONFLICT (account_id, kind, id) DO UPDATE SET rev = excluded.rev, cursor = "
+                   "excluded.cursor, deleted = excluded.deleted, payload = excluded.payload",
+               rowParams);
     }
     if (!newAnswers.empty())
-      c->execute(
+      c->defer(
           "INSERT INTO push_answers (account_id, fingerprint, rev, conflict, stored_id, created_at) VALUES " +
               newAnswers + " ON CONFLICT (account_id, fingerprint) DO NOTHING",
           answerParams);
-    if (seq != seqBefore) c->execute("UPDATE accounts SET seq = $2 WHERE id = $1", {a.id, seq});
+    if (seq != seqBefore) c->defer("UPDATE accounts SET seq = $2 WHERE id = $1", {a.id, seq});
     // A change is sent again when its answer was lost, at the app's next sync. Answers are kept for 30
     // days and cleared about every 500 changes of the account; a resend later than that becomes a conflict
     // copy, which loses nothing.
     if (seq / 500 != seqBefore / 500)
-      c->execute("DELETE FROM push_answers WHERE account_id = $1 AND created_at < $2",
-                 {a.id, std::int64_t{nowMs - PUSH_ANSWER_DAYS * 24 * 3600 * 1000}});
+      c->defer("DELETE FROM push_answers WHERE account_id = $1 AND created_at < $2",
+               {a.id, std::int64_t{nowMs - PUSH_ANSWER_DAYS * 24 * 3600 * 1000}});
   });
   return {{"results", std::move(results)}};
 }
 
 std::string Service::pull(const PullQuery& q, const Caller& who) {
   auto c = pool_.lease();
-  const Account a = authenticate(*c, who);
-  auto rows = c->query(
-      "SELECT kind, id, rev, cursor, deleted, payload FROM records WHERE account_id = $1 AND cursor > "
-      "$2 ORDER BY cursor LIMIT $3",
-      {a.id, q.cursor, std::int64_t{q.limit + 1}});
+  // The token's account and the page are read in one exchange; the page names its account through the same
+  // token, so it is empty for a token that opens none (and that request is refused below).
+  const Statement token = tokenQuery(who);
+  std::vector<SqlRows> read =
+      c->batch({token,
+                {"SELECT kind, id, rev, cursor, deleted, payload FROM records WHERE account_id = " +
+                     std::string(TOKEN_ACCOUNT) + " AND cursor > $3 ORDER BY cursor LIMIT $4",
+                 {token.params[0], token.params[1], q.cursor, std::int64_t{q.limit + 1}}}});
+  accountOf(read[0]);
+  SqlRows& rows = read[1];
   const bool hasMore = rows.size() > static_cast<std::size_t>(q.limit);
   if (hasMore) rows.pop_back();
   std::string out = "{\"changes\":[";

@@ -12,6 +12,7 @@
 #include "base/json.hpp"
 #include "base/values.hpp"
 #include "catalog/calc_input.hpp"
+#include "catalog/unit_switch.hpp"
 #include "machine/machine_config.hpp"
 
 namespace pf::app {
@@ -73,6 +74,7 @@ struct AppState {
   std::optional<std::string> cur;
   std::map<std::string, double> tau;
   std::vector<std::string> triOrder; // the triangle fields holding values, in the order they were entered
+  TypedLengths typedLengths;         // typed texts converted by a unit switch, to give back on the way back
 
   // Stored machine configurations that the constructor refused at start-up. They are written back exactly
   // as stored until the user replaces them, so a newer program's (or a repairable) configuration is never

@@ -2,10 +2,12 @@
 #include "app/app.hpp"
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
+#include "app/figure_reply.hpp"
 #include "app/page_model.hpp"
 #include "app/record_text.hpp"
 
 #include "app/input_advice_view.hpp"
+#include "app/key_callouts.hpp"
 
 #include "base/error.hpp"
 #include "base/gauge_presets.hpp"
@@ -17,6 +19,7 @@
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/done_keys.hpp"
+#include "catalog/json_object.hpp"
 #include "catalog/pages.hpp"
 #include "catalog/quick_fill_for.hpp"
 #include "catalog/triangle_input.hpp"
@@ -61,20 +64,6 @@ double tauOf(const AppState& s, const std::string& key) {
   return it == s.tau.end() ? 0.0 : it->second;
 }
 
-// The figure drawn under a fresh id of the app's shown drawings, which keep its hot spots.
-Json figureJson(drawing::ShownDrawings& shown, const FigureHook& hook, FigureRequest req,
-                const std::string& name) {
-  if (!hook) return nullptr;
-  req.id = shown.nextId();
-  Drawing d = hook(req);
-  shown.put(d.id, d.hots);
-  return Json{{"id", d.id},
-              {"svg", d.svg},
-              {"hot", drawing::hotJson(d.hots)},
-              {"name", name},
-              {"scaled", req.tau <= 0.5 ? d.scaledNote : std::string()}};
-}
-
 FigureRequest requestFor(const AppState& s, double tau) {
   FigureRequest req;
   req.tau = tau;
@@ -83,19 +72,24 @@ FigureRequest requestFor(const AppState& s, double tau) {
   return req;
 }
 
-Json refreshModel(App& app, const std::string& key) {
+Json refreshModel(App& app, const std::string& key, const HeldContent& held = {}) {
   AppState& s = app.state();
   const CalcInput in = inputOf(s);
   Result r = computeWithFigures(key, in);
   Json m = resultView(toJson(r, {.geometry = false}), unitIndex(in.unit),
                       [&](const std::string& row) { return s.done.count(doneKey(key, in, row)) > 0; });
-  Json figs = Json::object();
+  // Room for the members added below: a full ordered object would copy its rows and tables to grow.
+  m.get_ref<Json::object_t&>().reserve(m.size() + 4);
+  Json figs = jsonObjectFor(2);
   if (r.ok()) {
     const double tau = r.solid ? tauOf(s, key) : 0.0;
-    figs["main"] = figureJson(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName);
-    figs["second"] = figureJson(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name);
+    figs["main"] =
+        figureReply(app.shownDrawings(), r.fig, requestFor(s, tau), r.figName, held.main, held.lazyHot);
+    figs["second"] =
+        figureReply(app.shownDrawings(), r.fig2, requestFor(s, 0), r.fig2Name, held.second, held.lazyHot);
   }
   m["figs"] = std::move(figs);
+  markKeyCallouts(m["key"], m["figs"].value("main", Json()));
   // The solved triangle's values for the fields the user left empty: shown in them, never stored.
   Json shown = Json::object();
   if (r.ok() && r.tri)
@@ -106,14 +100,14 @@ Json refreshModel(App& app, const std::string& key) {
     }
   m["triShown"] = std::move(shown);
   m["woLabel"] = "Work Order PDF";
-  m["advice"] = inputAdviceJson(key, in, r);
+  m["advice"] = inputAdviceJson(key, in, r, carriedExamples(s.typedLengths, s.vals));
   // CNC mode previews the machine geometry in millimetres (CUT and BEND only).
   m["machine"] = nullptr;
   if (s.manufacturingMode == FabMode::Auto && r.ok()) {
     const PageInfo* page = pageOf(key);
     try {
       if (auto g = drawing::adapter::autoSourceGeometry(r, mmScale(s.unit), page && page->nestCutOnly))
-        m["machine"] = Json{{"svg", geo::sheetSvg(*g, "auto")}};
+        m["machine"] = machineReply(geo::sheetSvg(*g, "auto"), held.machineRev);
     } catch (const UserError&) {
       // geometry that cannot be drawn is shown as "no standalone machine geometry"
     }
@@ -142,7 +136,7 @@ std::vector<std::string> idsOf(const std::vector<Field>& fields) {
   return ids;
 }
 
-Json quickFillJson(const std::vector<Field>& fields) {
+Json quickFillJson(const std::vector<Field>& fields, Unit unit) {
   Json targets = Json::array();
   for (const auto& f : quickFillTargets(fields))
     targets.push_back(Json{{"id", f.id}, {"label", f.label}});
@@ -153,11 +147,9 @@ Json quickFillJson(const std::vector<Field>& fields) {
   Json ins = Json::array();
   for (double t : US_INS_THK_IN)
     ins.push_back(Json{{"in", t}, {"mm", fmt(t * 25.4, 1)}, {"label", insThkOptionLabel(t)}});
-  return Json{{"targets", std::move(targets)},
-              {"nps", std::move(nps)},
-              {"ins", std::move(ins)},
-              {"npsDefault", NPS_DEFAULT_INDEX},
-              {"insDefault", INS_THK_DEFAULT_INDEX}};
+  return Json{{"targets", std::move(targets)},   {"nps", std::move(nps)},
+              {"ins", std::move(ins)},           {"subtitle", quickFillSubtitle(unit)},
+              {"npsDefault", NPS_DEFAULT_INDEX}, {"insDefault", INS_THK_DEFAULT_INDEX}};
 }
 
 // Project name, material name and machine thickness + "mm", joined by " · ".
@@ -251,17 +243,20 @@ void registerComponentCommands(CommandTable& table, App& app) {
     model["steps"] = std::move(steps);
     model["triangle"] =
         std::any_of(fields->begin(), fields->end(), [](const Field& f) { return isTriangleField(f.id); });
-    model["quickFill"] = quickFillJson(*fields);
+    model["quickFill"] = quickFillJson(*fields, in.unit);
     model["project"] = projectJson(s);
     model["result"] = refreshModel(app, key);
     return model;
   });
 
-  // The page's one request per frame while typing: the values typed since the last one (id -> text), then the
-  // refreshed result, with the problem of each typed field.
+  // The page's request while typing: the values typed since the last one (id -> text), then the refreshed
+  // result, with the problem of each typed field. With "have" and "lazyHot" (figure_reply.hpp) the figures
+  // the page already shows come back as {id, rev, kept: true} or are redrawn under their ids, without hot
+  // spots.
   table.add("component.refresh", [&app](const Json& args) {
     const std::string key = argText(args, "key");
     const PageInfo& page = pageFor(key);
+    const HeldContent held = heldContent(args);
     Json problems = Json::object();
     Json cleared = Json::array();
     if (args.contains("set") && !args["set"].is_null()) {
@@ -283,7 +278,7 @@ void registerComponentCommands(CommandTable& table, App& app) {
             problems[f.id] = p ? Json(*p) : Json(nullptr);
           }
     }
-    Json m = refreshModel(app, key);
+    Json m = refreshModel(app, key, held);
     m["problems"] = std::move(problems);
     m["cleared"] = std::move(cleared);
     return m;
@@ -342,8 +337,20 @@ void registerComponentCommands(CommandTable& table, App& app) {
     if (auto e = optNumber(args, "el")) req.el = clampElevation(*e);
     Result r = computeWithFigures(key, inputOf(s));
     if (!r.ok()) return Json(nullptr);
-    return which == "second" ? figureJson(app.shownDrawings(), r.fig2, req, r.fig2Name)
-                             : figureJson(app.shownDrawings(), r.fig, req, r.figName);
+    const bool lazyHot = optBool(args, "lazyHot").value_or(false);
+    return which == "second"
+               ? figureReply(app.shownDrawings(), r.fig2, req, r.fig2Name, std::nullopt, lazyHot)
+               : figureReply(app.shownDrawings(), r.fig, req, r.figName, std::nullopt, lazyHot);
+  });
+
+  // The hot spots of a drawing the page shows, for a figure that came without them.
+  table.add("figure.hot", [&app](const Json& args) {
+    const std::string id = argText(args, "id");
+    auto spots = app.shownDrawings().get(id);
+    if (!spots)
+      throw UserError("The drawing \"" + id +
+                      "\" is no longer on the page; it is drawn again at the next change.");
+    return Json{{"id", id}, {"hot", drawing::hotJson(*spots)}};
   });
 
   // The drawings now on the page: their hot spots are kept, older ones give way as new drawings come.

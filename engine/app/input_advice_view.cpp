@@ -8,7 +8,8 @@
 
 namespace pf::app {
 
-Json inputAdviceJson(const std::string& key, const CalcInput& in, const Result& r) {
+Json inputAdviceJson(const std::string& key, const CalcInput& in, const Result& r,
+                     const std::set<std::string>& carried) {
   Json out{{"examples", Json::array()},
            {"exampleLine", ""},
            {"warnings", Json::object()},
@@ -17,11 +18,11 @@ Json inputAdviceJson(const std::string& key, const CalcInput& in, const Result& 
   const PageInfo* page = pageOf(key);
   const auto fields = fieldsOf(key, in);
   if (!page || !fields) return out;
-  const std::vector<ExampleValue> examples = exampleValues(*fields, in);
+  const std::vector<ExampleValue> examples = exampleValues(*fields, in, carried);
   for (const auto& e : examples)
     out["examples"].push_back(Json{{"id", e.id}, {"label", e.label}, {"value", e.value}});
   out["exampleLine"] = exampleLine(examples);
-  for (const auto& w : rangeWarnings(page->cat, *fields, in))
+  for (const auto& w : rangeWarnings(page->cat, *fields, in, carried))
     out["warnings"][w.id] = w.text;
   if (r.err) {
     for (const auto& id : r.err->fields)

@@ -20,8 +20,9 @@ namespace {
 
 constexpr const char* BUSY = "Automatic nesting is still running; wait for it to finish or cancel it";
 
-Json viewWith(NestingHost& host, Json extra = Json::object()) {
-  extra["view"] = nestingView(host);
+// The reply with the job's view: only what changed when the request names the view the page holds.
+Json viewWith(NestingHost& host, const Json& request, Json extra = Json::object()) {
+  putView(host, extra, optText(request, "since"));
   return extra;
 }
 
@@ -84,7 +85,7 @@ Json collect(NestingHost& host) {
   return out;
 }
 
-Json act(NestingHost& host, std::string type, Json args) {
+Json act(NestingHost& host, const Json& request, std::string type, Json args) {
   notBusy(host);
   if (type == "machine" && args.value("fromApp", false)) {
     // The job takes the configuration the machine steps just validated and stored.
@@ -108,11 +109,11 @@ Json act(NestingHost& host, std::string type, Json args) {
     if (type == "auto" && !args.contains("options")) args["options"] = pageNestOptions(host);
     if (type != "auto" && !args.contains("nestOptions")) args["nestOptions"] = pageNestOptions(host);
     startBackground(host, type, args);
-    return viewWith(host, Json{{"running", true}, {"type", type}});
+    return viewWith(host, request, Json{{"running", true}, {"type", type}});
   }
   Json r = host.current().act(type, args);
   keepSelection(host);
-  return viewWith(host, Json{{"type", type}, {"result", r}});
+  return viewWith(host, request, Json{{"type", type}, {"result", r}});
 }
 
 } // namespace
@@ -125,14 +126,14 @@ void registerNestingCommands(CommandTable& t, App& app) {
     notBusy(*host);
     Json r = openForComponent(*host, optText(a, "intent").value_or(""));
     if (r.contains("ask")) return r;
-    return viewWith(*host, r);
+    return viewWith(*host, a, r);
   });
 
   // The home page hands over the chosen file's name and bytes; no path chosen by the page is ever opened.
   t.add("nesting.importDxf", [host](const Json& a) {
     notBusy(*host);
     Json r = openExternalDxf(*host, argText(a, "name"), argText(a, "bytes"));
-    return viewWith(*host, r);
+    return viewWith(*host, a, r);
   });
 
   // A DXF picked on the import screen: its layers for review.
@@ -153,9 +154,9 @@ void registerNestingCommands(CommandTable& t, App& app) {
     Json args{{"text", u.text}, {"layerMap", argObject(a, "layerMap")}};
     if (!host->page.external) {
       args["nestOptions"] = pageNestOptions(*host);
-      return act(*host, "add-dxf", args);
+      return act(*host, a, "add-dxf", args);
     }
-    Json r = act(*host, "add-dxf", args);
+    Json r = act(*host, a, "add-dxf", args);
     host->page.step = "1";
     const std::size_t shapes = geo::mapDxfLayers(u.doc, args["layerMap"]).entities.size();
     r["notices"] =
@@ -163,19 +164,20 @@ void registerNestingCommands(CommandTable& t, App& app) {
                                    " shapes: confirm the sheet width and height, then click \"Next\" to "
                                    "auto-nest"},
                       {"error", false}}});
-    r["view"] = nestingView(*host);
-    return r;
+    r.erase("view");
+    r.erase("viewDelta");
+    return viewWith(*host, a, r);
   });
 
-  t.add("nesting.view", [host](const Json&) { return viewWith(*host); });
+  t.add("nesting.view", [host](const Json& a) { return viewWith(*host, a); });
 
   t.add("nesting.act", [host](const Json& a) {
     Json args = a.contains("args") && a["args"].is_object() ? a["args"] : Json::object();
-    return act(*host, argText(a, "type"), std::move(args));
+    return act(*host, a, argText(a, "type"), std::move(args));
   });
 
-  t.add("nesting.progress", [host](const Json&) {
-    if (!host->job) return viewWith(*host, Json{{"running", false}});
+  t.add("nesting.progress", [host](const Json& a) {
+    if (!host->job) return viewWith(*host, a, Json{{"running", false}});
     BackgroundNest& j = *host->job;
     if (!j.done) {
       const double elapsed =
@@ -189,26 +191,26 @@ void registerNestingCommands(CommandTable& t, App& app) {
     try {
       Json out = collect(*host);
       out["running"] = false;
-      return viewWith(*host, out);
+      return viewWith(*host, a, out);
     } catch (const UserError& e) {
       // The layout stays as it was; the page shows why.
-      return viewWith(*host, Json{{"running", false}, {"error", e.what()}});
+      return viewWith(*host, a, Json{{"running", false}, {"error", e.what()}});
     }
   });
 
-  t.add("nesting.cancel", [host](const Json&) {
+  t.add("nesting.cancel", [host](const Json& a) {
     if (host->job) {
       host->job->stop.request_stop();
       host->job.reset(); // joins: the worker stops at its next check; its copy of the state is dropped
     }
-    return viewWith(*host, Json{{"cancelled", true}});
+    return viewWith(*host, a, Json{{"cancelled", true}});
   });
 
-  t.add("nesting.undo", [host](const Json&) {
+  t.add("nesting.undo", [host](const Json& a) {
     notBusy(*host);
     const bool undone = host->current().undo();
     keepSelection(*host);
-    return viewWith(*host, Json{{"undone", undone}});
+    return viewWith(*host, a, Json{{"undone", undone}});
   });
 
   // The start corner chosen on the machine step: remembered for every later job, and the layout's manual cut
@@ -226,7 +228,7 @@ void registerNestingCommands(CommandTable& t, App& app) {
       if (manual) session.act("cut-order", Json{{"order", nullptr}});
       session.act("machine", Json{{"machine", host->machine(true).toJson()}});
     }
-    return viewWith(*host, out);
+    return viewWith(*host, a, out);
   });
 
   // Placement test of one intermediate position while dragging or turning; changes nothing.
@@ -266,13 +268,13 @@ void registerNestingCommands(CommandTable& t, App& app) {
       if (p.rotate != *rotate && host->session) host->current().markNotNested();
       p.rotate = *rotate;
     }
-    return viewWith(*host);
+    return viewWith(*host, a);
   });
 
   // Writes the draft now (closing the page, or retrying a failed autosave).
-  t.add("nesting.save", [host](const Json&) {
+  t.add("nesting.save", [host](const Json& a) {
     if (host->session) host->current().rememberLayout();
-    return viewWith(*host);
+    return viewWith(*host, a);
   });
 
   t.add("nesting.export", [host](const Json& a) {
@@ -280,11 +282,11 @@ void registerNestingCommands(CommandTable& t, App& app) {
     return exportNesting(*host, argText(a, "format"), optBool(a, "confirmed").value_or(false));
   });
 
-  t.add("nesting.optimize", [host](const Json&) {
+  t.add("nesting.optimize", [host](const Json& a) {
     notBusy(*host);
     Json r = optimizeNesting(*host);
     keepSelection(*host);
-    return viewWith(*host, r);
+    return viewWith(*host, a, r);
   });
 
   t.add("nesting.trial", [host](const Json& a) {

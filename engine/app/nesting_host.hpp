@@ -6,16 +6,19 @@
 #include "app/manufacturing_store.hpp"
 #include "app/nesting_session.hpp"
 #include "app/notice.hpp"
+#include "geometry/primitives.hpp"
 #include "machine/machine_config.hpp"
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace pf::app {
@@ -51,6 +54,27 @@ struct BackgroundNest {
   std::jthread thread; // last: joined first when the job goes
 };
 
+// What the view computed from the parts and states it has shown, so that the view after a small change (or
+// after an undo back to a state already shown) recomputes only what changed.
+struct NestingViewCache {
+  static constexpr std::size_t PATH_FACTS_KEPT = HISTORY_LIMIT + 2;
+  struct Part {
+    nest::PartRecord part;
+    Json json;
+    geo::Bounds box;
+  };
+  std::unordered_map<std::string, Part> parts;
+  std::deque<std::pair<std::string, Json>> paths; // path facts by state, the newest last
+};
+
+// A view sent to a page: the page that still holds it gets only what changed since. The last few are kept,
+// so that a request of another caller in between (a second tab, a script) does not cost the page its delta.
+struct SentView {
+  static constexpr std::size_t KEPT = 4;
+  std::string revision;
+  Json view;
+};
+
 struct NestingHost {
   explicit NestingHost(App& a) : app(a) {}
   App& app;
@@ -61,6 +85,10 @@ struct NestingHost {
   std::unique_ptr<BackgroundNest> job;
   std::vector<Notice> saveNotices; // a failed autosave's notice, said once until the next success
   double budgetMs = nest::DEFAULT_BUDGET_MS;
+  NestingViewCache viewCache;
+  std::deque<SentView> sent; // the newest last
+  std::string viewNonce;     // tells this run's view revisions from an earlier run's
+  std::uint64_t viewsSent = 0;
 
   ManufacturingStore& manufacturing();
   DraftWriter& drafts();
@@ -75,6 +103,9 @@ struct NestingHost {
 // The page's view of the job: the sheet and parts to draw, the tray, the texts of the status line and the
 // summary, the cut-order list, the autosave state.
 Json nestingView(NestingHost& host);
+// A reply's view: `out["view"]` (the whole view with its `revision`), or `out["viewDelta"]` (what changed,
+// with `base` and `revision`) when `since` names one of the views last sent.
+void putView(NestingHost& host, Json& out, const std::optional<std::string>& since);
 // The notice and status texts of an automatic nesting's result.
 Json nestReport(const Json& result, const std::vector<std::string>& approx);
 // The nesting options of the page: its spacing and rotation setting.

@@ -3,6 +3,7 @@
 #include "base/error.hpp"
 #include "nesting/project_file.hpp"
 
+#include <atomic>
 #include <chrono>
 
 namespace pf::app {
@@ -14,6 +15,8 @@ bool sameEntity(const geo::Entity& a, const geo::Entity& b) {
          a.r == b.r && a.a0 == b.a0 && a.a1 == b.a1 && a.clockwise == b.clockwise && a.closed == b.closed &&
          a.bulges == b.bulges;
 }
+
+} // namespace
 
 bool samePart(const nest::PartRecord& a, const nest::PartRecord& b) {
   const auto& s = a.transform;
@@ -29,6 +32,8 @@ bool samePart(const nest::PartRecord& a, const nest::PartRecord& b) {
   return true;
 }
 
+namespace {
+
 bool sameParts(const std::vector<nest::PartRecord>& a, const std::vector<nest::PartRecord>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -38,6 +43,11 @@ bool sameParts(const std::vector<nest::PartRecord>& a, const std::vector<nest::P
 
 Json machineJson(const nest::NestingLayout& l) {
   return l.machine() ? l.machine()->toJson() : Json();
+}
+
+std::uint64_t nextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 std::int64_t systemNow() {
@@ -93,6 +103,7 @@ NestingSession::NestingSession(Options options, SessionState initial)
     : options_(std::move(options)), state_(std::move(initial)) {
   if (!options_.repository) throw UserError("Nesting project repository not provided");
   if (!options_.clock) options_.clock = systemNow;
+  state_.stamp = nextStamp();
 }
 
 Json NestingSession::act(const std::string& type, const Json& args, const ActionEnv& env) {
@@ -100,6 +111,7 @@ Json NestingSession::act(const std::string& type, const Json& args, const Action
     // No undo step, but the order is part of the project text, so the draft is written now rather than
     // with the next change.
     Json r = applyAction(state_, type, args, env);
+    state_.stamp = nextStamp();
     ++version_;
     rememberLayout();
     return r;
@@ -120,6 +132,7 @@ void NestingSession::settle(SessionState before) {
   history_.push_back(std::move(before));
   while (history_.size() > HISTORY_LIMIT)
     history_.pop_front();
+  state_.stamp = nextStamp();
   ++version_;
   rememberLayout();
 }
@@ -138,6 +151,7 @@ bool NestingSession::undo() {
 
 void NestingSession::markNotNested() {
   state_.autoRan = false;
+  state_.stamp = nextStamp();
   ++version_;
   rememberLayout();
 }

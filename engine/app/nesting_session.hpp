@@ -29,9 +29,13 @@ struct SessionState {
   std::vector<std::string> sourceTags; // components already added to this job, in the order added
   bool projectImported = false;
   bool autoRan = false;
+  // Which content this is, for what is computed from it: new whenever the session changes the state, the
+  // same again when an undo puts a state back. Never compared by sameState.
+  std::uint64_t stamp = 0;
 };
 
 bool sameState(const SessionState& a, const SessionState& b);
+bool samePart(const nest::PartRecord& a, const nest::PartRecord& b);
 
 struct SessionState;
 // How a draft write settled: nullopt on success, else the failure's sentence.

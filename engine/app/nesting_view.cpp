@@ -12,6 +12,7 @@
 #include "nesting/machine_overlap.hpp"
 #include "nesting/overlap_report.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf::app {
@@ -51,6 +52,131 @@ std::string overlapText(const std::vector<nest::Overlap>& overlaps) {
         ")";
   }
   return "Cut interference: " + list + ". ";
+}
+
+// The drawing data of one placed part and its placed box.
+Json partView(const nest::PartRecord& p, geo::Bounds& box) {
+  std::string d;
+  std::vector<geo::Entity> placed;
+  for (const auto& e : p.entities)
+    placed.push_back(geo::transformEntity(e, p.transform));
+  for (const auto& e : placed)
+    if (e.layer == "CUT" || e.layer == "BEND") d += geo::svgPathData(e);
+  box = geo::bounds(placed);
+  return Json{{"id", p.id},
+              {"label", p.label.value_or("")},
+              {"d", d},
+              {"box", {{"minX", box.minX}, {"minY", box.minY}, {"maxX", box.maxX}, {"maxY", box.maxY}}},
+              {"dx", p.transform.dx},
+              {"dy", p.transform.dy},
+              {"angle", p.transform.angle},
+              {"mirrorX", p.transform.mirrorX},
+              {"mirrorY", p.transform.mirrorY},
+              {"set", p.source ? Json(p.source->componentInstanceId) : Json(nullptr)}};
+}
+
+// What the machine paths and the overlap report say about a layout: the cut-order list and numbers, the
+// kerf paths, the part sequence, the overlap and offset findings, the utilization. They cost most of a view
+// on a full sheet and depend only on the state, its manual cut order and the machine, so they are kept for
+// the last states shown: an undo goes back to one of them.
+Json computePathFacts(const nest::NestingLayout& l, const MachineConfig& machine) {
+  // The machine paths give the cut-order numbers, the list and the program's PATH lines alike.
+  MachineJob job = nest::layoutMachineJob(l, machine);
+  // The machine paths run the overlap report of the plain paths first; the status line says the same
+  // findings, so they are kept instead of being computed a second time.
+  std::optional<std::vector<nest::Overlap>> overlaps;
+  job.overlapReport = [&overlaps](const std::vector<geo::Path>& paths, bool shared) {
+    nest::OverlapOptions o;
+    o.allowSharedEdges = shared;
+    std::vector<nest::Overlap> found = nest::overlapReport(paths, o);
+    std::vector<OverlapFinding> out;
+    for (const auto& f : found)
+      out.push_back(OverlapFinding{f.partA, f.partB, f.kind && *f.kind == "open"});
+    if (!overlaps) overlaps = std::move(found);
+    return out;
+  };
+  Json cutRows = Json::array();
+  Json numbers = Json::array();
+  Json kerfPaths = Json::array();
+  std::string offsetError;
+  std::vector<std::string> partSequence;
+  Json facts = Json::object();
+  if (!l.parts().empty()) {
+    try {
+      const auto paths = machinePaths(MachineLayout(l), job);
+      int n = 0;
+      for (const auto& p : paths) {
+        if (p.layer != "CUT" || p.segments.empty()) continue;
+        ++n;
+        double len = 0;
+        for (const auto& s : p.segments)
+          len += geo::segmentLength(s);
+        const bool first = partSequence.empty() || partSequence.back() != p.partId;
+        if (first) partSequence.push_back(p.partId);
+        cutRows.push_back(
+            {{"n", n},
+             {"partId", p.partId},
+             {"first", first},
+             {"text", std::to_string(n) + " · " + p.partId + " · " +
+                          (p.closed ? "Closed outline" : "Open line") + " · " + fmt(len, 2) + " mm"}});
+        numbers.push_back({{"n", n}, {"x", p.segments.front().start.x}, {"y", p.segments.front().start.y}});
+        if (machine.kerf > 0) {
+          std::string d;
+          for (const auto& s : p.segments)
+            d += geo::svgPathData(geo::segmentEntity(s, "CUT"));
+          kerfPaths.push_back(d);
+        }
+      }
+    } catch (const std::exception& e) {
+      offsetError = e.what();
+    }
+    std::string overlapLine;
+    try {
+      geo::OrderedPathsConfig plain;
+      const auto without =
+          l.commonEdge() || !overlaps ? geo::orderedPaths(l, plain) : std::vector<geo::Path>{};
+      if (l.commonEdge()) {
+        geo::OrderedPathsConfig shared;
+        shared.commonEdge = true;
+        facts["commonEdgeSaving"] = fmt(cutLength(without) - cutLength(geo::orderedPaths(l, shared)), 3);
+      }
+      nest::OverlapOptions oo;
+      oo.allowSharedEdges = l.commonEdge();
+      overlapLine = overlapText(overlaps ? *overlaps : nest::overlapReport(without, oo));
+    } catch (const std::exception& e) {
+      overlapLine = std::string(" Outline check: ") + e.what();
+    }
+    facts["overlapLine"] = overlapLine;
+  }
+  if (partSequence.empty())
+    for (const auto& p : l.parts())
+      partSequence.push_back(p.id);
+  facts["cutRows"] = std::move(cutRows);
+  facts["cutNumbers"] = std::move(numbers);
+  facts["kerfPaths"] = std::move(kerfPaths);
+  facts["partSequence"] = partSequence;
+  facts["offsetError"] = offsetError;
+  const nest::Utilization u = l.utilization();
+  facts["utilization"] = {{"area", u.area}, {"sheet", u.sheet}, {"ratio", u.ratio}, {"onSheet", u.onSheet}};
+  return facts;
+}
+
+const Json& pathFacts(NestingHost& host, const nest::NestingLayout& l, const MachineConfig& machine) {
+  std::string key = std::to_string(host.current().state().stamp) + "|" + machine.toJson().dump();
+  if (const auto& order = l.cutOrder())
+    for (const auto& id : *order)
+      key += "|" + id;
+  auto& kept = host.viewCache.paths;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == key) {
+      // The newest last, so that the states an undo goes back to are the ones kept.
+      std::rotate(it, std::next(it), kept.end());
+      return kept.back().second;
+    }
+  kept.emplace_back(std::move(key), computePathFacts(l, machine));
+  while (kept.size() > NestingViewCache::PATH_FACTS_KEPT)
+    kept.pop_front();
+  return kept.back().second;
 }
 
 } // namespace
@@ -113,14 +239,15 @@ Json nestingView(NestingHost& host) {
   Json parts = Json::array();
   std::vector<std::string> outside;
   std::optional<geo::Bounds> net;
+  auto& cached = host.viewCache.parts;
   for (const auto& p : l.parts()) {
-    std::string d;
-    std::vector<geo::Entity> placed;
-    for (const auto& e : p.entities)
-      placed.push_back(geo::transformEntity(e, p.transform));
-    for (const auto& e : placed)
-      if (e.layer == "CUT" || e.layer == "BEND") d += geo::svgPathData(e);
-    const geo::Bounds b = geo::bounds(placed);
+    auto it = cached.find(p.id);
+    if (it == cached.end() || !samePart(it->second.part, p)) {
+      NestingViewCache::Part fresh{p, Json(), {}};
+      fresh.json = partView(p, fresh.box);
+      it = cached.insert_or_assign(p.id, std::move(fresh)).first;
+    }
+    const geo::Bounds& b = it->second.box;
     if (b.minX < -OUTSIDE_SLACK || b.minY < -OUTSIDE_SLACK || b.maxX > st.width + OUTSIDE_SLACK ||
         b.maxY > st.height + OUTSIDE_SLACK)
       outside.push_back(p.id);
@@ -132,76 +259,19 @@ Json nestingView(NestingHost& host) {
       net->maxX = std::max(net->maxX, b.maxX);
       net->maxY = std::max(net->maxY, b.maxY);
     }
-    Json part{{"id", p.id},
-              {"label", p.label.value_or("")},
-              {"d", d},
-              {"box", {{"minX", b.minX}, {"minY", b.minY}, {"maxX", b.maxX}, {"maxY", b.maxY}}},
-              {"dx", p.transform.dx},
-              {"dy", p.transform.dy},
-              {"angle", p.transform.angle},
-              {"mirrorX", p.transform.mirrorX},
-              {"mirrorY", p.transform.mirrorY},
-              {"set", p.source ? Json(p.source->componentInstanceId) : Json(nullptr)}};
-    parts.push_back(std::move(part));
+    parts.push_back(it->second.json);
   }
+  // Parts no longer on the sheet are forgotten once they outnumber the ones drawn.
+  if (cached.size() > 2 * l.parts().size() + 16)
+    for (auto it = cached.begin(); it != cached.end();)
+      it = l.part(it->first) ? std::next(it) : cached.erase(it);
   Json tray = Json::array();
   for (const auto& p : l.tray())
     tray.push_back({{"id", p.id}, {"label", p.label.value_or("")}});
 
-  // The machine paths give the cut-order numbers, the list and the program's PATH lines alike.
   const MachineConfig machine = host.machine();
-  MachineJob job = nest::layoutMachineJob(l, machine);
-  // The machine paths run the overlap report of the plain paths first; the status line says the same
-  // findings, so they are kept instead of being computed a second time.
-  std::optional<std::vector<nest::Overlap>> overlaps;
-  job.overlapReport = [&overlaps](const std::vector<geo::Path>& paths, bool shared) {
-    nest::OverlapOptions o;
-    o.allowSharedEdges = shared;
-    std::vector<nest::Overlap> found = nest::overlapReport(paths, o);
-    std::vector<OverlapFinding> out;
-    for (const auto& f : found)
-      out.push_back(OverlapFinding{f.partA, f.partB, f.kind && *f.kind == "open"});
-    if (!overlaps) overlaps = std::move(found);
-    return out;
-  };
-  Json cutRows = Json::array();
-  Json numbers = Json::array();
-  Json kerfPaths = Json::array();
-  std::string offsetError;
-  std::vector<std::string> partSequence;
-  if (!l.parts().empty()) {
-    try {
-      const auto paths = machinePaths(MachineLayout(l), job);
-      int n = 0;
-      for (const auto& p : paths) {
-        if (p.layer != "CUT" || p.segments.empty()) continue;
-        ++n;
-        double len = 0;
-        for (const auto& s : p.segments)
-          len += geo::segmentLength(s);
-        const bool first = partSequence.empty() || partSequence.back() != p.partId;
-        if (first) partSequence.push_back(p.partId);
-        cutRows.push_back(
-            {{"n", n},
-             {"partId", p.partId},
-             {"first", first},
-             {"text", std::to_string(n) + " · " + p.partId + " · " +
-                          (p.closed ? "Closed outline" : "Open line") + " · " + fmt(len, 2) + " mm"}});
-        numbers.push_back({{"n", n}, {"x", p.segments.front().start.x}, {"y", p.segments.front().start.y}});
-        if (machine.kerf > 0) {
-          std::string d;
-          for (const auto& s : p.segments)
-            d += geo::svgPathData(geo::segmentEntity(s, "CUT"));
-          kerfPaths.push_back(d);
-        }
-      }
-    } catch (const std::exception& e) {
-      offsetError = e.what();
-    }
-  }
-  if (partSequence.empty())
-    for (const auto& p : l.parts())
-      partSequence.push_back(p.id);
+  const Json& facts = pathFacts(host, l, machine);
+  const std::string& offsetError = facts["offsetError"].get_ref<const std::string&>();
 
   // The status line.
   std::string status =
@@ -211,27 +281,16 @@ Json nestingView(NestingHost& host) {
                        : std::to_string(outside.size()) +
                              " pcs outside the sheet boundary; move them to the unplaced tray") +
       ". ";
-  const nest::Utilization u = l.utilization();
+  const Json& used = facts["utilization"];
+  nest::Utilization u;
+  u.area = used["area"];
+  u.sheet = used["sheet"];
+  u.ratio = used["ratio"];
+  u.onSheet = used["onSheet"];
   const int total = static_cast<int>(l.parts().size() + l.tray().size());
-  std::string overlapLine;
-  if (!l.parts().empty()) {
-    try {
-      geo::OrderedPathsConfig plain;
-      const auto without =
-          l.commonEdge() || !overlaps ? geo::orderedPaths(l, plain) : std::vector<geo::Path>{};
-      if (l.commonEdge()) {
-        geo::OrderedPathsConfig shared;
-        shared.commonEdge = true;
-        status += "Common-line cutting saves duplicate cutting of " +
-                  fmt(cutLength(without) - cutLength(geo::orderedPaths(l, shared)), 3) + " mm. ";
-      }
-      nest::OverlapOptions oo;
-      oo.allowSharedEdges = l.commonEdge();
-      overlapLine = overlapText(overlaps ? *overlaps : nest::overlapReport(without, oo));
-    } catch (const std::exception& e) {
-      overlapLine = std::string(" Outline check: ") + e.what();
-    }
-  }
+  if (facts.contains("commonEdgeSaving"))
+    status += "Common-line cutting saves duplicate cutting of " +
+              facts["commonEdgeSaving"].get_ref<const std::string&>() + " mm. ";
   if (total > 0)
     status +=
         " Nested " + std::to_string(u.onSheet) + "/" + std::to_string(total) + " pcs, utilization " +
@@ -240,7 +299,7 @@ Json nestingView(NestingHost& host) {
                                        : std::string("enter material size")) +
         ".";
   if (!l.parts().empty()) {
-    status += " " + overlapLine;
+    status += " " + facts["overlapLine"].get<std::string>();
     status +=
         " Arc chord error check ≤0.002 mm; intersections are evaluated on a 0.0001 mm grid, and open-line "
         "intrusion ≤0.002 mm is ignored; you still need to verify that open lines suit your own process.";
@@ -303,10 +362,10 @@ Json nestingView(NestingHost& host) {
            {"saveText", saveText(session.saveState())},
            {"status", status},
            {"summary", summary},
-           {"cutRows", cutRows},
-           {"cutNumbers", numbers},
-           {"kerfPaths", kerfPaths},
-           {"partSequence", partSequence},
+           {"cutRows", facts["cutRows"]},
+           {"cutNumbers", facts["cutNumbers"]},
+           {"kerfPaths", facts["kerfPaths"]},
+           {"partSequence", facts["partSequence"]},
            {"manualOrder", l.cutOrder() && !l.cutOrder()->empty()},
            {"utilization", u.ratio},
            {"onSheet", u.onSheet},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "app/app_info.hpp"
 #include "app/manufacturing_metadata.hpp"
@@ -35,14 +36,21 @@ std::string freshId(char prefix, std::int64_t now, const std::vector<Json>& list
 
 } // namespace
 
-std::string unitNameOf(const Json& record) {
+namespace {
+
+int unitIndexOf(const Json& record) {
   auto it = record.find("unit");
   if (it != record.end() && it->is_number_integer()) {
     auto u = it->get<std::int64_t>();
-    if (u >= 0 && u < static_cast<std::int64_t>(UNITS.size()))
-      return std::string(UNITS[static_cast<std::size_t>(u)]);
+    if (u >= 0 && u < static_cast<std::int64_t>(UNITS.size())) return static_cast<int>(u);
   }
-  return "in";
+  return 0;
+}
+
+} // namespace
+
+std::string unitNameOf(const Json& record) {
+  return std::string(UNITS[static_cast<std::size_t>(unitIndexOf(record))]);
 }
 
 Values savedValuesOf(const Json& record) {
@@ -108,10 +116,12 @@ Outcome addLog(App& app, std::string_view key) {
                 "Project log not saved: device storage is full. Export it or take a screenshot first")},
             Json{{"button", "Not saved"}}};
   }
-  return {true, {}, Json{{"button", "Saved"}, {"id", record["id"]}}};
+  return {true, {}, Json{{"button", "Saved"}, {"id", record["id"]}, {"row", recordRow(record)}}};
 }
 
 void takeSavedValues(AppState& s, std::string_view key, const Json& record) {
+  // The record's values were typed by someone, in its own unit: nothing remembered of a switch applies.
+  s.typedLengths.clear();
   auto u = record.find("unit");
   if (u != record.end() && u->is_number_integer()) {
     auto next = u->get<std::int64_t>();
@@ -160,6 +170,46 @@ Outcome openLog(App& app, const std::string& id) {
   return out;
 }
 
+namespace {
+
+// The stored preview names its values without units ("Header Circumference 450  Branch Circumference
+// 200"): the row puts the record's unit after each length and the degree sign after each angle, so a value
+// cannot be read in the wrong unit. Parts the component's fields do not account for stay as they are.
+std::string previewWithUnits(const std::string& pv, const Json& record) {
+  const PageInfo* page = pageOf(textOf(record, "k"));
+  if (!page || pv.empty()) return pv;
+  const Values vals = savedValuesOf(record);
+  const Unit unit = unitAt(unitIndexOf(record));
+  std::optional<std::vector<Field>> fields;
+  try {
+    fields = fieldsOf(page->key, CalcInput{vals, unit, FabMode::Manual});
+  } catch (const std::exception&) {
+    return pv; // a field list that cannot be built from these values leaves the preview as stored
+  }
+  if (!fields) return pv;
+  std::string out;
+  for (size_t at = 0; at <= pv.size();) {
+    size_t end = pv.find("  ", at);
+    if (end == std::string::npos) end = pv.size();
+    std::string part = pv.substr(at, end - at);
+    for (const auto& f : *fields) {
+      if (f.isChoice() || f.type == "txt" || !part.starts_with(f.label + " ")) continue;
+      const std::string value = part.substr(f.label.size() + 1);
+      if (value.empty() || !std::isfinite(jsToNumber(value))) break;
+      if (isLength(f))
+        part += " " + unitText(unit);
+      else if (fieldMeasure(f) == Measure::Angle)
+        part += "°";
+      break;
+    }
+    out += (out.empty() ? "" : "  ") + part;
+    at = end + 2;
+  }
+  return out;
+}
+
+} // namespace
+
 Json recordRow(const Json& record) {
   const PageInfo* page = pageOf(textOf(record, "k"));
   bool conflict = record.value("sync_conflict", Json(false)) == true;
@@ -175,7 +225,7 @@ Json recordRow(const Json& record) {
               {"heading", (page ? page->name : std::string("Unavailable component")) +
                               (conflict ? " · Conflict copy" : "")},
               {"time", textOf(record, "t")},
-              {"line", (pv.empty() ? "" : pv + " · ") + unit + " · " +
+              {"line", (pv.empty() ? "" : previewWithUnits(pv, record) + " · ") + unit + " · " +
                            (version.empty() ? "Legacy version" : version)},
               {"summary", summary},
               {"note", note},

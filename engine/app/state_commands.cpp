@@ -127,12 +127,15 @@ void registerStateCommands(CommandTable& t, App& app) {
     if (next == s.unit) return outcome({true, {}, stateJson(app)});
     UnitSwitch sw = convertUnit(s.vals, unitAt(s.unit), unitAt(static_cast<int>(next)), calcInputOf(s).fab);
     auto before = std::make_pair(s.unit, s.vals);
+    TypedLengths typed = s.typedLengths;
+    keepTypedLengths(s.vals, sw.vals, unitAt(s.unit), sw.unit, typed);
     s.vals = std::move(sw.vals);
     s.unit = unitIndex(sw.unit);
     if (!app.save()) {
       std::tie(s.unit, s.vals) = std::move(before);
       return outcome({false, {Notice::failure(UNIT_SWITCH_FAILED)}, nullptr});
     }
+    s.typedLengths = std::move(typed);
     return outcome({true, {Notice::info(sw.notice)}, stateJson(app)});
   });
 

@@ -7,11 +7,14 @@
 
 #include "base/base64.hpp"
 #include "base/error.hpp"
+#include "base/gauge_presets.hpp"
 #include "base/js_number.hpp"
 #include "catalog/pages.hpp"
 #include "documents/component_work_order.hpp"
 #include "documents/work_order_numbering.hpp"
 #include "drawing/render_figure.hpp"
+
+#include <cmath>
 
 namespace pf::app {
 
@@ -25,6 +28,25 @@ const PageInfo& pageFor(const std::string& key) {
   const PageInfo* p = pageOf(key);
   if (!p) throw UserError("Select a component first");
   return *p;
+}
+
+// How many to make, as typed in the panel (empty is 1), and the project's material and sheet gauge when they
+// are set. A quantity that is not a whole number in range fails rather than printing a guess.
+documents::WorkOrderMake makeOf(const AppState& s, const Json& args) {
+  documents::WorkOrderMake make;
+  const std::string typed = jsTrim(optText(args, "quantity").value_or(""));
+  if (!typed.empty()) {
+    const double q = jsToNumber(typed);
+    if (!(q >= 1 && q <= 9999) || std::floor(q) != q)
+      throw UserError("The quantity must be a whole number from 1 to 9999.");
+    make.quantity = static_cast<int>(q);
+  }
+  if (!s.material.empty()) make.material = std::string(materialName(s.material));
+  if (s.machine) {
+    const GaugePreset* preset = gaugePresetFor(s.machine->thickness);
+    make.gauge = preset ? std::string(preset->label) : jsNumber(s.machine->thickness) + " mm";
+  }
+  return make;
 }
 
 } // namespace
@@ -51,6 +73,7 @@ void registerWorkOrderCommands(CommandTable& t, App& app) {
     if (options.no.empty())
       options.no = documents::nextNumber(documents::workOrderNumberingFromJson(s.wo), today(workOrderNow()));
     options.note = jsTrim(optText(a, "note").value_or(""));
+    options.make = makeOf(s, a);
     options.date = workOrderNow();
     documents::ComponentWorkOrder order = documents::componentWorkOrder(key, in, options);
     return Json{{"pdf", encodeBase64(order.pdf)}, {"title", order.title}, {"pages", order.pages}};

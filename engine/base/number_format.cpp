@@ -35,6 +35,10 @@ bool exactTie(double a, int dp) {
 
 constexpr std::array<double, 7> POW10{1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 constexpr std::array<std::uint64_t, 7> IPOW10{1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The common case of a shown number (a few decimals, below a billion) without the general conversion: a
 // scaled by 10^dp is off its exact value by at most one unit in the last place, so wherever its fraction
@@ -43,19 +47,36 @@ constexpr std::array<std::uint64_t, 7> IPOW10{1, 10, 100, 1000, 10000, 100000, 1
 char* fastFixed(char* p, double a, int dp) {
   if (dp > 6 || !(a < 1e9)) return nullptr;
   const double x = a * POW10[static_cast<size_t>(dp)];
-  const double whole = std::floor(x);
-  const double frac = x - whole;
+  // x stays below 1e15, so the conversion truncates it exactly: its floor, without the library call.
+  const auto truncated = static_cast<std::uint64_t>(x);
+  const double frac = x - static_cast<double>(truncated);
   if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
-  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  const std::uint64_t n = truncated + (frac > 0.5 ? 1 : 0);
   const std::uint64_t scale = IPOW10[static_cast<size_t>(dp)];
-  p = std::to_chars(p, p + 24, n / scale).ptr;
+  // The whole part (below ten digits here), written from its last digit back, two at a time.
+  std::uint64_t w = n / scale;
+  int len = 1;
+  for (std::uint64_t t = 10; w >= t && len < 19; t *= 10)
+    ++len;
+  char* q = p + len;
+  for (; w >= 100; w /= 100) {
+    q -= 2;
+    std::memcpy(q, &DIGIT_PAIRS[2 * (w % 100)], 2);
+  }
+  if (w >= 10)
+    std::memcpy(q - 2, &DIGIT_PAIRS[2 * w], 2);
+  else
+    q[-1] = static_cast<char>('0' + w);
+  p += len;
   if (dp == 0) return p;
   *p++ = '.';
-  std::uint64_t f = n % scale;
-  for (int i = dp - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + f % 10);
-    f /= 10;
+  auto f = static_cast<std::uint32_t>(n % scale);
+  char* d = p + dp;
+  for (; d - p >= 2; f /= 100) {
+    d -= 2;
+    std::memcpy(d, &DIGIT_PAIRS[2 * (f % 100)], 2);
   }
+  if (d != p) *p = static_cast<char>('0' + f);
   return p + dp;
 }
 
@@ -98,21 +119,33 @@ std::string toFixed(double v, int dp) {
   return std::string(buf, fixedInto(buf, buf + sizeof buf, v, dp));
 }
 
-std::string fmt(double v, int dp) {
-  if (!std::isfinite(v)) return "—";
-  if (std::fabs(v) >= 1e21) return jsNumber(v);
-  dp = std::clamp(dp, 0, MAX_DP);
-  char buf[32 + MAX_DP];
-  char* begin = buf;
-  char* end = fixedInto(buf, buf + sizeof buf, v, dp);
+namespace {
+// The texts of fmt from the written digits: no sign on a zero, and one trailing zero only at three decimals.
+std::string shown(char* begin, char* end, int dp) {
   if (*begin == '-') {
     bool zero = true;
     for (char* c = begin + 1; c < end && zero; ++c)
       zero = *c == '0' || *c == '.';
     if (zero) ++begin;
   }
-  if (dp == 3 && end[-1] == '0') --end; // one trailing zero only: 12.500 -> 12.50
+  if (dp == 3 && end[-1] == '0') --end; // 12.500 -> 12.50
   return std::string(begin, end);
+}
+} // namespace
+
+std::string fmt(double v, int dp) {
+  // The common case straight away, in a small buffer: a few decimals, below a billion.
+  if (dp >= 0 && dp <= 6 && std::fabs(v) < 1e9) {
+    char buf[24];
+    char* p = buf;
+    if (v < 0) *p++ = '-';
+    if (char* end = fastFixed(p, std::fabs(v), dp)) return shown(buf, end, dp);
+  }
+  if (!std::isfinite(v)) return "—";
+  if (std::fabs(v) >= 1e21) return jsNumber(v);
+  dp = std::clamp(dp, 0, MAX_DP);
+  char buf[32 + MAX_DP];
+  return shown(buf, fixedInto(buf, buf + sizeof buf, v, dp), dp);
 }
 
 std::string fmt(std::optional<double> v, int dp) {

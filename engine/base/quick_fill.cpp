@@ -49,8 +49,10 @@ std::string quickFillTargetLabel(const Field& f) {
   return f.label + " (" + f.id + ")";
 }
 
+// The unit's word, not its mark: "in inches", where "in in" reads as a slip.
 std::string quickFillSubtitle(int unitIndex) {
-  return "Calculate jacketing circumference in " + unitText(unitIndex);
+  return "Calculate jacketing circumference in " +
+         (unitIndex == 0 ? std::string("inches") : unitText(unitIndex));
 }
 
 } // namespace pf

@@ -38,7 +38,7 @@ ComponentType withModeFields(ComponentType type, std::vector<ModeFields> declare
       f.defaultInMm = false;
     return out;
   };
-  type.declaredFields = [modes](std::string_view mode) -> const FieldList* {
+  type.declaredFields = [modes](std::string_view mode, const CalcInput&) -> const FieldList* {
     return modes->empty() ? nullptr : &modeFields(*modes, mode).fields;
   };
   type.groups = groupsOf(modes);

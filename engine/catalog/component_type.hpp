@@ -52,9 +52,11 @@ struct ComponentType {
   // The field list of a mode ("" for a type without modes) for the current values and unit, defaults
   // resolved in that unit. Empty while the family is not built.
   FieldsFn fields;
-  // The field list of a mode as declared, when it does not depend on the values (withModeFields sets it):
-  // the ids, labels and kinds the input checks read, without building the list. Empty otherwise.
-  std::function<const FieldList*(std::string_view mode)> declaredFields;
+  // The field list of a mode for the current values as the family keeps it built (withModeFields sets it;
+  // a family whose list follows the values may too): the same ids, kinds and checks in the same order as
+  // `fields` gives, so the input check reads it without building a list; labels and defaults may be the
+  // declared ones. Empty, or nullptr for a mode, where there is none.
+  std::function<const FieldList*(std::string_view mode, const CalcInput& in)> declaredFields;
   // The input step groups of a mode, given the ids of its current field list.
   GroupsFn groups;
   // The computation: reports invalid input as an error result and may throw a UserError (the driver maps

@@ -7,6 +7,7 @@
 #include "catalog/component_type.hpp"
 #include "catalog/pages.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -41,39 +42,50 @@ std::optional<std::vector<Field>> fieldsOf(std::string_view key, const CalcInput
 namespace {
 
 // Whether a text can write a number of a million or more at all: it needs seven digits in a row or an
-// exponent after a digit. Most shown texts have neither, and are passed over eight characters at a time
-// where no digit stands.
-bool mayHoldLargeNumber(const std::string& s) {
+// exponent after a digit. The text is read by a small automaton, one table step per character: its state
+// is the length of the current run of digits (up to six) and whether the last characters were a number's
+// digits or its point; the last state, reached by a seventh digit or a letter e after a number, stays.
+constexpr unsigned char LARGE = 14;
+constexpr auto LARGE_NUMBER_STEPS = [] {
+  std::array<std::array<unsigned char, 256>, LARGE + 1> next{};
+  for (unsigned state = 0; state <= LARGE; ++state)
+    for (unsigned c = 0; c < 256; ++c) {
+      const unsigned run = state % 7;
+      const bool afterDigit = state >= 7 && state != LARGE;
+      unsigned to = state;
+      if (state == LARGE)
+        to = LARGE;
+      else if (c >= '0' && c <= '9')
+        to = run + 1 >= 7 ? LARGE : 7 + run + 1;
+      else if (afterDigit)
+        to = (c | 0x20) == 'e' ? LARGE : c == '.' ? 7 : 0;
+      next[state][c] = static_cast<unsigned char>(to);
+    }
+  return next;
+}();
+
+// The high bit of every byte of w that is an ASCII digit.
+std::uint64_t digitBytes(std::uint64_t w) {
   constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
-  const auto hasDigit = [&](std::uint64_t w) {
-    const std::uint64_t low = w & ~HIGH; // each byte below 0x80, so the sums below carry into no neighbour
-    return (((low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w) & HIGH) != 0;
-  };
-  int run = 0;
-  bool afterDigit = false;
-  const char* p = s.data();
-  const char* const end = p + s.size();
-  while (p != end) {
-    if (!afterDigit && end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (!hasDigit(w)) {
-        p += 8;
-        continue;
-      }
-    }
-    const auto d = static_cast<unsigned char>(*p - '0');
-    if (d <= 9) {
-      if (++run >= 7) return true;
-      afterDigit = true;
-    } else if (afterDigit) {
-      run = 0;
-      if ((*p | 0x20) == 'e') return true;
-      afterDigit = *p == '.';
-    }
-    ++p;
+  const std::uint64_t low = w & ~HIGH; // each byte below 0x80, so the sums below carry into no neighbour
+  return (low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w & HIGH;
+}
+
+bool mayHoldLargeNumber(const std::string& s) {
+  unsigned state = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = p + s.size();
+  // Eight characters without a digit leave the first state as it is: prose is passed over a word at a time.
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (state == 0 && digitBytes(w) == 0) continue;
+    for (int i = 0; i < 8; ++i)
+      state = LARGE_NUMBER_STEPS[state][p[i]];
   }
-  return false;
+  for (; p != end; ++p)
+    state = LARGE_NUMBER_STEPS[state][*p];
+  return state == LARGE;
 }
 
 // The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
@@ -122,8 +134,9 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
+    // x - x is 0 for a finite x and not a number for anything else.
     for (const auto& q : p.points)
-      if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+      if (const double d = (q.x - q.x) + (q.y - q.y); d != d) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;
   }
@@ -164,12 +177,15 @@ std::optional<FieldIssue> firstProblem(const std::vector<Field>& fields, const C
   return std::nullopt;
 }
 
-// The check reads only ids, labels and kinds, so a declared list serves as it stands; only a list that
-// depends on the values is built.
+// Whether a value is refused reads only ids and kinds, so a kept list serves as it stands; the list as shown
+// is built only to word a refusal, since a label may follow the values ("Diameter", the seam mode's lap).
 std::optional<FieldIssue> inputIssueOfMode(const ComponentType& type, const std::string& mode,
                                            const CalcInput& in) {
   if (type.declaredFields)
-    if (const FieldList* declared = type.declaredFields(mode)) return firstProblem(*declared, in);
+    if (const FieldList* declared = type.declaredFields(mode, in)) {
+      auto problem = firstProblem(*declared, in);
+      if (!problem || !type.fields) return problem;
+    }
   if (!type.fields) return std::nullopt;
   return firstProblem(type.fields(mode, in), in);
 }
@@ -189,7 +205,36 @@ std::optional<Result> tooMany(double value, double max, const std::string& name)
                                        ". Probably a typo in the number of digits.");
 }
 
+namespace {
+// Whether any shown text of the result can write a million or more at all: the texts are read once by the
+// automaton alone before any is read in full.
+bool anyMayHoldLargeNumber(const Result& r) {
+  for (const auto& k : r.key)
+    if (!(k.unit && k.unit->ends_with("²")) &&
+        (mayHoldLargeNumber(k.name) || mayHoldLargeNumber(k.desc) || mayHoldLargeNumber(k.value)))
+      return true;
+  for (const auto& l : r.list)
+    if (mayHoldLargeNumber(l.label) || mayHoldLargeNumber(l.detail) || mayHoldLargeNumber(l.value) ||
+        (l.value2 && mayHoldLargeNumber(*l.value2)))
+      return true;
+  const auto inTable = [](const Table& t) {
+    for (const auto& row : t.rows)
+      for (const auto& c : row)
+        if (const auto* d = std::get_if<double>(&c)) {
+          if (std::fabs(*d) > HUGE_V || std::isnan(*d)) return true;
+        } else if (mayHoldLargeNumber(std::get<std::string>(c))) {
+          return true;
+        }
+    return false;
+  };
+  for (const auto& t : r.tables)
+    if (inTable(t)) return true;
+  return r.table && inTable(*r.table);
+}
+} // namespace
+
 std::optional<Result> hugeOut(const Result& r) {
+  if (!anyMayHoldLargeNumber(r)) return std::nullopt;
   auto check = [](const std::string& text) -> std::optional<Result> {
     if (largestNumber(text) > HUGE_V)
       return E("Number is unreasonably large",

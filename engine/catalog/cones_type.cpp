@@ -301,9 +301,12 @@ Result r5Run(const std::string&, const CalcInput& in) {
   Result res;
   res.solid = true;
   res.cutGeo.push_back(pc.cutGeo());
+  // The figure keeps the piece shown; the others hand their outlines over (their boxes stay for the table).
+  res.cutPieces.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i)
     res.cutPieces.push_back(cutPiece("band-" + num(bm.rows[i].m),
-                                     "Band " + num(bm.rows[i].m) + " single piece", pieces[i].cutGeo(), n));
+                                     "Band " + num(bm.rows[i].m) + " single piece",
+                                     i == p ? pieces[i].cutGeo() : std::move(pieces[i]).cutGeo(), n));
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, al.as)},
                        {"Circumferential seam lap (each side)", fmtIn(in, al.lap)},
@@ -341,10 +344,11 @@ Result r5Run(const std::string&, const CalcInput& in) {
   dims.hl = {static_cast<int>(p)};
   for (size_t i = 0; i < bm.rows.size(); ++i) {
     const CourseRow& r = bm.rows[i];
-    cut.rows.push_back({static_cast<double>(r.m), fmtIn(in, r.c), fmtIn(in, pieces[i].box.h),
-                        fmtIn(in, pieces[i].box.w), fmtIn(in, r.arcLo), fmtIn(in, r.arcHi)});
-    dims.rows.push_back({static_cast<double>(r.m), fmtIn(in, r.Clo), fmtIn(in, r.Clo / PI), fmtIn(in, r.Chi),
-                         fmtIn(in, r.Chi / PI), fmtIn(in, r.arcLo / PI), fmtIn(in, r.arcHi / PI)});
+    cut.rows.push_back(cellsOf(static_cast<double>(r.m), fmtIn(in, r.c), fmtIn(in, pieces[i].box.h),
+                               fmtIn(in, pieces[i].box.w), fmtIn(in, r.arcLo), fmtIn(in, r.arcHi)));
+    dims.rows.push_back(cellsOf(static_cast<double>(r.m), fmtIn(in, r.Clo), fmtIn(in, r.Clo / PI),
+                                fmtIn(in, r.Chi), fmtIn(in, r.Chi / PI), fmtIn(in, r.arcLo / PI),
+                                fmtIn(in, r.arcHi / PI)));
   }
   res.tables.push_back(std::move(cut));
   res.tables.push_back(std::move(dims));
@@ -399,9 +403,12 @@ Result r7Run(const std::string&, const CalcInput& in) {
   Result res;
   res.solid = true;
   res.cutGeo.push_back(pc.cutGeo());
+  // The figure keeps the gore shown; the others hand their outlines over (their boxes stay for the table).
+  res.cutPieces.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i)
     res.cutPieces.push_back(cutPiece("ring-" + num(k.rings[i].m),
-                                     "Band " + num(k.rings[i].m) + " single gore", pieces[i].cutGeo(), g));
+                                     "Band " + num(k.rings[i].m) + " single gore",
+                                     i == p ? pieces[i].cutGeo() : std::move(pieces[i]).cutGeo(), g));
   const HotRows legend{{"Large-end allowance", fmtIn(in, al.ab)},
                        {"Small-end allowance", fmtIn(in, pc.al.as)},
                        {"Circumferential seam lap (each side)", fmtIn(in, al.lap)},
@@ -436,8 +443,8 @@ Result r7Run(const std::string&, const CalcInput& in) {
   nodes.open = true;
   nodes.hl = {static_cast<int>(p), static_cast<int>(p) + 1};
   for (const auto& nd : k.nodes)
-    nodes.rows.push_back({static_cast<double>(nd.m), fmt(nd.deg, 3) + "°", fmtIn(in, nd.rad),
-                          fmtIn(in, nd.circ), fmtIn(in, nd.arcOne)});
+    nodes.rows.push_back(cellsOf(static_cast<double>(nd.m), fmt(nd.deg, 3) + "°", fmtIn(in, nd.rad),
+                                 fmtIn(in, nd.circ), fmtIn(in, nd.arcOne)));
   Table segs;
   segs.title = "Unfolding by segment";
   segs.head = {"Seg.",
@@ -451,8 +458,9 @@ Result r7Run(const std::string&, const CalcInput& in) {
   segs.hl = {static_cast<int>(p)};
   for (size_t i = 0; i < k.rings.size(); ++i) {
     const CapRing& r = k.rings[i];
-    segs.rows.push_back({static_cast<double>(r.m), fmtIn(in, r.rin), fmtIn(in, r.rout), fmtIn(in, r.bw),
-                         fmtIn(in, r.sw), fmtIn(in, r.chordB), fmtIn(in, r.chordS), box(in, pieces[i].box)});
+    segs.rows.push_back(cellsOf(static_cast<double>(r.m), fmtIn(in, r.rin), fmtIn(in, r.rout),
+                                fmtIn(in, r.bw), fmtIn(in, r.sw), fmtIn(in, r.chordB), fmtIn(in, r.chordS),
+                                box(in, pieces[i].box)));
   }
   res.tables.push_back(std::move(nodes));
   res.tables.push_back(std::move(segs));

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -88,11 +89,13 @@ Table heightTable(std::string title, std::vector<std::string> head, const std::v
   t.title = std::move(title);
   t.head = std::move(head);
   t.open = open;
+  t.rows.reserve(names.size());
   for (size_t j = 0; j < names.size(); ++j) {
-    std::vector<Cell> row{names[j]};
+    std::vector<Cell>& row = t.rows.emplace_back();
+    row.reserve(1 + columns.size());
+    row.emplace_back(names[j]);
     for (const auto* c : columns)
-      row.push_back(fmtIn(in, (*c)[j]));
-    t.rows.push_back(std::move(row));
+      row.emplace_back(fmtIn(in, (*c)[j]));
   }
   return t;
 }
@@ -186,19 +189,21 @@ Result e3Run(const std::string& mode, const CalcInput& in) {
   res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
-  const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
-  const VariantPage link = elbowVariantPattern(m, VariantMode::Link, lap);
-  res.cutPieces = {CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), 2},
-                   CutPiece{"link", "Linking center gore", elbowVariantCutPiece(link), 2}};
+  VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
+  VariantPage link = elbowVariantPattern(m, VariantMode::Link, lap);
+  res.cutPieces.reserve(3);
+  res.cutPieces.push_back(CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), 2});
+  res.cutPieces.push_back(CutPiece{"link", "Linking center gore", elbowVariantCutPiece(link), 2});
   if (nh >= 3)
     res.cutPieces.push_back(CutPiece{"center", "Center gore",
                                      elbowVariantCutPiece(elbowVariantPattern(m, VariantMode::Center, lap)),
                                      static_cast<int>(nh - 2)});
   if (vm == VariantMode::Edge) {
-    pageFigure(res, edge, {"End height", ""}, 16, STADIUM_11, lap);
+    pageFigure(res, std::move(edge), {"End height", ""}, 16, STADIUM_11, lap);
     res.figName = "End pattern";
   } else if (vm == VariantMode::Link) {
-    pageFigure(res, link, {"End-side half gore center", "Center-side half gore center"}, 16, STADIUM_11, lap);
+    pageFigure(res, std::move(link), {"End-side half gore center", "Center-side half gore center"}, 16,
+               STADIUM_11, lap);
     res.figName = "Linking center gore (top: end side, bottom: center side)";
   } else {
     pageFigure(res, elbowVariantPattern(m, VariantMode::Center, lap),
@@ -303,15 +308,17 @@ Result e4Run(const std::string& mode, const CalcInput& in) {
   res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
-  const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
-  const VariantPage heart = elbowVariantPattern(m, VariantMode::Center, lap);
-  res.cutPieces = {CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), 2},
-                   CutPiece{"heart", "Center gore", elbowVariantCutPiece(heart), static_cast<int>(nh)}};
+  VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
+  VariantPage heart = elbowVariantPattern(m, VariantMode::Center, lap);
+  res.cutPieces.reserve(2);
+  res.cutPieces.push_back(CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), 2});
+  res.cutPieces.push_back(
+      CutPiece{"heart", "Center gore", elbowVariantCutPiece(heart), static_cast<int>(nh)});
   if (vm == VariantMode::Edge) {
-    pageFigure(res, edge, {"End height", ""}, 12, STADIUM_9, lap);
+    pageFigure(res, std::move(edge), {"End height", ""}, 12, STADIUM_9, lap);
     res.figName = "End pattern";
   } else {
-    pageFigure(res, heart, {"Center half height", "Center half height"}, 12, STADIUM_9, lap);
+    pageFigure(res, std::move(heart), {"Center half height", "Center half height"}, 12, STADIUM_9, lap);
     res.figName = "Center gore (full gore)";
   }
   res.key.push_back({"Center r",
@@ -398,12 +405,13 @@ Result e5Run(const std::string& mode, const CalcInput& in) {
   res.key.reserve(KEY_ROWS);
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
-  const VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
-  const VariantPage link = elbowVariantPattern(m, VariantMode::Link, lap);
-  const VariantPage center = elbowVariantPattern(m, VariantMode::Center, lap);
+  VariantPage edge = elbowVariantPattern(m, VariantMode::Edge, lap);
+  VariantPage link = elbowVariantPattern(m, VariantMode::Link, lap);
+  VariantPage center = elbowVariantPattern(m, VariantMode::Center, lap);
   if (nh >= 2) {
-    res.cutPieces = {CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), static_cast<int>(ne)},
-                     CutPiece{"link", "Linking center gore", elbowVariantCutPiece(link), 2}};
+    res.cutPieces.reserve(3);
+    res.cutPieces.push_back(CutPiece{"edge", "End gore", elbowVariantCutPiece(edge), static_cast<int>(ne)});
+    res.cutPieces.push_back(CutPiece{"link", "Linking center gore", elbowVariantCutPiece(link), 2});
     if (nh > 2)
       res.cutPieces.push_back(
           CutPiece{"center", "Center gore", elbowVariantCutPiece(center), static_cast<int>(nh - 2)});
@@ -413,13 +421,14 @@ Result e5Run(const std::string& mode, const CalcInput& in) {
         "end gores. Set the center gore count to at least 2 before adding to the work group";
   }
   if (vm == VariantMode::Edge) {
-    pageFigure(res, edge, {"End gore height", ""}, 16, STADIUM_11, lap);
+    pageFigure(res, std::move(edge), {"End gore height", ""}, 16, STADIUM_11, lap);
     res.figName = "End gore flat pattern";
   } else if (vm == VariantMode::Link) {
-    pageFigure(res, link, {"Half height (end-joining)", "Half height (center-joining)"}, 16, STADIUM_11, lap);
+    pageFigure(res, std::move(link), {"Half height (end-joining)", "Half height (center-joining)"}, 16,
+               STADIUM_11, lap);
     res.figName = "Linking center gore (top: toward edge, bottom: toward center)";
   } else {
-    pageFigure(res, center, {"Center height", "Center height"}, 16, STADIUM_11, lap);
+    pageFigure(res, std::move(center), {"Center height", "Center height"}, 16, STADIUM_11, lap);
     res.figName = "Center gore (full gore)";
   }
   res.key.push_back(

@@ -1,11 +1,12 @@
 #include "catalog/elbow_profile_json.hpp"
 
 #include "base/error.hpp"
+#include "catalog/json_object.hpp"
 
 namespace pf {
 
 Json profileJson(const ProfileRecord& p) {
-  Json j;
+  Json j = jsonObjectFor(12);
   j["pos"] = p.pos;
   j["idx"] = p.idx;
   j["hi"] = p.hi;

@@ -13,6 +13,7 @@
 #include "kernel/geometry_helpers.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -83,7 +84,7 @@ Table setTable(const ElbowSet& set, bool open, const CalcInput& in) {
   t.open = open;
   for (const auto& m : set.measurements)
     t.rows.push_back(
-        {m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)});
+        cellsOf(m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)));
   return t;
 }
 
@@ -155,7 +156,8 @@ void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, 
     res.cutWidth = sh.cutWidth;
     res.cutGeo = sh.outlines;
     res.nestingGeo = std::move(sh.machine);
-    res.cutPieces = {CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1}};
+    res.cutPieces.push_back(
+        CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1});
     res.figName = "Full set nesting (" + num(pages) + " gores · " + seamName + ")";
     res.figData = ElbowSetFigure{sh.set, m.n, m.R, m.rho, m.th, edge, lap, sh.outlines};
   } else {
@@ -233,6 +235,18 @@ FieldList e1FieldsOf(const std::string& mode, const CalcInput& in) {
   return shown(e1List(F, mode), in, F.seamMode, F.seam);
 }
 
+// The lists of every division count and mode as declared, kept for the input check.
+const std::vector<std::array<FieldList, 2>> E1_LISTS = [] {
+  std::vector<std::array<FieldList, 2>> out;
+  for (const auto& F : E1F)
+    out.push_back({e1List(F, "arc"), e1List(F, "chord")});
+  return out;
+}();
+
+const FieldList* e1Declared(std::string_view mode, const CalcInput& in) {
+  return &E1_LISTS[shownRow(E1DEF, in, E1_N)][mode == "chord" ? 1 : 0];
+}
+
 Result badDivisions(const std::string& choices) {
   return E("Invalid division count", "Divisions must be " + choices + "; choose one of them.");
 }
@@ -276,6 +290,9 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
                              ", the bare pipe OD and the circumference.";
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, lower, upper;
+  h.reserve(m.st.size());
+  lower.reserve(m.st.size());
+  upper.reserve(m.st.size());
   for (const auto& s : m.st) {
     h.push_back(s.h);
     lower.push_back(s.lower);
@@ -461,10 +478,25 @@ const std::vector<E2Fields> E2F = [] {
   return out;
 }();
 
+FieldList e2List(const E2Fields& F) {
+  return {E2_N, E2_VIEW, F.P, F.C, F.d, F.o, F.i, F.a, F.seamMode, F.seam, F.cut, F.gap};
+}
+
 FieldList e2FieldsOf(const std::string&, const CalcInput& in) {
   const E2Fields& F = E2F[shownRow(E2DEF, in, E2_N)];
-  return shown({E2_N, E2_VIEW, F.P, F.C, F.d, F.o, F.i, F.a, F.seamMode, F.seam, F.cut, F.gap}, in,
-               F.seamMode, F.seam);
+  return shown(e2List(F), in, F.seamMode, F.seam);
+}
+
+// The list of every division count as declared, kept for the input check.
+const std::vector<FieldList> E2_LISTS = [] {
+  std::vector<FieldList> out;
+  for (const auto& F : E2F)
+    out.push_back(e2List(F));
+  return out;
+}();
+
+const FieldList* e2Declared(std::string_view, const CalcInput& in) {
+  return &E2_LISTS[shownRow(E2DEF, in, E2_N)];
 }
 
 Result e2Run(const std::string&, const CalcInput& in) {
@@ -603,12 +635,14 @@ FieldList e2Known() {
   return out;
 }
 
-ComponentType goreType(PageInfo page, int position, FieldsFn fields, GroupsFn groups, RunFn run,
-                       FieldList known, std::vector<ReferenceCase> cases) {
+ComponentType goreType(PageInfo page, int position, FieldsFn fields,
+                       const FieldList* (*declared)(std::string_view, const CalcInput&), GroupsFn groups,
+                       RunFn run, FieldList known, std::vector<ReferenceCase> cases) {
   ComponentType t;
   t.page = std::move(page);
   t.position = position;
   t.fields = std::move(fields);
+  t.declaredFields = declared;
   t.groups = std::move(groups);
   t.run = std::move(run);
   t.knownFields = std::move(known);
@@ -627,7 +661,7 @@ const RegisterComponentType E1_TYPE{goreType(
      false,
      {{"arc", "By Heel Arc Length", "Measure bare elbow outer arc"},
       {"chord", "By Throat Chord", "Straight distance across inside throat"}}},
-    11, e1FieldsOf, e1Groups, e1Run, e1Known(),
+    11, e1FieldsOf, e1Declared, e1Groups, e1Run, e1Known(),
     {{"throat chord in mm", "chord", Unit::Mm, {}},
      {"full set with anti-bulge in cm", "arc", Unit::Cm, {{E1_VIEW.id, FULL_VIEW}, {E1F[0].f.id, "0.6"}}},
      {"heel lap full set with a gap, 24 divisions",
@@ -648,7 +682,7 @@ const RegisterComponentType E2_TYPE{
               true,
               false,
               {}},
-             12, e2FieldsOf, e2Groups, e2Run, e2Known(),
+             12, e2FieldsOf, e2Declared, e2Groups, e2Run, e2Known(),
              {{"80-division segment, full set of 7",
                "",
                Unit::In,

@@ -97,8 +97,12 @@ const std::array<FieldList, 5> H1_FIELD_LISTS{
     fieldListOf(H1_SEGMENT_FIELDS[0]), fieldListOf(H1_SEGMENT_FIELDS[1]), fieldListOf(H1_SEGMENT_FIELDS[2]),
     fieldListOf(H1_SEGMENT_FIELDS[3]), fieldListOf(H1_SEGMENT_FIELDS[4])};
 
-FieldList h1Fields(const std::string&, const CalcInput& in) {
+const FieldList& h1FieldList(const CalcInput& in) {
   return H1_FIELD_LISTS[static_cast<size_t>(&fieldsForCount(in) - H1_SEGMENT_FIELDS.data())];
+}
+
+FieldList h1Fields(const std::string&, const CalcInput& in) {
+  return h1FieldList(in);
 }
 
 std::optional<std::vector<FieldGroup>> h1Groups(std::string_view, const std::vector<std::string>& ids) {
@@ -180,7 +184,7 @@ Result h1Run(const std::string&, const CalcInput& in) {
   // The piece is always the cut gore; the view shown is either it or the uncut gore.
   std::vector<DrawPrim> piece = headFlatGeometry(g, hc, {true, punched});
   res.cutGeo = cutView ? piece : headFlatGeometry(g, hc, {false, false});
-  res.cutPieces = {CutPiece{"gore", "Head single gore cut piece", std::move(piece), static_cast<int>(N)}};
+  res.cutPieces.push_back(CutPiece{"gore", "Head single gore cut piece", std::move(piece), static_cast<int>(N)});
   res.figName = cutView ? std::string("Cut gore (inner circle cut · large-end allowance") +
                               (punched ? " · punching" : "") + ")"
                         : std::string("Single gore cut");
@@ -326,6 +330,7 @@ const RegisterComponentType H1_TYPE{[] {
             {}};
   t.position = 16;
   t.fields = h1Fields;
+  t.declaredFields = [](std::string_view, const CalcInput& in) { return &h1FieldList(in); };
   t.groups = h1Groups;
   t.run = h1Run;
   t.knownFields = h1Known();

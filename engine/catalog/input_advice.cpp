@@ -49,10 +49,11 @@ double usualMaxMm(const std::string& cat) {
   return 12000;
 }
 
-std::vector<ExampleValue> exampleValues(const std::vector<Field>& fields, const CalcInput& in) {
+std::vector<ExampleValue> exampleValues(const std::vector<Field>& fields, const CalcInput& in,
+                                        const std::set<std::string>& carried) {
   std::vector<ExampleValue> out;
   for (const auto& f : fields)
-    if (takesExample(f) && !stored(in, f.id)) {
+    if (takesExample(f) && (!stored(in, f.id) || carried.count(f.id))) {
       const double v = val(in, f);
       const std::string number = isLength(f) && std::isfinite(v) ? fmtIn(in, v) : defaultText(f.def);
       out.push_back({f.id, f.label, withUnit(f, number, in)});
@@ -61,11 +62,11 @@ std::vector<ExampleValue> exampleValues(const std::vector<Field>& fields, const 
 }
 
 std::vector<RangeWarning> rangeWarnings(const std::string& cat, const std::vector<Field>& fields,
-                                        const CalcInput& in) {
+                                        const CalcInput& in, const std::set<std::string>& carried) {
   std::vector<RangeWarning> out;
   const double limit = usualMaxMm(cat) / mmScaleOf(in);
   for (const auto& f : fields) {
-    if (!isLength(f) || f.lengthList || !stored(in, f.id)) continue;
+    if (!isLength(f) || f.lengthList || !stored(in, f.id) || carried.count(f.id)) continue;
     const double v = val(in, f);
     if (!std::isfinite(v) || std::fabs(v) <= limit) continue;
     out.push_back({f.id, f.label + " of " + withUnit(f, fmtIn(in, v), in) +

@@ -6,6 +6,7 @@
 #include "catalog/calc_input.hpp"
 #include "catalog/result.hpp"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ struct RangeWarning {
 // beyond it is most likely a slip of the digits.
 double usualMaxMm(const std::string& cat);
 
-std::vector<ExampleValue> exampleValues(const std::vector<Field>& fields, const CalcInput& in);
+// `carried`: fields whose stored value is an example a unit switch converted (still an example, though
+// stored).
+std::vector<ExampleValue> exampleValues(const std::vector<Field>& fields, const CalcInput& in,
+                                        const std::set<std::string>& carried = {});
 std::vector<RangeWarning> rangeWarnings(const std::string& cat, const std::vector<Field>& fields,
-                                        const CalcInput& in);
+                                        const CalcInput& in, const std::set<std::string>& carried = {});
 // "Using example values for: Header Circumference (450 in), …", or "" when every field is typed.
 std::string exampleLine(const std::vector<ExampleValue>& examples);
 // For an error about fields some of which stand on example values: "This used the example value 200 in for

@@ -13,7 +13,7 @@ Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, con
   t.head = {"#", "Station", "Distance"};
   t.rows.reserve(std::min(idx.size(), pos.size()));
   for (size_t k = 0; k < idx.size() && k < pos.size(); ++k)
-    t.rows.push_back({static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unit)});
+    t.rows.push_back(cellsOf(static_cast<double>(k + 1), labelOf(idx[k]), fmtLen(pos[k], unit)));
   return t;
 }
 

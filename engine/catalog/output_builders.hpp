@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -18,6 +19,14 @@ Table posTable(const std::vector<int>& seq, double pitch, const StationLabel& la
 // The same with explicit distances pos[k].
 Table posTable2(const std::vector<int>& idx, const std::vector<double>& pos, const StationLabel& labelOf,
                 Unit unit);
+
+// A table row made in place from its cells, which it takes over (a braced row would copy every text).
+template <class... T> std::vector<Cell> cellsOf(T&&... cells) {
+  std::vector<Cell> row;
+  row.reserve(sizeof...(T));
+  (row.emplace_back(std::forward<T>(cells)), ...);
+  return row;
+}
 
 // A cut piece of one outline, which it takes over (a braced list would copy it).
 CutPiece cutPiece(std::string id, std::string label, DrawPrim outline, int perComponent = 1);

@@ -3,6 +3,7 @@
 // and the result rows.
 #include "base/error.hpp"
 #include "base/number_format.hpp"
+#include "base/text_concat.hpp"
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/field_builders.hpp"
@@ -162,16 +163,23 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
               "Net length",
               "Large-end length with allowance",
               "Small-end length with allowance"};
-  for (int i = 0; i <= m.n / 2; ++i) {
+  const int rows = m.n / 2 + 1;
+  res.list.reserve(static_cast<size_t>(rows));
+  all.rows.reserve(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; ++i) {
     const auto& s = m.st[static_cast<size_t>(i)];
-    const std::string deg = fmt(s.deg, 1) + "°", withB = fmtIn(in, s.Lb + al.ab),
-                      withS = fmtIn(in, s.Ls - al.as);
-    res.list.push_back(
-        {"Large-end length " + num(i + 1) + " / Small-end length " + num(i + 1),
-         deg + " · Net length " + fmtIn(in, s.Lu) + " · With allowance " + withB + " / " + withS,
-         fmtIn(in, s.Lb), fmtIn(in, s.Ls)});
-    all.rows.push_back(
-        {static_cast<double>(i + 1), deg, fmtIn(in, s.Lb), fmtIn(in, s.Ls), fmtIn(in, s.Lu), withB, withS});
+    // Each value is written once and shown twice, in the list and in the table.
+    std::string deg = fmt(s.deg, 1) + "°", withB = fmtIn(in, s.Lb + al.ab), withS = fmtIn(in, s.Ls - al.as);
+    std::string lb = fmtIn(in, s.Lb), ls = fmtIn(in, s.Ls), lu = fmtIn(in, s.Lu);
+    const std::string no = num(i + 1);
+    res.list.push_back({concat({"Large-end length ", no, " / Small-end length ", no}),
+                        concat({deg, " · Net length ", lu, " · With allowance ", withB, " / ", withS}), lb,
+                        ls});
+    std::vector<Cell>& row = all.rows.emplace_back();
+    row.reserve(7);
+    row.emplace_back(static_cast<double>(i + 1));
+    for (std::string* cell : {&deg, &lb, &ls, &lu, &withB, &withS})
+      row.emplace_back(std::move(*cell));
   }
   res.table = std::move(all);
 
@@ -184,14 +192,14 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
                         "as a negative excess."
                       : "For a <b>flat-on-side</b> eccentric reducer the offset is 0: one side is "
                         "vertical.";
-  res.tip =
-      use +
-      "<br><b>Collars</b> run along the radial lines: large-end length + large-end collar, small-end length "
-      "− small-end collar. The seam lap (" +
-      fmtIn(in, al.lap) +
-      ") is added to both seam edges.<br>Solid lines are cut lines, dash-dot lines the net pattern.<br>"
-      "<b>Pieces</b>: 1 = one seam at the lowest point, 2 = lowest + highest point, 4 = plus the quarter "
-      "points. Nesting cuts each piece separately; the split lines in the drawing are not exported.";
+  res.tip = concat(
+      {use,
+       "<br><b>Collars</b> run along the radial lines: large-end length + large-end collar, small-end length "
+       "− small-end collar. The seam lap (",
+       fmtIn(in, al.lap),
+       ") is added to both seam edges.<br>Solid lines are cut lines, dash-dot lines the net pattern.<br>"
+       "<b>Pieces</b>: 1 = one seam at the lowest point, 2 = lowest + highest point, 4 = plus the quarter "
+       "points. Nesting cuts each piece separately; the split lines in the drawing are not exported."});
   // Last: the record takes over the model and the piece the rows above read.
   ReducerShape shape = reducerShape(m, whole);
   res.figData = ReducerFigure{std::move(m), std::move(shape), std::move(whole), count, legend};

@@ -1,5 +1,7 @@
 #include "catalog/result.hpp"
 
+#include "catalog/json_object.hpp"
+
 namespace pf {
 
 Result E(std::string title, std::string message) {
@@ -35,7 +37,9 @@ Json primsJson(const std::vector<DrawPrim>& prims) {
 } // namespace
 
 Json toJson(const DrawPrim& p) {
-  Json j{{"l", layerKeyName(p.layer)}, {"c", p.closed}};
+  Json j = jsonObjectFor(5);
+  j["l"] = layerKeyName(p.layer);
+  j["c"] = p.closed;
   Json pts = Json::array();
   for (const auto& q : p.points)
     pts.push_back(Json::array({q.x, q.y}));
@@ -60,7 +64,7 @@ Json toJson(const CutPiece& p) {
 }
 
 Json toJson(const Table& t) {
-  Json j;
+  Json j = jsonObjectFor(5);
   if (!t.title.empty()) j["title"] = t.title;
   j["head"] = t.head;
   Json rows = Json::array();
@@ -77,7 +81,7 @@ Json toJson(const Table& t) {
 }
 
 Json toJson(const Result& r, ResultJsonParts parts) {
-  Json j = Json::object();
+  Json j = jsonObjectFor(24);
   if (r.err) {
     j["err"] = msgJson(*r.err);
     return j;

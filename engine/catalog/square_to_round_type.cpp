@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace pf {
 namespace {
@@ -99,13 +100,15 @@ SqPieceSet piecesOf(const CalcInput& in, double x0, double x1, double W, double 
 }
 
 // Cut geometry, cut pieces, the piece table, and the three rows every transition ends with.
-void pieceOutputs(Result& res, const CalcInput& in, const SqPieceSet& set, const SqFlatLayout& flat) {
+// The figure draws each outline from its own piece, so the laid-out outlines move into the result.
+void pieceOutputs(Result& res, const CalcInput& in, const SqPieceSet& set, SqFlatLayout& flat) {
   const int count = static_cast<int>(set.pieces.size());
-  res.cutGeo = flat.cutGeo;
   res.cutPieces.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     res.cutPieces.push_back(
         cutPiece("piece-" + num(i + 1), "Piece " + num(i + 1), flat.cutGeo[static_cast<size_t>(i)]));
+  res.cutGeo = std::move(flat.cutGeo);
+  flat.cutGeo.clear();
   res.key.push_back({"Pieces", "Total number of pieces", num(count) + " pcs", true, NU});
   const auto [w, h] = sqMaterialPerPiece(set);
   res.key.push_back({"Material per piece",
@@ -203,15 +206,18 @@ Result s1Run(const std::string&, const CalcInput& in) {
   // The station sequences need a multiple of 4; only the two offered counts are laid out.
   const int n = countOf(in, S1_N);
   if (n != 20 && n != 36) return E("Invalid number of divisions", "Number of divisions must be 20 or 36.");
-  const Sq2rModel m = calcSq2r({L, W, H, C, n});
+  // The plan keeps the model the rows are read from; it moves into the figure record last.
+  SqPlan plan;
+  plan.con = calcSq2r({L, W, H, C, n});
+  const Sq2rModel& m = plan.con;
   SqPieceSet set = piecesOf(in, -L / 2, L / 2, W, H, m.r, n, c);
   SqFlatLayout flat = sqPieceFlatGeometry(set);
 
-  SqPlan plan;
-  plan.con = m;
   plan.L = L;
   plan.W = W;
   plan.n = n;
+  plan.longNames.reserve(m.longLines.size());
+  plan.wideNames.reserve(m.wideLines.size());
   for (size_t i = 0; i < m.longLines.size(); ++i)
     plan.longNames.push_back("Length direction " + LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)]);
   for (size_t i = 0; i < m.wideLines.size(); ++i) {
@@ -221,6 +227,8 @@ Result s1Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
+  res.key.reserve(9);
+  res.list.reserve(m.longLines.size() + m.wideLines.size());
   res.key.push_back({"Long triangle perpendicular bisector", "", fmtIn(in, m.hLong), true, {}});
   res.key.push_back({"Wide triangle perpendicular bisector", "", fmtIn(in, m.hWide), true, {}});
   res.key.push_back({"Half length", "", fmtIn(in, L / 2), false, {}});
@@ -278,6 +286,8 @@ Result s2Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.solid = true;
+  res.key.reserve(11);
+  res.list.reserve(20);
   res.key.push_back(
       {"Flattened half-length (long)", "Circle center to far short side", fmtIn(in, m.b), false, {}});
   res.key.push_back(

@@ -9,9 +9,11 @@
 #include "catalog/field_lookup.hpp"
 #include "catalog/pages.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace pf {
 
@@ -91,6 +93,61 @@ UnitSwitch convertUnit(const Values& vals, Unit from, Unit next, FabMode fab) {
     if (std::isfinite(x)) v = convertedNumber(x, factor);
   }
   return r;
+}
+
+namespace {
+
+std::string valueText(const Json& v) {
+  return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+bool sameNumber(double a, double b) {
+  return std::isfinite(a) && std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+}
+
+} // namespace
+
+void keepTypedLengths(const Values& before, Values& after, Unit from, Unit next, TypedLengths& memory) {
+  std::vector<std::string> examplesBack;
+  for (auto& [id, v] : after) {
+    auto was = before.find(id);
+    if (was != before.end() && was->second == v) continue; // not converted
+    const std::string now = valueText(v);
+    if (was == before.end()) {
+      // An example value the switch wrote down: remembered as the example, in the unit it was shown in.
+      const double shown = parseLength(v, next) * unitToMm(next) / unitToMm(from);
+      memory[id] = TypedLength{from, "", now, true, shown};
+      continue;
+    }
+    const std::string typed = valueText(was->second);
+    auto m = memory.find(id);
+    if (m == memory.end() || m->second.converted != typed) {
+      memory[id] = TypedLength{from, typed, now};
+      continue;
+    }
+    TypedLength& t = m->second;
+    if (t.unit != next) {
+      t.converted = now;
+      continue;
+    }
+    const double back = parseLength(v, next);
+    if (t.example && sameNumber(back, t.original))
+      examplesBack.push_back(id);
+    else if (!t.example && sameNumber(back, parseLength(Json(t.text), next)))
+      v = t.text;
+    memory.erase(m);
+  }
+  for (const auto& id : examplesBack)
+    after.erase(id);
+}
+
+std::set<std::string> carriedExamples(const TypedLengths& memory, const Values& vals) {
+  std::set<std::string> out;
+  for (const auto& [id, t] : memory) {
+    auto v = vals.find(id);
+    if (t.example && v != vals.end() && valueText(v->second) == t.converted) out.insert(id);
+  }
+  return out;
 }
 
 } // namespace pf

@@ -44,6 +44,7 @@ ComponentWorkOrder componentWorkOrder(std::string_view key, const CalcInput& in,
   request.modeName = modeTitle(*page, in.vals);
   request.no = options.no;
   request.note = options.note;
+  request.make = options.make;
   request.fields = fieldsOf(key, in).value_or(std::vector<Field>{});
   request.date = options.date;
   request.makerWebsite = options.makerWebsite;

@@ -13,6 +13,7 @@ struct ComponentWorkOrderOptions {
   std::string no, note;
   WorkOrderDate date;
   std::string makerWebsite = documents::makerWebsite();
+  WorkOrderMake make{};
 };
 
 struct ComponentWorkOrder {

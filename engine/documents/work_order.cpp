@@ -56,12 +56,7 @@ public:
     fittingLine();
     inputsBox();
     flatPatternBox(flat, dims);
-    if (!dims.empty()) {
-      std::vector<RowText> rows;
-      for (const auto& c : dims)
-        rows.push_back(calloutRow(c, in_.unit));
-      section(calloutSectionTitle(), rows);
-    }
+    if (!dims.empty()) section(calloutSectionTitle(), calloutRows(dims, in_.key, in_.unit, in_.formatNumber));
     if (!in_.key.empty()) {
       std::vector<RowText> rows;
       for (size_t i = 0; i < in_.key.size(); ++i)
@@ -117,6 +112,8 @@ private:
     double unitW = page().measure(unit, 3, 400);
     page().text(MARGIN, y_, title, 3.4, 700, INK, Align::left, CONTENT_W - unitW - 4);
     page().text(RIGHT, y_, unit, 3, 400, INK2, Align::right);
+    y_ += 4.6;
+    page().text(MARGIN, y_, makeLine(in_.make), 3, 700, INK2, Align::left, CONTENT_W);
     if (!in_.note.empty()) {
       page().text(MARGIN, y_ + 4.6, "Line / Location: " + in_.note, 3, 700, GOOD, Align::left, CONTENT_W);
       y_ += 8.2;

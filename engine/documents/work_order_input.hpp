@@ -23,6 +23,7 @@ struct WorkOrderKeyRow {
   bool hl = false;
   // nullopt: the display unit; "": a pure number, no unit; otherwise printed after the value ("°").
   std::optional<std::string> unit;
+  std::string frac{}; // the inch fraction the page shows beside the value ("7-1/2\""), or empty
 };
 
 struct WorkOrderListRow {
@@ -37,6 +38,12 @@ struct WorkOrderDate {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0;
 };
 
+// What the shop makes: how many, of which sheet. Material and gauge are empty when they are not known.
+struct WorkOrderMake {
+  int quantity = 1;
+  std::string material, gauge;
+};
+
 struct WorkOrderInput {
   std::string name, modeName, unit, no, note;
   DrawingSvg geometry; // the flat pattern; empty means there is none
@@ -49,6 +56,7 @@ struct WorkOrderInput {
   std::function<std::string(double)> formatNumber;
   WorkOrderDate date;                                   // the local date and time the order is made
   std::string makerWebsite = documents::makerWebsite(); // printed in the footer
+  WorkOrderMake make{};                                 // the quantity, material and gauge line
 };
 
 } // namespace pf::documents

@@ -4,6 +4,7 @@
 #include "base/js_number.hpp"
 #include "base/number_format.hpp"
 #include "base/units.hpp"
+#include "catalog/result_text.hpp"
 
 #include <cmath>
 #include <limits>
@@ -17,7 +18,19 @@ std::vector<std::pair<std::string, std::string>> workOrderParameters(const std::
     if (f.isChoice() || f.type == "txt") continue;
     double def = f.def.is_number() ? f.def.get<double>() : std::numeric_limits<double>::quiet_NaN();
     double v = val(input, f.id, def);
-    out.emplace_back(f.label, std::isfinite(v) ? jsNumber(v) : "\u2014");
+    if (!std::isfinite(v)) {
+      out.emplace_back(f.label, "\u2014");
+      continue;
+    }
+    std::string text = jsNumber(v);
+    if (isLength(f)) {
+      text += " " + unitText(input.unit);
+      const std::string frac = fmtFrac(v, input.unit);
+      if (frac.find('/') != std::string::npos) text += " (" + frac + ")";
+    } else if (fieldMeasure(f) == Measure::Angle) {
+      text += "\u00b0";
+    }
+    out.emplace_back(f.label, std::move(text));
   }
   return out;
 }
@@ -32,11 +45,12 @@ WorkOrderInput workOrderInputOf(const Result& result, const CalcInput& input, co
   in.unit = unitText(input.unit);
   in.no = request.no;
   in.note = request.note;
+  in.make = request.make;
   in.geometry = std::move(flat);
   in.auxGeometry = std::move(aux);
   in.dims = std::move(dims);
   for (const auto& k : result.key)
-    in.key.push_back({k.name, k.desc, Json(k.value), k.hl, k.unit});
+    in.key.push_back({k.name, k.desc, Json(k.value), k.hl, k.unit, keyRowFraction(k, input.unit)});
   for (const auto& l : result.list)
     in.list.push_back({l.label, l.detail, l.value, l.value2.value_or("")});
   in.parameters = workOrderParameters(request.fields, input);

@@ -18,6 +18,7 @@ struct WorkOrderRequest {
   std::vector<Field> fields; // the component's current fields
   WorkOrderDate date;
   std::string makerWebsite = documents::makerWebsite();
+  WorkOrderMake make{};
 };
 
 // The input of a computed result. A result with an error fails with its message (or "Can't calculate"),
@@ -26,7 +27,8 @@ WorkOrderInput workOrderInputOf(const Result& result, const CalcInput& input, co
                                 std::vector<WorkOrderCallout> dims, DrawingSvg flat,
                                 DrawingSvg aux = nullptr);
 
-// The inputs printed in the box: every field but choices and free texts, as (label, current number).
+// The inputs printed in the box: every field but choices and free texts, as (label, current number with its
+// unit, and in inches the fraction the page shows).
 std::vector<std::pair<std::string, std::string>> workOrderParameters(const std::vector<Field>& fields,
                                                                      const CalcInput& input);
 

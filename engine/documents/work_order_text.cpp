@@ -58,11 +58,44 @@ std::vector<WorkOrderCallout> sortedCallouts(std::vector<WorkOrderCallout> dims)
   return dims;
 }
 
-RowText calloutRow(const WorkOrderCallout& c, const std::string& unit) {
+RowText calloutRow(const WorkOrderCallout& c, const std::string& unit, const std::string& keyName) {
   SplitLabel s = splitLabel(c.label);
-  RowText r{calloutMark(c.n) + "  " + s.name, ""};
+  // The drawing's short word ("Max") says where the line is; the key row it matches says what it is.
+  const std::string name = keyName.empty() || keyName == s.name ? s.name : keyName + " (" + s.name + ")";
+  RowText r{calloutMark(c.n) + "  " + name, ""};
   if (s.hasValue) r.right = carriesUnit(s.value) || unit.empty() ? s.value : s.value + " " + unit;
   return r;
+}
+
+const WorkOrderCallout* calloutOf(const WorkOrderKeyRow& row, const std::vector<WorkOrderCallout>& sortedDims,
+                                  const std::function<std::string(double)>& formatNumber) {
+  const std::string value = keyValueText(row, formatNumber);
+  if (value.empty()) return nullptr;
+  for (const auto& c : sortedDims) {
+    SplitLabel s = splitLabel(c.label);
+    if (s.hasValue && s.name == row.name && s.value == value) return &c;
+  }
+  for (const auto& c : sortedDims) {
+    SplitLabel s = splitLabel(c.label);
+    if (s.hasValue && s.value == value) return &c;
+  }
+  return nullptr;
+}
+
+std::vector<RowText> calloutRows(const std::vector<WorkOrderCallout>& sortedDims,
+                                 const std::vector<WorkOrderKeyRow>& key, const std::string& unit,
+                                 const std::function<std::string(double)>& formatNumber) {
+  std::vector<RowText> rows;
+  for (const auto& c : sortedDims) {
+    std::string keyName;
+    for (const auto& k : key)
+      if (calloutOf(k, sortedDims, formatNumber) == &c) {
+        keyName = k.name;
+        break;
+      }
+    rows.push_back(calloutRow(c, unit, keyName));
+  }
+  return rows;
 }
 
 RowText keyRowText(size_t index, const WorkOrderKeyRow& row, const std::vector<WorkOrderCallout>& sortedDims,
@@ -71,21 +104,8 @@ RowText keyRowText(size_t index, const WorkOrderKeyRow& row, const std::vector<W
   RowText r;
   r.left = std::to_string(index + 1) + ". " + row.name;
   if (!row.desc.empty()) r.left += " (" + row.desc + ")";
-  if (!value.empty()) {
-    const WorkOrderCallout* match = nullptr;
-    for (const auto& c : sortedDims) {
-      SplitLabel s = splitLabel(c.label);
-      if (s.hasValue && s.name == row.name && s.value == value) {
-        match = &c;
-        break;
-      }
-    }
-    for (size_t i = 0; !match && i < sortedDims.size(); ++i) {
-      SplitLabel s = splitLabel(sortedDims[i].label);
-      if (s.hasValue && s.value == value) match = &sortedDims[i];
-    }
-    if (match) r.left += "  Ref " + calloutMark(match->n);
-  }
+  if (const WorkOrderCallout* match = calloutOf(row, sortedDims, formatNumber))
+    r.left += "  Ref " + calloutMark(match->n);
   r.right = value.empty() ? "\u2014" : value;
   // An absent unit is the display unit; the empty unit marks a pure number (a count) and prints none.
   std::string u = row.unit ? *row.unit : unit;
@@ -94,6 +114,7 @@ RowText keyRowText(size_t index, const WorkOrderKeyRow& row, const std::vector<W
   } else if (!u.empty()) {
     r.right += " " + u;
   }
+  if (!row.frac.empty()) r.right += " (" + row.frac + ")";
   return r;
 }
 
@@ -104,6 +125,13 @@ RowText listRowText(size_t index, const WorkOrderListRow& row, const std::string
   r.right = unit.empty() ? row.value : row.value + " " + unit;
   if (!row.extra.empty()) r.right += "  " + row.extra;
   return r;
+}
+
+std::string makeLine(const WorkOrderMake& make) {
+  std::string out = "Quantity: " + std::to_string(make.quantity);
+  if (!make.material.empty()) out += " \u00b7 Material: " + make.material;
+  if (!make.gauge.empty()) out += " \u00b7 Gauge: " + make.gauge;
+  return out;
 }
 
 std::string inputsLine(const std::vector<std::pair<std::string, std::string>>& parameters) {

@@ -28,10 +28,22 @@ SplitLabel splitLabel(const std::string& label);
 // Callouts in number order (stable for equal numbers).
 std::vector<WorkOrderCallout> sortedCallouts(std::vector<WorkOrderCallout> dims);
 
-RowText calloutRow(const WorkOrderCallout& c, const std::string& unit);
+// A callout row: its mark, the drawing's name for it and its value; `keyName`, the key row it stands for,
+// leads the name when it says more than the drawing's short word.
+RowText calloutRow(const WorkOrderCallout& c, const std::string& unit, const std::string& keyName = "");
+// The callout a key row refers to: one with the same name and value text, else the first with the same value.
+const WorkOrderCallout* calloutOf(const WorkOrderKeyRow& row, const std::vector<WorkOrderCallout>& sortedDims,
+                                  const std::function<std::string(double)>& formatNumber);
+// The callout table, each callout named after the first key row that refers to it.
+std::vector<RowText> calloutRows(const std::vector<WorkOrderCallout>& sortedDims,
+                                 const std::vector<WorkOrderKeyRow>& key, const std::string& unit,
+                                 const std::function<std::string(double)>& formatNumber);
 RowText keyRowText(size_t index, const WorkOrderKeyRow& row, const std::vector<WorkOrderCallout>& sortedDims,
                    const std::string& unit, const std::function<std::string(double)>& formatNumber);
 RowText listRowText(size_t index, const WorkOrderListRow& row, const std::string& unit);
+
+// "Quantity: 4 · Material: Aluminum · Gauge: 24 ga", the material and gauge only when known.
+std::string makeLine(const WorkOrderMake& make);
 
 // The inputs as "label value" joined with "  ·  ".
 std::string inputsLine(const std::vector<std::pair<std::string, std::string>>& parameters);

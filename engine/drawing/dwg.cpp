@@ -1,6 +1,7 @@
 #include "drawing/dwg.hpp"
 
 #include "drawing/svg_text.hpp"
+#include "drawing/text_box.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@ namespace pf::drawing {
 
 namespace {
 constexpr double DEG = std::numbers::pi / 180.0;
+// The room every text keeps free around its box, in its font sizes.
+constexpr double LABEL_CLEARANCE = 0.12;
 
 void appendPath(std::string& s, const std::vector<P2>& pts, bool closed) {
   s += "<path d=\"";
@@ -87,7 +90,17 @@ void Dwg::contour(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs, 
   e.st = st;
   e.layer = st.exportLayer;
   record(pts, closed, e.layer, arcs.empty() ? nullptr : &arcs);
+  stroke(pts, closed, st);
   elems_.push_back(std::move(e));
+}
+
+void Dwg::stroke(const std::vector<P2>& pts, bool closed, const Style& st) {
+  if (st.stroke == "none" || !(st.width > 0) || pts.size() < 2) return;
+  // Texts may stand on fills and on lines that only guide the eye, never on what is cut or on dimensions.
+  const bool hard = st.exportLayer == LayerKey::Cut || st.exportLayer == LayerKey::Mark;
+  for (size_t i = 0; i + 1 < pts.size(); ++i)
+    strokes_.push_back({pts[i], pts[i + 1], hard});
+  if (closed && pts.size() > 2) strokes_.push_back({pts.back(), pts.front(), hard});
 }
 
 void Dwg::circle(double cx, double cy, double r, const Style& st) {
@@ -102,6 +115,10 @@ void Dwg::circle(double cx, double cy, double r, const Style& st) {
   attr(e.geom, "ry", ry);
   e.st = st;
   e.layer = st.exportLayer;
+  std::vector<P2> ring;
+  for (int i = 0; i < 24; ++i)
+    ring.push_back({cx + rx * std::cos(i * 15 * DEG), cy + ry * std::sin(i * 15 * DEG)});
+  stroke(ring, true, st);
   if (e.layer) {
     DrawPrim pr;
     pr.layer = *e.layer;
@@ -134,7 +151,8 @@ void Dwg::dot(double x, double y, double r, const std::string& fill) {
 
 void Dwg::txt(double x, double y, std::string s, TxtOpt o) {
   if (o.callout > 0) callouts_.push_back({o.callout, o.tableLabel.empty() ? s : o.tableLabel});
-  texts_.push_back({x, y, std::move(s), std::move(o)});
+  const LabelKind kind = o.note ? LabelKind::Note : LabelKind::Point;
+  texts_.push_back({x, y, std::move(s), std::move(o), kind});
 }
 
 void Dwg::dim(double x1, double y1, double x2, double y2, const std::string& label, DimOpt o) {
@@ -169,6 +187,13 @@ void Dwg::dim(double x1, double y1, double x2, double y2, const std::string& lab
   t.rot = rot;
   t.tableLabel = label;
   txt(tx, ty, o.print ? *o.print : label, t);
+  Text& placed = texts_.back();
+  placed.kind = LabelKind::Dimension;
+  placed.a = {x1, y1};
+  placed.b = {x2, y2};
+  placed.side = o.side;
+  placed.tick = tk / 2;
+  placed.hot = hots_.size();
   auto cut = label.rfind(' ');
   std::vector<std::pair<std::string, std::string>> rows;
   std::string title = label;
@@ -197,6 +222,63 @@ void Dwg::raw(std::string svg) {
   elems_.push_back(std::move(e));
 }
 
+void Dwg::placeTexts(double fs) {
+  if (texts_.empty() || !(fs > 0) || !std::isfinite(fs)) return;
+  std::vector<LabelSpec> specs;
+  specs.reserve(texts_.size());
+  for (const auto& t : texts_) {
+    const double F = fs * t.o.size;
+    // The screen draws a callout's number in a disc, exports write it as "[n] " before the text: the box
+    // holds whichever is wider, so the text is clear in both.
+    double w = F * textEm(t.s);
+    if (t.o.callout > 0)
+      w = std::max(w + 1.75 * F, F * textEm("[" + std::to_string(t.o.callout) + "] " + t.s));
+    const double a = t.o.rot * DEG;
+    LabelSpec sp;
+    sp.box.cs = std::cos(a);
+    sp.box.sn = std::sin(a);
+    sp.box.hw = w / 2 + LABEL_CLEARANCE * F;
+    sp.box.hh = TEXT_HALF_HEIGHT * F + LABEL_CLEARANCE * F;
+    const double shift = t.o.anchor == "start" ? w / 2 : t.o.anchor == "end" ? -w / 2 : 0;
+    const double y = t.y + t.o.dy * fs;
+    sp.box.c = {t.x + shift * sp.box.cs, y + shift * sp.box.sn};
+    sp.kind = t.kind;
+    sp.anchor = {t.x, t.y};
+    sp.dir = {0, t.o.dy > 0 ? 1.0 : t.o.dy < 0 ? -1.0 : 0.0};
+    sp.a = t.a;
+    sp.b = t.b;
+    sp.side = t.side;
+    sp.tick = t.tick;
+    // Labels tied to a point have the least room, so they are placed first; notes go where room is left.
+    sp.rank = t.kind == LabelKind::Dimension ? 1 : t.kind == LabelKind::Note ? 3 : t.o.dy != 0 ? 0 : 2;
+    specs.push_back(sp);
+  }
+  const std::vector<LabelPlace> at = placeLabels(specs, strokes_, 0.3 * fs, 1.5 * span());
+  const Style leader{"none", "mark", span() / 280.0, "", 0.8, 1, LayerKey::Mark};
+  const Style clearing{"panel", "none", 0, "", 1, 1, std::nullopt};
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    Text& t = texts_[i];
+    // The anchor stays: a start-anchored text still begins at its box's start, on screen and in exports.
+    const TextBox& b = specs[i].box;
+    const double half = b.hw - LABEL_CLEARANCE * fs * t.o.size;
+    const double shift = t.o.anchor == "start" ? -half : t.o.anchor == "end" ? half : 0;
+    t.x = at[i].c.x + shift * b.cs;
+    t.y = at[i].c.y + shift * b.sn;
+    t.o.dy = 0;
+    if (t.hot && *t.hot < hots_.size() && !hots_[*t.hot].pts.empty()) hots_[*t.hot].pts[0] = at[i].c;
+    if (at[i].leader)
+      line(at[i].leader->from.x, at[i].leader->from.y, at[i].leader->to.x, at[i].leader->to.y, leader);
+    if (!at[i].clear) {
+      // Nowhere clear within reach: the lines behind the text are blanked instead.
+      const P2 c = at[i].c;
+      std::vector<P2> r;
+      for (const auto& [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        r.push_back({c.x + u * b.hw * b.cs - v * b.hh * b.sn, c.y + u * b.hw * b.sn + v * b.hh * b.cs});
+      poly(r, clearing, true);
+    }
+  }
+}
+
 Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
   Drawing d;
   d.id = frame_.id;
@@ -208,6 +290,7 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
   }
   if (!box && b_[0] > b_[2]) return d;
   const double fs = span() / 27.0;
+  placeTexts(fs);
 
   d.annotations.reserve(texts_.size());
   for (const auto& t : texts_) {

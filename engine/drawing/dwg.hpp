@@ -4,6 +4,7 @@
 // Coordinates are display units, y down.
 #include "catalog/figure_hook.hpp"
 #include "drawing/drawing_frame.hpp"
+#include "drawing/label_placement.hpp"
 #include "drawing/style.hpp"
 #include "kernel/draw_prim.hpp"
 
@@ -25,6 +26,7 @@ struct TxtOpt {
   double rot = 0;           // degrees
   int callout = 0;          // callout number (drawn in a disc), 0 = none
   std::string tableLabel{}; // the callout table's text, when it differs from the shown one
+  bool note = false;        // a note about the figure, not a label of the point it is written at
 };
 
 struct DimOpt {
@@ -81,15 +83,24 @@ private:
     double x, y;
     std::string s;
     TxtOpt o;
+    LabelKind kind = LabelKind::Point;
+    P2 a{}, b{};                 // a dimension's line
+    double side = 0;             // and the side its text moves out to
+    double tick = 0;             // and half the length of its end ticks
+    std::optional<size_t> hot{}; // the hot spot whose point is this text
   };
 
   void grow(double x, double y);
+  void stroke(const std::vector<P2>& pts, bool closed, const Style& st);
+  // Moves every text to a clear place, with the leaders that tie moved texts to what they label.
+  void placeTexts(double fs);
   void record(const std::vector<P2>& pts, bool closed, std::optional<LayerKey> layer,
               const std::vector<ArcSpan>* arcs = nullptr);
 
   DrawingFrame frame_;
   std::vector<Elem> elems_;
   std::vector<Text> texts_;
+  std::vector<PlaceSeg> strokes_; // every drawn line, what texts keep off
   std::vector<HotSpot> hots_;
   std::vector<DrawPrim> prims_;
   std::vector<Callout> callouts_;

@@ -133,10 +133,12 @@ std::string sheetSvg(const SheetGeometry& sheet, const std::string& profile, con
     out += "<g data-layer=\"TEXT\">\n";
     for (const auto& a : texts) {
       const std::string anchor = a.anchor == "middle" || a.anchor == "end" ? a.anchor : "start";
+      // The text's middle stands on its point; many readers (librsvg, so the work order too) ignore
+      // dominant-baseline, a fixed shift of 0.35 em does the same in all of them.
       out += "<text transform=\"translate(" + svgCoord(a.x) + " " + svgCoord(a.y) + ") rotate(" +
              svgCoord(a.angle) + ") scale(1 -1)\" font-family=\"sans-serif\" font-size=\"" +
              svgCoord(a.height) + "\" text-anchor=\"" + anchor +
-             "\" dominant-baseline=\"central\" fill=\"#000\" stroke=\"#fff\"" + " stroke-width=\"" +
+             "\" dy=\"0.35em\" fill=\"#000\" stroke=\"#fff\"" + " stroke-width=\"" +
              svgCoord(0.15 * a.height) + "\" stroke-linejoin=\"round\" paint-order=\"stroke\">" +
              xmlEscape(validUtf8(singleLineText(a.text))) + "</text>\n";
     }

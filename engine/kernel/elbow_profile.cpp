@@ -4,6 +4,7 @@
 #include "kernel/geometry_helpers.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace pf {
 
@@ -61,7 +62,7 @@ std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const 
         pts.push_back({xs[k], botY[k]});
     }
     if (a == 0) pts.push_back({left, botAt(left)});
-    out.push_back(cutPolyline(pts, true));
+    out.push_back(cutPolyline(std::move(pts), true));
   }
   return out;
 }
@@ -95,6 +96,8 @@ StripOutline profileFlatGeometry(const ProfileRecord& p) {
   const double lap = std::max(0.0, p.endLap);
   const double drop = std::max(0.0, p.botDrop);
   std::vector<double> topY, botY;
+  topY.reserve(p.idx.size());
+  botY.reserve(p.idx.size());
   for (size_t k = 0; k < p.idx.size(); ++k) {
     const auto j = static_cast<size_t>(p.idx[k]);
     topY.push_back(-p.hi[j]);
@@ -117,7 +120,9 @@ double profileCutWidth(const ProfileRecord& profile) {
 
 std::vector<DrawPrim> profileCutPrims(const ProfileRecord& profile) {
   std::vector<DrawPrim> out;
-  for (auto& pts : profileFlatGeometry(profile).cuts)
+  StripOutline strip = profileFlatGeometry(profile);
+  out.reserve(strip.cuts.size());
+  for (auto& pts : strip.cuts)
     out.push_back(DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}});
   return out;
 }

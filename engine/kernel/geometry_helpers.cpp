@@ -5,13 +5,6 @@
 
 namespace pf {
 
-std::optional<P2> lineHit(P2 p, P2 d, P2 q, P2 e) {
-  const double den = v2::cross(d, e);
-  if (std::fabs(den) < 1e-12) return std::nullopt;
-  const double t = v2::cross(v2::sub(q, p), e) / den;
-  return v2::add(p, v2::mul(d, t));
-}
-
 double polyArea(const std::vector<P2>& pts) {
   double a = 0;
   const size_t n = pts.size();
@@ -26,16 +19,20 @@ double polyArea(const std::vector<P2>& pts) {
 BBox bboxOf(const std::vector<P2>& pts) {
   BBox b;
   if (pts.empty()) return b;
-  b.x0 = b.x1 = pts[0].x;
-  b.y0 = b.y1 = pts[0].y;
+  // The extremes in locals: the compiler keeps them in registers through the loop.
+  double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
   for (const P2& p : pts) {
-    b.x0 = std::min(b.x0, p.x);
-    b.x1 = std::max(b.x1, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.y1 = std::max(b.y1, p.y);
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
   }
-  b.w = b.x1 - b.x0;
-  b.h = b.y1 - b.y0;
+  b.x0 = x0;
+  b.x1 = x1;
+  b.y0 = y0;
+  b.y1 = y1;
+  b.w = x1 - x0;
+  b.h = y1 - y0;
   return b;
 }
 
@@ -45,6 +42,18 @@ bool near(P2 a, P2 b) {
   return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
 }
 } // namespace
+
+size_t dedupeInPlace(std::vector<P2>& pts) {
+  // Nothing moves up to the first repeat.
+  size_t i = 1;
+  while (i < pts.size() && !near(pts[i], pts[i - 1]))
+    ++i;
+  if (i >= pts.size()) return pts.size();
+  size_t kept = i;
+  for (++i; i < pts.size(); ++i)
+    if (!near(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
+  return kept;
+}
 
 std::vector<P2> dedupe(const std::vector<P2>& pts) {
   std::vector<P2> out;
@@ -61,10 +70,7 @@ std::vector<P2> cutPolyline(const std::vector<P2>& pts, bool closed) {
 }
 
 std::vector<P2> cutPolyline(std::vector<P2>&& pts, bool closed) {
-  size_t kept = 0;
-  for (size_t i = 0; i < pts.size(); ++i)
-    if (kept == 0 || !near(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
-  pts.resize(kept);
+  pts.resize(dedupeInPlace(pts));
   if (closed && pts.size() > 1 && near(pts.back(), pts.front())) pts.pop_back();
   return std::move(pts);
 }
@@ -83,7 +89,7 @@ P2 placeTri(P2 p1, P2 p2, double l1, double l2, std::optional<P2> prev) {
   return {p1.x + (dx * a - dy * h * s) / d, p1.y + (dy * a + dx * h * s) / d};
 }
 
-std::vector<P2> vMark(P2 a, P2 b, double s, P2 nIn, double depth, double angleDeg) {
+std::array<P2, 3> vMark(P2 a, P2 b, double s, P2 nIn, double depth, double angleDeg) {
   const P2 t = v2::unit(v2::sub(b, a));
   const P2 x = v2::add(a, v2::mul(t, s));
   const double w = depth * std::tan(angleDeg * RAD / 2);

@@ -21,6 +21,41 @@ double ReducerModel::shortestLs() const {
   return m;
 }
 
+namespace {
+
+// The large end's squared apex distance alpha + beta cos t at the sub-steps of a division that starts at
+// angle t0 (cos t0, sin t0).
+struct SubStepDistance {
+  double alpha, beta, c0, s0;
+};
+
+// The development angle of one division: K sub-steps of arc length sqrt(arc2) along the large end, whose
+// apex distances l are worked out into the buffer l (K + 1 values, the last one given). Plain loops over
+// arrays, each step on its own, so the compiler takes them several at a time (and, where the processor
+// has them, four at a time in the wider registers); only the sum runs in order, so the value is the same.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+double
+divisionAngle(const double* subC, const double* subS, size_t K, SubStepDistance d, double last, double arc2,
+              double* l, double* term) {
+  for (size_t k = 0; k < K; ++k)
+    l[k] = std::sqrt(std::max(0.0, d.alpha + d.beta * (d.c0 * subC[k] - d.s0 * subS[k])));
+  l[K] = last;
+  for (size_t k = 1; k <= K; ++k) {
+    const double dl = l[k] - l[k - 1];
+    term[k] = std::sqrt(std::max(0.0, arc2 - dl * dl));
+  }
+  for (size_t k = 1; k <= K; ++k)
+    term[k] = 2 * term[k] / (l[k] + l[k - 1]);
+  double sum = 0;
+  for (size_t k = 1; k <= K; ++k)
+    sum += term[k];
+  return sum;
+}
+
+} // namespace
+
 ReducerModel calcReducer(const ReducerInput& in) {
   ReducerModel m;
   const int n = in.n;
@@ -62,7 +97,7 @@ ReducerModel calcReducer(const ReducerInput& in) {
   const double arc2 = sq(R * dt);
   const double alpha = Hb2 + sq(R) + sq(m.Pb - R), beta = 2 * R * (m.Pb - R);
   std::vector<double> subC(static_cast<size_t>(K)), subS(static_cast<size_t>(K)),
-      l(static_cast<size_t>(K) + 1);
+      l(static_cast<size_t>(K) + 1), term(static_cast<size_t>(K) + 1);
   // Rotations by k dt, built by repeated rotation by dt (a few units in the last place off at most).
   const double cd = std::cos(dt), sd = std::sin(dt);
   subC[0] = 1;
@@ -77,15 +112,8 @@ ReducerModel calcReducer(const ReducerInput& in) {
   m.dev[0] = {0, m.st[0].Lb, m.st[0].Ls};
   for (int i = 0; i < half; ++i) {
     const double t = 2 * PI * i / n, c0 = std::cos(t), s0 = std::sin(t);
-    const size_t KK = static_cast<size_t>(K);
-    for (size_t k = 0; k < KK; ++k)
-      l[k] = std::sqrt(std::max(0.0, alpha + beta * (c0 * subC[k] - s0 * subS[k])));
-    l[KK] = m.st[static_cast<size_t>(i) + 1].Lb;
-    double sum = 0;
-    for (size_t k = 1; k <= KK; ++k) {
-      const double dl = l[k] - l[k - 1];
-      sum += 2 * std::sqrt(std::max(0.0, arc2 - dl * dl)) / (l[k] + l[k - 1]);
-    }
+    const double sum = divisionAngle(subC.data(), subS.data(), static_cast<size_t>(K), {alpha, beta, c0, s0},
+                                     m.st[static_cast<size_t>(i) + 1].Lb, arc2, l.data(), term.data());
     phi += sum;
     const auto& s = m.st[static_cast<size_t>(i) + 1];
     m.dev[static_cast<size_t>(i) + 1] = {phi, s.Lb, s.Ls};
@@ -104,20 +132,50 @@ ReducerModel calcReducer(const ReducerInput& in) {
   return m;
 }
 
-DevPoint reducerAtPhi(const ReducerModel& m, double phi) {
+namespace {
+// phi taken round the full development into [0, A].
+double developmentAngle(const ReducerModel& m, double phi) {
   const double A = m.totalAngle;
   if (A > 0 && (phi < 0 || phi > A)) phi -= A * std::floor(phi / A);
-  const auto& d = m.dev;
-  // The first development point at or past phi (the points ascend); the span before it holds phi.
-  const auto at = d.size() < 2 ? d.end()
-                               : std::lower_bound(d.begin() + 1, d.end(), phi - 1e-12,
-                                                  [](const DevPoint& p, double v) { return p.phi < v; });
-  if (at == d.end()) return {phi, d.back().Lb, d.back().Ls};
-  const size_t k = static_cast<size_t>(at - d.begin()) - 1;
+  return phi;
+}
+
+// The radii at phi on the span that ends at development point at (the first at or past phi), or the last
+// point's radii past the end.
+DevPoint onSpan(const std::vector<DevPoint>& d, size_t at, double phi) {
+  if (at >= d.size()) return {phi, d.back().Lb, d.back().Ls};
+  const size_t k = at - 1;
   double w = d[k + 1].phi - d[k].phi;
   if (w == 0) w = 1;
   const double q = (phi - d[k].phi) / w;
   return {phi, d[k].Lb + (d[k + 1].Lb - d[k].Lb) * q, d[k].Ls + (d[k + 1].Ls - d[k].Ls) * q};
+}
+
+// The first development point from index 1 on at or past phi (within 1e-12; the points ascend).
+size_t spanEnd(const std::vector<DevPoint>& d, double phi) {
+  if (d.size() < 2) return d.size();
+  const auto at = std::lower_bound(d.begin() + 1, d.end(), phi - 1e-12,
+                                   [](const DevPoint& p, double v) { return p.phi < v; });
+  return static_cast<size_t>(at - d.begin());
+}
+
+// The same point, searched from the previous one: the angles of a piece's columns mostly ascend.
+size_t spanEndFrom(const std::vector<DevPoint>& d, double phi, size_t& hint) {
+  if (d.size() < 2) return d.size();
+  const double v = phi - 1e-12;
+  size_t i = std::clamp<size_t>(hint, 1, d.size());
+  while (i > 1 && !(d[i - 1].phi < v))
+    --i;
+  while (i < d.size() && d[i].phi < v)
+    ++i;
+  hint = i;
+  return i;
+}
+} // namespace
+
+DevPoint reducerAtPhi(const ReducerModel& m, double phi) {
+  phi = developmentAngle(m, phi);
+  return onSpan(m.dev, spanEnd(m.dev, phi), phi);
 }
 
 DevPoint reducerDevAt(const ReducerModel& m, double t) {
@@ -136,8 +194,9 @@ SectorPiece pieceFrom(const ReducerModel& m, double phi0, double A, const Allowa
                       std::vector<double> phis) {
   SectorInput in;
   in.A = A;
-  in.radii = [&m, phi0](double phi) {
-    const DevPoint d = reducerAtPhi(m, phi0 + phi);
+  in.radii = [&m, phi0, hint = size_t{1}](double phi) mutable {
+    const double at = developmentAngle(m, phi0 + phi);
+    const DevPoint d = onSpan(m.dev, spanEndFrom(m.dev, at, hint), at);
     return SectorRadii{d.Lb, d.Ls};
   };
   in.al = al;
@@ -181,15 +240,18 @@ ReducerShape reducerShape(const ReducerModel& m, const SectorPiece& whole) {
   sh.A = whole.A;
   sh.outer = whole.netOuter;
   sh.inner = whole.netInner;
+  sh.outline.reserve(sh.outer.size() + sh.inner.size());
   sh.outline = sh.outer;
   sh.outline.insert(sh.outline.end(), sh.inner.rbegin(), sh.inner.rend());
-  sh.outline = cutPolyline(sh.outline, true);
+  sh.outline = cutPolyline(std::move(sh.outline), true);
   sh.box = bboxOf(sh.outline);
   sh.out.reserve(m.dev.size());
   sh.inn.reserve(m.dev.size());
   for (const auto& d : m.dev) {
-    sh.out.push_back(whole.P(d.Lb, d.phi));
-    sh.inn.push_back(whole.P(d.Ls, d.phi));
+    // Both ends of a development point lie on one direction from the apex (as SectorPiece::P maps them).
+    const double t = d.phi - whole.A / 2, sn = std::sin(t), cs = std::cos(t);
+    sh.out.push_back({d.Lb * sn, -d.Lb * cs});
+    sh.inn.push_back({d.Ls * sn, -d.Ls * cs});
   }
   return sh;
 }

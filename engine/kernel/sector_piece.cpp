@@ -154,14 +154,30 @@ SectorPiece sectorPiece(const SectorInput& in) {
   // when the step changes by more than rounding (the directions stay within 1e-12 radians).
   const size_t nc = pc.cols.size();
   std::vector<P2> pts(2 * nc);
-  pc.netOuter.reserve(ns);
-  pc.netInner.reserve(ns);
-  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
-  for (size_t i = 0; i < nc; ++i) {
+  pc.netOuter.resize(ns);
+  pc.netInner.resize(ns);
+  const auto place = [&](size_t i, double sn, double cs) {
     const SectorColumn& c = pc.cols[i];
-    const bool sample = i >= firstSample && i - firstSample < ns;
-    if (sample && i > firstSample) {
-      const double d = c.phi - pc.cols[i - 1].phi;
+    pts[i] = {c.hi * sn, -c.hi * cs};
+    pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
+  };
+  // The lap columns, each from its own angle.
+  const auto placeAtAngle = [&](size_t i) {
+    const double t = pc.cols[i].phi - A / 2;
+    const double sn = std::sin(t), cs = std::cos(t);
+    place(i, sn, cs);
+  };
+  for (size_t i = 0; i < firstSample; ++i)
+    placeAtAngle(i);
+  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
+  for (size_t k = 0; k < ns; ++k) {
+    const size_t i = firstSample + k;
+    if (k == 0) {
+      const double t = pc.cols[i].phi - A / 2;
+      sn = std::sin(t);
+      cs = std::cos(t);
+    } else {
+      const double d = pc.cols[i].phi - pc.cols[i - 1].phi;
       if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
         step = d;
         stepC = std::cos(d);
@@ -170,30 +186,17 @@ SectorPiece sectorPiece(const SectorInput& in) {
       const double s2 = sn * stepC + cs * stepS;
       cs = cs * stepC - sn * stepS;
       sn = s2;
-    } else {
-      const double t = c.phi - A / 2;
-      sn = std::sin(t);
-      cs = std::cos(t);
     }
-    pts[i] = {c.hi * sn, -c.hi * cs};
-    pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
-    if (sample) {
-      const SectorRadii& r = net[i - firstSample];
-      pc.netOuter.push_back({r.b * sn, -r.b * cs});
-      pc.netInner.push_back({r.s * sn, -r.s * cs});
-    }
+    place(i, sn, cs);
+    const SectorRadii& r = net[k];
+    pc.netOuter[k] = {r.b * sn, -r.b * cs};
+    pc.netInner[k] = {r.s * sn, -r.s * cs};
   }
+  for (size_t i = firstSample + ns; i < nc; ++i)
+    placeAtAngle(i);
   // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
   // last point that repeats the first, in place.
-  const auto same = [](P2 a, P2 b) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
-  };
-  size_t kept = 0;
-  for (size_t i = 0; i < pts.size(); ++i)
-    if (kept == 0 || !same(pts[i], pts[kept - 1])) pts[kept++] = pts[i];
-  if (kept > 1 && same(pts[kept - 1], pts[0])) --kept;
-  pts.resize(kept);
+  pts = cutPolyline(std::move(pts), true);
   // A cut outline of constant radii is a true arc along both ends; the files carry those arcs as arcs.
   const bool constant = !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
     return r.b == net.front().b && r.s == net.front().s;

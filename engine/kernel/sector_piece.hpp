@@ -7,6 +7,7 @@
 #include "kernel/p2.hpp"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -57,8 +58,9 @@ struct SectorPiece {
 
   // Polar (rho from the apex, phi from the first seam) to drawing coordinates, bisector pointing up.
   P2 P(double rho, double phi) const;
-  // The outline as the closed cut primitive.
-  DrawPrim cutGeo() const { return DrawPrim{LayerKey::Cut, true, outline, {}, arcs}; }
+  // The outline as the closed cut primitive; a piece no longer needed hands its outline over.
+  DrawPrim cutGeo() const& { return DrawPrim{LayerKey::Cut, true, outline, {}, arcs}; }
+  DrawPrim cutGeo() && { return DrawPrim{LayerKey::Cut, true, std::move(outline), {}, std::move(arcs)}; }
 };
 
 SectorPiece sectorPiece(const SectorInput& in);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace pf {
@@ -15,6 +16,10 @@ Sq2rModel calcSq2r(const Sq2rInput& in) {
   if (in.n < 4 || in.n % 4 != 0) throw UserError("The number of divisions must be a multiple of 4.");
   Sq2rModel m;
   m.r = in.C / (2 * PI);
+  const size_t lines = static_cast<size_t>(in.n / 4 + 1);
+  m.pts.reserve(lines);
+  m.longLines.reserve(lines);
+  m.wideLines.reserve(lines);
   for (int j = 0; j <= in.n / 4; ++j) {
     const double phi = 360.0 * j / in.n;
     Sq2rLine l;
@@ -40,14 +45,19 @@ Sq2rOffModel calcSq2rOff(const Sq2rOffInput& in) {
   m.a = m.r + in.e;
   m.b = in.L - m.a;
   const double r = m.r, W = in.W, H = in.H;
-  const auto line = [&](double d, double phi) {
-    return std::sqrt(std::pow(d - r * sind(phi), 2) + std::pow(W / 2 - r * cosd(phi), 2) + H * H);
+  // The near and the far lines at one angle share its sine and cosine.
+  const auto line = [&](double d, double s, double c) {
+    return std::sqrt(std::pow(d - r * s, 2) + std::pow(W / 2 - r * c, 2) + H * H);
   };
+  for (auto* v : {&m.nearLong, &m.nearWide, &m.farLong, &m.farWide})
+    v->reserve(5);
   for (int k = 0; k <= 4; ++k) {
-    m.nearLong.push_back(line(m.a, 10.0 * k));
-    m.nearWide.push_back(line(m.a, 90.0 - 10.0 * k));
-    m.farLong.push_back(line(m.b, 10.0 * k));
-    m.farWide.push_back(line(m.b, 90.0 - 10.0 * k));
+    const double along = 10.0 * k, across = 90.0 - 10.0 * k;
+    const double sa = sind(along), ca = cosd(along), sw = sind(across), cw = cosd(across);
+    m.nearLong.push_back(line(m.a, sa, ca));
+    m.nearWide.push_back(line(m.a, sw, cw));
+    m.farLong.push_back(line(m.b, sa, ca));
+    m.farWide.push_back(line(m.b, sw, cw));
   }
   m.triLong = std::hypot((W - 2 * r) / 2, H);
   m.triNear = std::hypot(in.e, H);
@@ -114,26 +124,133 @@ bool isSquareEnd(const SqVertex& v) {
   return v.kind == 'Q' || v.kind == 'M';
 }
 
-// The vertex indices the triangle sequence is built from.
+// The vertex indices the triangle sequence is built from; the round points follow each other in the
+// vertex list by ascending angle.
 struct Ids {
   int Q1 = 0, Q2 = 0, Q3 = 0, Q4 = 0, MT = 0, MR = 0, MB = 0, ML = 0, ML2 = 0;
   int C0 = -1, C90 = -1, C180 = -1, C270 = -1, C270c = -1;
-  std::vector<int> round; // round points by ascending angle
 };
+
+// How a triangle follows the one before it: the edge they share (in the earlier one's order), the vertex
+// it adds and the earlier one's vertex across that edge.
+struct Link {
+  int u = -1, w = -1, fresh = -1, old = -1;
+};
+
+// The two vertices triangles a and b share (they follow each other in the sequence), in a's order.
+std::pair<int, int> shared(const Tri& a, const Tri& b) {
+  int s[2] = {-1, -1}, k = 0;
+  for (int u : a)
+    if ((u == b[0] || u == b[1] || u == b[2]) && k < 2) s[k++] = u;
+  return {s[0], s[1]};
+}
+
+Link linkOf(const Tri& prev, const Tri& cur) {
+  Link l;
+  std::tie(l.u, l.w) = shared(prev, cur);
+  for (int v : cur)
+    if (v != l.u && v != l.w) l.fresh = v;
+  for (int v : prev)
+    if (v != l.u && v != l.w) l.old = v;
+  return l;
+}
 
 struct Built {
   std::vector<SqVertex> V;
   Ids id;
   std::vector<Tri> tris;
+  std::vector<Link> links; // of each triangle to the one before it (none for the first)
+  // Where each piece's run of triangles begins; a new piece begins wherever the edge shared with the
+  // previous triangle is a seam.
+  std::vector<size_t> starts;
 };
+
+// Each division is subdivided so that a cut contour looks round.
+int subdivisionsOf(int n) {
+  return std::max(1, static_cast<int>(std::ceil(160.0 / n)));
+}
+
+// The sine and cosine of every subdivision angle of n divisions, angles from +y towards +x.
+std::vector<P2> subdivisionSinCos(int n) {
+  const double step = 360.0 / n;
+  const int sub = subdivisionsOf(n);
+  std::vector<P2> t(static_cast<size_t>(n * sub));
+  for (int k = 0; k < n * sub; ++k) {
+    const double phi = step * k / sub;
+    t[static_cast<size_t>(k)] = {sind(phi), cosd(phi)};
+  }
+  return t;
+}
+
+// The division counts the catalog offers share their round end's angles with every transition of that
+// count, so their sines and cosines are worked out once (otherwise a quarter of the piece set's time).
+const std::vector<P2>* cachedSinCos(int n) {
+  static const std::vector<P2> T20 = subdivisionSinCos(20), T36 = subdivisionSinCos(36);
+  return n == 20 ? &T20 : n == 36 ? &T36 : nullptr;
+}
+
+// The round end by ascending angle, with 8 pieces the 45° points as well.
+void addRoundPoints(Built& b, const SqPiecesInput& in) {
+  auto& V = b.V;
+  auto& id = b.id;
+  const double step = 360.0 / in.n;
+  const int sub = subdivisionsOf(in.n);
+  const int count = in.n * sub, quarter = count / 4;
+  const std::vector<P2>* cached = cachedSinCos(in.n);
+  const auto divides = [step](double phi) {
+    const double k = phi / step;
+    return std::fabs(k - std::round(k)) < 1e-9;
+  };
+  const auto direct = [&](double phi) {
+    SqVertex v{{in.r * sind(phi), in.r * cosd(phi), in.H}, 'C'};
+    v.phi = phi;
+    v.div = divides(phi);
+    return v;
+  };
+  std::array<double, 4> extras{};
+  int extraCount = 0;
+  if (in.parts == 8)
+    for (double e : {45.0, 135.0, 225.0, 315.0}) {
+      const long near = std::lround(e / step * sub);
+      bool present = false;
+      for (long k = std::max(0L, near - 1); k <= near + 1 && k < count; ++k)
+        present = present || std::fabs(step * static_cast<double>(k) / sub - e) < 1e-9;
+      if (!present) extras[static_cast<size_t>(extraCount++)] = e;
+    }
+  const size_t first = V.size();
+  V.resize(first + static_cast<size_t>(count + extraCount));
+  SqVertex* out = V.data() + first;
+  int nextExtra = 0;
+  for (int k = 0; k < count; ++k) {
+    const double phi = step * k / sub;
+    while (nextExtra < extraCount && extras[static_cast<size_t>(nextExtra)] < phi)
+      *out++ = direct(extras[static_cast<size_t>(nextExtra++)]);
+    const P2 sc = cached ? (*cached)[static_cast<size_t>(k)] : P2{sind(phi), cosd(phi)};
+    SqVertex& v = *out++;
+    v.p = {in.r * sc.x, in.r * sc.y, in.H};
+    v.kind = 'C';
+    v.phi = phi;
+    // A division point is a whole number of subdivisions from 0°.
+    v.div = k % sub == 0;
+    if (k % quarter == 0) {
+      const int q = k / quarter, i = static_cast<int>(&v - V.data());
+      (q == 0 ? id.C0 : q == 1 ? id.C90 : q == 2 ? id.C180 : id.C270) = i;
+    }
+  }
+  while (nextExtra < extraCount)
+    *out++ = direct(extras[static_cast<size_t>(nextExtra++)]);
+  // The round end's closing copy of its 270° point.
+  const SqVertex& at270 = V[static_cast<size_t>(id.C270)];
+  V.push_back(at270.phi == 270.0 ? at270 : direct(270));
+  id.C270c = static_cast<int>(V.size()) - 1;
+}
 
 Built buildSurface(const SqPiecesInput& in) {
   Built b;
   auto& V = b.V;
   auto& id = b.id;
   const double hw = in.W / 2;
-  V.reserve(static_cast<size_t>(in.n) * 8 + 16);
-  b.tris.reserve(static_cast<size_t>(in.n) * 8 + 16);
+  V.reserve(static_cast<size_t>(in.n * subdivisionsOf(in.n)) + 14);
   const auto add = [&V](SqVertex v) {
     V.push_back(v);
     return static_cast<int>(V.size()) - 1;
@@ -148,168 +265,168 @@ Built buildSurface(const SqPiecesInput& in) {
   id.MB = add({{xm, -hw, 0}, 'M'});
   id.ML = add({{in.x0, 0, 0}, 'M'});
   id.ML2 = add({{in.x0, 0, 0}, 'M'});
-
-  // Each division is subdivided so that a cut contour looks round.
-  const double step = 360.0 / in.n;
-  const int sub = std::max(1, static_cast<int>(std::ceil(160.0 / in.n)));
-  std::vector<double> angles;
-  angles.reserve(static_cast<size_t>(in.n * sub) + 4);
-  for (int k = 0; k < in.n * sub; ++k)
-    angles.push_back(step * k / sub);
-  if (in.parts == 8) {
-    for (double extra : {45.0, 135.0, 225.0, 315.0})
-      if (std::none_of(angles.begin(), angles.end(),
-                       [extra](double a) { return std::fabs(a - extra) < 1e-9; }))
-        angles.push_back(extra);
-    std::sort(angles.begin(), angles.end()); // the subdivisions themselves ascend
-  }
-  const auto roundPoint = [&](double phi) {
-    const double k = phi / step;
-    SqVertex v{{in.r * sind(phi), in.r * cosd(phi), in.H}, 'C'};
-    v.phi = phi;
-    v.div = std::fabs(k - std::round(k)) < 1e-9;
-    return v;
-  };
-  for (double phi : angles) {
-    const int i = add(roundPoint(phi));
-    id.round.push_back(i);
-    if (std::fabs(phi) < 1e-9) id.C0 = i;
-    if (std::fabs(phi - 90) < 1e-9) id.C90 = i;
-    if (std::fabs(phi - 180) < 1e-9) id.C180 = i;
-    if (std::fabs(phi - 270) < 1e-9) id.C270 = i;
-  }
-  id.C270c = add(roundPoint(270));
+  addRoundPoints(b, in);
 
   auto& T = b.tris;
-  // The fan from corner q over the round points in [lo, hi), closing at `close`.
-  const auto fan = [&](int q, double lo, double hi, int close) {
-    const auto below = [&](double a) {
-      return std::partition_point(id.round.begin(), id.round.end(),
-                                  [&](int i) { return V[static_cast<size_t>(i)].phi < a - 1e-9; });
-    };
-    const auto first = below(lo), last = below(hi);
-    for (auto it = first; it != last; ++it)
-      T.push_back({q, *it, it + 1 != last ? *(it + 1) : close});
+  auto& L = b.links;
+  // Every round point starts one fan triangle; eight side triangles join the fans.
+  const size_t triangles = static_cast<size_t>(id.C270c - id.C0) + 8;
+  T.reserve(triangles);
+  L.reserve(triangles);
+  const bool eight = in.parts == 8, four = in.parts == 4, two = in.parts == 2 || four;
+  b.starts.reserve(9);
+  b.starts.push_back(0);
+  const auto seam = [&b, &T](bool is) {
+    if (is) b.starts.push_back(T.size());
   };
-  T.push_back({id.ML, id.Q4, id.C270});
-  fan(id.Q4, 270, 360, id.C0);
-  T.push_back({id.Q4, id.MT, id.C0});
-  T.push_back({id.MT, id.Q1, id.C0});
-  fan(id.Q1, 0, 90, id.C90);
-  T.push_back({id.Q1, id.MR, id.C90});
-  T.push_back({id.MR, id.Q2, id.C90});
-  fan(id.Q2, 90, 180, id.C180);
-  T.push_back({id.Q2, id.MB, id.C180});
-  T.push_back({id.MB, id.Q3, id.C180});
-  fan(id.Q3, 180, 270, id.C270c);
-  T.push_back({id.Q3, id.ML2, id.C270c});
+  const auto push = [&T, &L](Tri t) {
+    L.push_back(T.empty() ? Link{} : linkOf(T.back(), t));
+    T.push_back(t);
+  };
+  // The fan from corner q over the round points [from, to), closing at `close`; inside it each triangle
+  // turns about the corner from the one before.
+  const auto fan = [&T, &L, &push](int q, int from, int to, int close) {
+    push({q, from, from + 1 != to ? from + 1 : close});
+    for (int i = from + 1; i < to; ++i) {
+      const int next = i + 1 != to ? i + 1 : close;
+      L.push_back({q, i, next, i - 1});
+      T.push_back({q, i, next});
+    }
+  };
+  // From the left seam point round the four corners: each corner's fan, then the side triangle up to the
+  // next corner (the side's seam point between them), the last closing on the left seam point's copy.
+  struct Quarter {
+    int corner, from, to, close, side, next;
+    bool splitSide;
+  };
+  const std::array<Quarter, 4> quarters{{{id.Q4, id.C270, id.C270c, id.C0, id.MT, id.Q1, four},
+                                         {id.Q1, id.C0, id.C90, id.C90, id.MR, id.Q2, two},
+                                         {id.Q2, id.C90, id.C180, id.C180, id.MB, id.Q3, four},
+                                         {id.Q3, id.C180, id.C270, id.C270c, id.ML2, -1, false}}};
+  push({id.ML, id.Q4, id.C270});
+  for (const Quarter& q : quarters) {
+    seam(eight);
+    fan(q.corner, q.from, q.to, q.close);
+    seam(eight);
+    push({q.corner, q.side, q.close});
+    if (q.next < 0) break;
+    seam(q.splitSide);
+    push({q.side, q.next, q.close});
+  }
   return b;
 }
 
-std::pair<int, int> edgeKey(int a, int b) {
-  return {std::min(a, b), std::max(a, b)};
-}
+// One piece's run of triangles in the sequence. With 8 pieces the left seam line is no seam, so the first
+// and last runs are the halves of the left side plate and become one piece (its copied vertices replaced
+// by the ones they copy): that piece's triangles and links are its own.
+struct PieceRun {
+  size_t from = 0, to = 0;
+  std::vector<Tri> merged;
+  std::vector<Link> mergedLinks;
+};
 
-// The two vertices triangles a and b share (they follow each other in the sequence).
-std::pair<int, int> shared(const Tri& a, const Tri& b) {
-  int s[2] = {-1, -1}, k = 0;
-  for (int u : a)
-    if ((u == b[0] || u == b[1] || u == b[2]) && k < 2) s[k++] = u;
-  return {s[0], s[1]};
-}
-
-using Seams = std::vector<std::pair<int, int>>;
-
-Seams seamsOf(const Ids& id, int parts) {
-  Seams s;
-  if (parts == 8) {
-    for (auto [a, b] : {std::pair{id.Q4, id.C0},
-                        {id.Q4, id.C270},
-                        {id.Q1, id.C0},
-                        {id.Q1, id.C90},
-                        {id.Q2, id.C90},
-                        {id.Q2, id.C180},
-                        {id.Q3, id.C180},
-                        {id.Q3, id.C270c}})
-      s.push_back(edgeKey(a, b));
-    return s;
+std::vector<PieceRun> pieceRuns(const Built& b, int parts) {
+  const size_t groups = b.starts.size();
+  std::vector<PieceRun> runs(groups);
+  for (size_t g = 0; g < groups; ++g) {
+    runs[g].from = b.starts[g];
+    runs[g].to = g + 1 < groups ? b.starts[g + 1] : b.tris.size();
   }
-  s.push_back(edgeKey(id.ML, id.C270));
-  s.push_back(edgeKey(id.ML2, id.C270c));
-  if (parts >= 2) s.push_back(edgeKey(id.MR, id.C90));
-  if (parts >= 4) {
-    s.push_back(edgeKey(id.MT, id.C0));
-    s.push_back(edgeKey(id.MB, id.C180));
-  }
-  return s;
-}
-
-// Triangles grouped into pieces: a new piece begins wherever the edge shared with the previous triangle is
-// a seam. With 8 pieces the left seam line is no seam, so the first and last groups are the halves of the
-// left side plate and become one piece (its copied vertices replaced by the ones they copy).
-std::vector<std::vector<Tri>> groupPieces(const Built& b, int parts) {
-  const auto seams = seamsOf(b.id, parts);
-  std::vector<std::vector<Tri>> groups{{b.tris[0]}};
-  for (size_t t = 1; t < b.tris.size(); ++t) {
-    const auto [u, v] = shared(b.tris[t - 1], b.tris[t]);
-    if (std::find(seams.begin(), seams.end(), edgeKey(u, v)) != seams.end()) groups.emplace_back();
-    groups.back().push_back(b.tris[t]);
-  }
-  if (parts == 8 && groups.size() > 1) {
-    std::vector<Tri> merged = groups.back();
-    for (auto& tri : merged)
+  if (parts == 8 && groups > 1) {
+    PieceRun& first = runs.front();
+    const PieceRun& last = runs.back();
+    first.merged.reserve(last.to - last.from + first.to - first.from);
+    for (size_t t = last.from; t < last.to; ++t) {
+      Tri tri = b.tris[t];
       for (int& v : tri) {
         if (v == b.id.ML2) v = b.id.ML;
         if (v == b.id.C270c) v = b.id.C270;
       }
-    merged.insert(merged.end(), groups.front().begin(), groups.front().end());
-    groups.pop_back();
-    groups.front() = std::move(merged);
+      first.merged.push_back(tri);
+    }
+    first.merged.insert(first.merged.end(), b.tris.begin() + static_cast<std::ptrdiff_t>(first.from),
+                        b.tris.begin() + static_cast<std::ptrdiff_t>(first.to));
+    first.mergedLinks.resize(first.merged.size());
+    for (size_t t = 1; t < first.merged.size(); ++t)
+      first.mergedLinks[t] = linkOf(first.merged[t - 1], first.merged[t]);
+    runs.pop_back();
   }
-  return groups;
+  return runs;
 }
 
+// The outline's segments in runs of SEGMENT_RUN, each with the box of its points: a V mark's ray looks
+// only into the runs whose box comes near its start.
+constexpr int SEGMENT_RUN = 16;
+
+struct RunBox {
+  double x0, y0, x1, y1;
+};
+
+// Per-piece working lists, kept over the pieces of a set so they are allocated once.
+struct Scratch {
+  std::vector<int> firstTri; // per piece vertex (slot): the first triangle holding it
+  std::vector<char> seen;
+  std::vector<P2> tangent;           // per net edge: its unit direction
+  std::vector<int> netOutline;       // per net vertex: the first outline point it gave
+  std::vector<SqOutlinePoint> spare; // the outline being rebuilt with its V marks
+  std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
+};
+
 // Lays the piece's triangles out flat, one after the other, each with its true edge lengths.
-void develop(SqPiece& pc, const std::vector<SqVertex>& V, int s0, int s1, const P3& cen) {
-  std::vector<int>& ids = pc.ids;
-  std::vector<P2>& fp = pc.fp;
+void develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int s0, int s1, const P3& cen,
+             Scratch& sc) {
   pc.slot.assign(V.size(), -1);
-  ids.reserve(pc.tl.size() + 2);
-  fp.reserve(pc.tl.size() + 2);
-  const auto at = [&](int v) { return pc.flat(v); };
-  const auto placed = [&](int v) { return pc.slot[static_cast<size_t>(v)] >= 0; };
-  const auto put = [&](int v, P2 p) {
-    pc.slot[static_cast<size_t>(v)] = static_cast<int>(ids.size());
-    ids.push_back(v);
-    fp.push_back(p);
+  const size_t most = pc.tl.size() + 2;
+  pc.ids.resize(most);
+  pc.fp.resize(most);
+  sc.firstTri.resize(most);
+  int* slot = pc.slot.data();
+  int* ids = pc.ids.data();
+  P2* fp = pc.fp.data();
+  int* firstTri = sc.firstTri.data();
+  int placed = 0;
+  const auto put = [&](int v, P2 p, int tri) {
+    slot[v] = placed;
+    firstTri[placed] = tri;
+    ids[placed] = v;
+    fp[placed++] = p;
   };
-  put(s0, {0, 0});
-  put(s1, {0, dist3(V[s0].p, V[s1].p)});
+  const P3 &A = V[static_cast<size_t>(s0)].p, &B = V[static_cast<size_t>(s1)].p;
+  put(s0, {0, 0}, 0);
+  put(s1, {0, dist3(A, B)}, 0);
   const Tri& first = pc.tl.front();
   int third = -1;
   for (int v : first)
     if (v != s0 && v != s1) third = v;
   {
-    const P3 nrm = cross3(sub3(V[s1].p, V[s0].p), sub3(V[third].p, V[s0].p));
-    const P3 c{(V[first[0]].p.x + V[first[1]].p.x + V[first[2]].p.x) / 3,
-               (V[first[0]].p.y + V[first[1]].p.y + V[first[2]].p.y) / 3,
-               (V[first[0]].p.z + V[first[1]].p.z + V[first[2]].p.z) / 3};
+    const P3& C = V[static_cast<size_t>(third)].p;
+    const P3 nrm = cross3(sub3(B, A), sub3(C, A));
+    const P3 c{(V[static_cast<size_t>(first[0])].p.x + V[static_cast<size_t>(first[1])].p.x +
+                V[static_cast<size_t>(first[2])].p.x) /
+                   3,
+               (V[static_cast<size_t>(first[0])].p.y + V[static_cast<size_t>(first[1])].p.y +
+                V[static_cast<size_t>(first[2])].p.y) /
+                   3,
+               (V[static_cast<size_t>(first[0])].p.z + V[static_cast<size_t>(first[1])].p.z +
+                V[static_cast<size_t>(first[2])].p.z) /
+                   3};
     // Seen from outside the body, so no piece is ever mirrored.
     const double side = dot3(nrm, sub3(c, cen)) > 0 ? 1 : -1;
-    put(third, placeSide(at(s0), at(s1), dist3(V[s0].p, V[third].p), dist3(V[s1].p, V[third].p), side));
+    put(third, placeSide(fp[slot[s0]], fp[slot[s1]], dist3(A, C), dist3(B, C), side), 0);
   }
-  for (size_t t = 1; t < pc.tl.size(); ++t) {
-    const Tri& prev = pc.tl[t - 1];
-    const Tri& cur = pc.tl[t];
-    const auto [u, w] = shared(prev, cur);
-    int fresh = -1, old = -1;
-    for (int v : cur)
-      if (v != u && v != w) fresh = v;
-    for (int v : prev)
-      if (v != u && v != w) old = v;
-    if (fresh < 0 || placed(fresh)) continue;
-    put(fresh, placeAway(at(u), at(w), dist3(V[u].p, V[fresh].p), dist3(V[w].p, V[fresh].p), at(old)));
+  const int count = static_cast<int>(pc.tl.size());
+  for (int t = 1; t < count; ++t) {
+    const Link& k = links[t];
+    // Without a shared edge there is nothing to place the triangle from.
+    if (k.u < 0 || k.w < 0 || k.fresh < 0 || slot[k.fresh] >= 0) continue;
+    const P3& F = V[static_cast<size_t>(k.fresh)].p;
+    put(k.fresh,
+        placeAway(fp[slot[k.u]], fp[slot[k.w]], dist3(V[static_cast<size_t>(k.u)].p, F),
+                  dist3(V[static_cast<size_t>(k.w)].p, F), fp[slot[k.old]]),
+        t);
   }
+  pc.ids.resize(static_cast<size_t>(placed));
+  pc.fp.resize(static_cast<size_t>(placed));
 }
 
 void rotateAll(SqPiece& pc, double t) {
@@ -322,14 +439,15 @@ void rotateAll(SqPiece& pc, double t) {
 // 8-piece corner sector: the fan from one corner) has no square-end chord; it is turned by the chord of
 // its round end instead, which spans a quarter of the round end and so never has zero length.
 void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
-  // First occurrence along the triangle walk, which is the order along the piece's edges.
-  std::vector<char> seen(V.size(), 0);
-  for (const Tri& tri : pc.tl)
-    for (int v : tri)
-      if (!seen[static_cast<size_t>(v)]) {
-        seen[static_cast<size_t>(v)] = 1;
-        (isSquareEnd(V[static_cast<size_t>(v)]) ? pc.sq : pc.ci).push_back(v);
-      }
+  // First occurrence along the triangle walk, which is the order along the piece's edges: the first
+  // triangle's vertices, then each vertex a later triangle added.
+  pc.sq.reserve(pc.ids.size());
+  pc.ci.reserve(pc.ids.size());
+  const auto sort = [&](int v) { (isSquareEnd(V[static_cast<size_t>(v)]) ? pc.sq : pc.ci).push_back(v); };
+  for (int v : pc.tl.front())
+    sort(v);
+  for (size_t i = 3; i < pc.ids.size(); ++i)
+    sort(pc.ids[i]);
   const BBox ext = bboxOf(pc.fp);
   const double scale = std::max({1.0, ext.w, ext.h});
   P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
@@ -339,117 +457,131 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
   const auto meanY = [&](const std::vector<int>& vs) {
     double s = 0;
     for (int v : vs)
-      s += pc.flat(v).y;
+      s += pc.fp[static_cast<size_t>(pc.slot[static_cast<size_t>(v)])].y;
     return s / static_cast<double>(vs.size());
   };
   if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
 }
 
-// The piece's triangle of each of its edges, looked up through the triangles of its vertices (a round
-// point lies in two or three of them).
-struct EdgeOwners {
-  const SqPiece& pc;
-  std::vector<int> start, tris; // the triangles of vertex v: tris[start[v] .. start[v + 1])
-  EdgeOwners(const SqPiece& piece, size_t vertices) : pc(piece), start(vertices + 1, 0) {
-    for (const Tri& tri : pc.tl)
-      for (int v : tri)
-        ++start[static_cast<size_t>(v) + 1];
-    for (size_t v = 0; v < vertices; ++v)
-      start[v + 1] += start[v];
-    tris.resize(static_cast<size_t>(start[vertices]));
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (size_t t = 0; t < pc.tl.size(); ++t)
-      for (int v : pc.tl[t])
-        tris[static_cast<size_t>(fill[static_cast<size_t>(v)]++)] = static_cast<int>(t);
+// The first triangle of the piece holding both vertices (0 when none does).
+int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
+  const size_t sa = static_cast<size_t>(pc.slot[static_cast<size_t>(a)]);
+  const size_t sb = static_cast<size_t>(pc.slot[static_cast<size_t>(b)]);
+  // No triangle before the later of the two first appearances holds both.
+  const int to = static_cast<int>(pc.tl.size());
+  const int* firstTri = sc.firstTri.data();
+  for (int t = std::max(firstTri[sa], firstTri[sb]); t < to; ++t) {
+    const Tri& tri = pc.tl[static_cast<size_t>(t)];
+    const bool hasA = tri[0] == a || tri[1] == a || tri[2] == a;
+    const bool hasB = tri[0] == b || tri[1] == b || tri[2] == b;
+    if (hasA && hasB) return t;
   }
-  int of(int a, int b) const {
-    const auto count = [&](int v) {
-      return start[static_cast<size_t>(v) + 1] - start[static_cast<size_t>(v)];
-    };
-    const int by = count(a) <= count(b) ? a : b, other = by == a ? b : a;
-    for (int i = start[static_cast<size_t>(by)]; i < start[static_cast<size_t>(by) + 1]; ++i) {
-      const Tri& tri = pc.tl[static_cast<size_t>(tris[static_cast<size_t>(i)])];
-      if (tri[0] == other || tri[1] == other || tri[2] == other) return tris[static_cast<size_t>(i)];
-    }
-    return 0;
-  }
-};
-
-double orientationOf(const std::vector<P2>& pts) {
-  return polyArea(pts) >= 0 ? 1.0 : -1.0;
+  return 0;
 }
 
-void netAndEdges(SqPiece& pc, const SqPiecesInput& in, size_t vertices) {
-  const EdgeOwners owners(pc, vertices);
-  pc.net.reserve(pc.sq.size() + pc.ci.size());
-  pc.net = pc.sq;
-  pc.net.insert(pc.net.end(), pc.ci.rbegin(), pc.ci.rend());
-  for (int v : pc.net)
-    pc.netPts.push_back(pc.flat(v));
-  const int N = static_cast<int>(pc.net.size());
-  const int Ns = static_cast<int>(pc.sq.size());
-  const double o = orientationOf(pc.netPts);
-  pc.E.reserve(static_cast<size_t>(N));
+// The net boundary and its edges; returns the boundary's orientation (+1 counter-clockwise).
+double netAndEdges(SqPiece& pc, const SqPiecesInput& in, Scratch& sc) {
+  const size_t Ns = pc.sq.size(), total = Ns + pc.ci.size();
+  pc.net.resize(total);
+  std::copy(pc.sq.begin(), pc.sq.end(), pc.net.begin());
+  std::copy(pc.ci.rbegin(), pc.ci.rend(), pc.net.begin() + static_cast<std::ptrdiff_t>(Ns));
+  pc.netPts.resize(total);
+  const int* slot = pc.slot.data();
+  const int* net = pc.net.data();
+  P2* pts = pc.netPts.data();
+  for (size_t i = 0; i < total; ++i)
+    pts[i] = pc.fp[static_cast<size_t>(slot[net[i]])];
+  pc.E.resize(total);
+  sc.tangent.resize(total);
+  SqEdge* E = pc.E.data();
+  P2* tangent = sc.tangent.data();
+  const int N = static_cast<int>(total), last = N - 1, squareLast = static_cast<int>(Ns) - 1;
+  // Twice the signed area, summed as the shoelace formula sums it.
+  double area = 0;
   for (int i = 0; i < N; ++i) {
-    SqEdge e;
+    SqEdge& e = E[i];
     e.a = i;
-    e.b = (i + 1) % N;
-    e.type = i == Ns - 1 || i == N - 1 ? 'j' : i < Ns - 1 ? 's' : 'r';
+    e.b = i == last ? 0 : i + 1;
+    e.type = i == squareLast || i == last ? 'j' : i < squareLast ? 's' : 'r';
     e.off = e.type == 's' ? in.aSq : e.type == 'r' ? in.aRd : in.lap;
-    const P2 t = unit2(v2::sub(pc.netPts[static_cast<size_t>(e.b)], pc.netPts[static_cast<size_t>(e.a)]));
-    e.normal = o > 0 ? P2{t.y, -t.x} : P2{-t.y, t.x};
-    e.tri = owners.of(pc.net[static_cast<size_t>(e.a)], pc.net[static_cast<size_t>(e.b)]);
-    pc.E.push_back(e);
+    const P2 a = pts[e.a], b = pts[e.b];
+    area += a.x * b.y - b.x * a.y;
+    tangent[i] = unit2(v2::sub(b, a));
+    e.tri = ownerOf(pc, sc, net[e.a], net[e.b]);
   }
+  const double o = area / 2 >= 0 ? 1.0 : -1.0;
+  for (int i = 0; i < N; ++i) {
+    const P2 t = tangent[i];
+    E[i].normal = o > 0 ? P2{t.y, -t.x} : P2{-t.y, t.x};
+  }
+  return o;
 }
 
-void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& V,
+void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& V, double o, Scratch& sc,
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
-  const double o = orientationOf(pc.netPts);
-  pc.outline.reserve(static_cast<size_t>(N) * 2 + 8);
+  // One point a net vertex, three at a notched corner, two where allowances do not meet.
+  pc.outline.resize(static_cast<size_t>(N) * 3);
+  SqOutlinePoint* out = pc.outline.data();
+  size_t used = 0;
+  sc.netOutline.resize(static_cast<size_t>(N));
+  const SqEdge* E = pc.E.data();
+  const P2* pts = pc.netPts.data();
+  const P2* tangent = sc.tangent.data();
+  const int* net = pc.net.data();
+  int* netOutline = sc.netOutline.data();
+  const auto put = [&](SqOutlinePoint p) { out[used++] = p; };
   for (int k = 0; k < N; ++k) {
-    const SqEdge& e1 = pc.E[static_cast<size_t>((k + N - 1) % N)];
-    const SqEdge& e2 = pc.E[static_cast<size_t>(k)];
-    const P2 P = pc.netPts[static_cast<size_t>(k)];
-    const P2 d1 = unit2(v2::sub(P, pc.netPts[static_cast<size_t>(e1.a)]));
-    const P2 d2 = unit2(v2::sub(pc.netPts[static_cast<size_t>(e2.b)], P));
-    const P2 a1 = v2::add(P, v2::mul(e1.normal, e1.off));
-    const P2 a2 = v2::add(P, v2::mul(e2.normal, e2.off));
-    const SqVertex& vx = V[static_cast<size_t>(pc.net[static_cast<size_t>(k)])];
-    const bool squareCorner = vx.kind == 'Q' && (e1.type == 's' || e2.type == 's');
-    const double turn = v2::cross(d1, d2) * o;
-    const double deg = squareCorner ? std::atan2(std::fabs(v2::cross(d1, d2)), v2::dot(d1, d2)) / RAD : 0;
+    const int before = k == 0 ? N - 1 : k - 1;
+    const SqEdge& e1 = E[before];
+    const SqEdge& e2 = E[k];
+    const P2 P = pts[k];
+    // The edges' own directions: the one into the point and the one out of it.
+    const P2 d1 = tangent[before];
+    const P2 d2 = tangent[k];
     const bool any = e1.off > 0 || e2.off > 0;
-    if (squareCorner && turn > KERNEL_EPS && any) {
-      // Both allowances end square to their own edge; the wedge between them is cut away so that length
-      // and width stand at 90 degrees after forming.
-      pc.outline.push_back({a1, e1.tri});
-      pc.outline.push_back({P, e1.tri, true});
-      pc.outline.push_back({a2, e2.tri});
-      notches.push_back({pieceIndex, P, vx.q, deg, false});
+    netOutline[k] = static_cast<int>(used);
+    if (!any) {
+      put({P, e1.tri});
       continue;
     }
-    if (squareCorner && turn <= KERNEL_EPS && any) notches.push_back({pieceIndex, P, vx.q, deg, true});
-    if (!any) {
-      pc.outline.push_back({P, e1.tri});
-      continue;
+    const P2 a1 = v2::add(P, v2::mul(e1.normal, e1.off));
+    const P2 a2 = v2::add(P, v2::mul(e2.normal, e2.off));
+    if (e1.type == 's' || e2.type == 's') {
+      const SqVertex& vx = V[static_cast<size_t>(net[k])];
+      if (vx.kind == 'Q') {
+        const double turn = v2::cross(d1, d2) * o;
+        const double deg = std::atan2(std::fabs(v2::cross(d1, d2)), v2::dot(d1, d2)) / RAD;
+        if (turn > KERNEL_EPS) {
+          // Both allowances end square to their own edge; the wedge between them is cut away so that length
+          // and width stand at 90 degrees after forming.
+          put({a1, e1.tri});
+          put({P, e1.tri, true});
+          put({a2, e2.tri});
+          notches.push_back({pieceIndex, P, vx.q, deg, false});
+          continue;
+        }
+        notches.push_back({pieceIndex, P, vx.q, deg, true});
+      }
     }
     const auto X = lineHit(a1, d1, a2, d2);
     if (X && len2(v2::sub(*X, P)) <= 4 * std::max(e1.off, e2.off) + KERNEL_EPS) {
-      pc.outline.push_back({*X, e1.tri});
+      put({*X, e1.tri});
     } else {
-      pc.outline.push_back({a1, e1.tri});
-      pc.outline.push_back({a2, e2.tri});
+      put({a1, e1.tri});
+      put({a2, e2.tri});
     }
   }
-  pc.quads.reserve(pc.E.size());
+  pc.outline.resize(used);
+  pc.quads.resize(pc.E.size());
+  size_t quads = 0;
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
-    const P2 a = pc.netPts[static_cast<size_t>(e.a)], b = pc.netPts[static_cast<size_t>(e.b)];
-    pc.quads.push_back(
-        {{a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type});
+    const P2 a = pts[e.a], b = pts[e.b];
+    pc.quads[quads++] = {
+        {a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type};
   }
+  pc.quads.resize(quads);
 }
 
 int cornerOf(const Ids& id, double phi) {
@@ -464,38 +596,166 @@ bool isTangent(double phi) {
   return std::fabs(k - std::round(k)) < 1e-9;
 }
 
-std::vector<SqOutlinePoint> dedupeOutline(const std::vector<SqOutlinePoint>& pts) {
-  std::vector<SqOutlinePoint> out;
+// The box of the outline's points (all zero for none).
+BBox boxOf(const std::vector<SqOutlinePoint>& pts) {
+  BBox b;
+  if (pts.empty()) return b;
+  b.x0 = b.x1 = pts.front().p.x;
+  b.y0 = b.y1 = pts.front().p.y;
+  for (const auto& o : pts) {
+    b.x0 = std::min(b.x0, o.p.x);
+    b.x1 = std::max(b.x1, o.p.x);
+    b.y0 = std::min(b.y0, o.p.y);
+    b.y1 = std::max(b.y1, o.p.y);
+  }
+  b.w = b.x1 - b.x0;
+  b.h = b.y1 - b.y0;
+  return b;
+}
+
+// Drops every point on its predecessor (their notch and mark flags kept), and last points on the first;
+// with `box`, also the box of what is left.
+void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr) {
   const auto same = [](P2 a, P2 b) { return len2(v2::sub(a, b)) <= KERNEL_EPS; };
-  for (const auto& p : pts) {
-    if (!out.empty() && same(out.back().p, p.p)) {
-      out.back().notch = out.back().notch || p.notch;
-      out.back().mark = out.back().mark || p.mark;
+  size_t kept = 0;
+  const size_t count = pts.size();
+  SqOutlinePoint* p = pts.data();
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (kept > 0 && same(p[kept - 1].p, p[i].p)) {
+      p[kept - 1].notch = p[kept - 1].notch || p[i].notch;
+      p[kept - 1].mark = p[kept - 1].mark || p[i].mark;
       continue;
     }
-    out.push_back(p);
+    const P2 q = p[i].p;
+    if (kept == 0) {
+      x0 = x1 = q.x;
+      y0 = y1 = q.y;
+    }
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+    p[kept++] = p[i];
   }
-  while (out.size() > 1 && same(out.back().p, out.front().p))
-    out.pop_back();
-  return out;
+  pts.resize(kept);
+  bool dropped = false;
+  while (pts.size() > 1 && same(pts.back().p, pts.front().p)) {
+    pts.pop_back();
+    dropped = true;
+  }
+  if (!box) return;
+  if (dropped || pts.empty()) {
+    *box = boxOf(pts);
+    return;
+  }
+  *box = {x0, y0, x1, y1, x1 - x0, y1 - y0};
+}
+
+void runBoxes(const std::vector<SqOutlinePoint>& outline, std::vector<RunBox>& boxes) {
+  const int M = static_cast<int>(outline.size());
+  boxes.clear();
+  for (int from = 0; from < M; from += SEGMENT_RUN) {
+    const int to = std::min(M, from + SEGMENT_RUN); // segments [from, to): points from .. to (mod M)
+    RunBox b{outline[static_cast<size_t>(from)].p.x, outline[static_cast<size_t>(from)].p.y,
+             outline[static_cast<size_t>(from)].p.x, outline[static_cast<size_t>(from)].p.y};
+    for (int i = from + 1; i <= to; ++i) {
+      const P2 q = outline[static_cast<size_t>(i == M ? 0 : i)].p;
+      b.x0 = std::min(b.x0, q.x);
+      b.y0 = std::min(b.y0, q.y);
+      b.x1 = std::max(b.x1, q.x);
+      b.y1 = std::max(b.y1, q.y);
+    }
+    boxes.push_back(b);
+  }
+}
+
+// The nearest crossing of the ray R + t u (t > 0) with the closed outline: its segment and the distance
+// along the segment, or segment -1 (the lowest segment of equally near ones). Segments near `guess` are
+// tried first, so the rest of the outline can be passed over by the boxes of its runs.
+struct RayHit {
+  int seg = -1;
+  double s = 0;
+};
+
+RayHit rayHit(const std::vector<SqOutlinePoint>& outline, const std::vector<RunBox>& boxes, P2 R, P2 u,
+              int guess) {
+  const int M = static_cast<int>(outline.size());
+  RayHit hit;
+  if (M == 0) return hit;
+  const SqOutlinePoint* o = outline.data();
+  double best = 1e300;
+  // A crossing at t lies within t of R; a margin keeps the boxes from cutting a tie short.
+  double x0 = -1e300, x1 = 1e300, y0 = -1e300, y1 = 1e300;
+  const auto test = [&](int i) {
+    const P2 A = o[i].p, B = o[i + 1 == M ? 0 : i + 1].p;
+    const P2 e = v2::sub(B, A);
+    const double den = v2::cross(u, e);
+    if (std::fabs(den) < 1e-15) return;
+    const P2 w = v2::sub(A, R);
+    const double t = v2::cross(w, e) / den;  // along the ray
+    const double sa = v2::cross(w, u) / den; // along the segment, 0..1
+    if (t > KERNEL_EPS && sa >= -1e-12 && sa <= 1 + 1e-12 && (t < best || (t == best && i < hit.seg))) {
+      best = t;
+      hit = {i, std::clamp(sa, 0.0, 1.0) * len2(e)};
+      const double reach = best * (1 + 1e-9) + 1e-6;
+      x0 = R.x - reach;
+      x1 = R.x + reach;
+      y0 = R.y - reach;
+      y1 = R.y + reach;
+    }
+  };
+  const int window = std::min(M, 17);
+  const int from = ((guess - window / 2) % M + M) % M;
+  for (int k = 0, i = from; k < window; ++k, i = i + 1 == M ? 0 : i + 1)
+    test(i);
+  const auto near = [&](int i) {
+    const P2 A = o[i].p, B = o[i + 1 == M ? 0 : i + 1].p;
+    if (std::min(A.x, B.x) > x1 || std::max(A.x, B.x) < x0 || std::min(A.y, B.y) > y1 ||
+        std::max(A.y, B.y) < y0)
+      return;
+    test(i);
+  };
+  if (boxes.empty()) {
+    // A short outline: the rest of the ring after the window, in two runs without wrapping.
+    const int rest = from + window;
+    for (int i = rest < M ? rest : rest - M, end = rest < M ? M : from; i < end; ++i)
+      near(i);
+    if (rest < M)
+      for (int i = 0; i < from; ++i)
+        near(i);
+    return hit;
+  }
+  for (size_t r = 0; r < boxes.size(); ++r) {
+    const RunBox& b = boxes[r];
+    if (b.x0 > x1 || b.x1 < x0 || b.y0 > y1 || b.y1 < y0) continue;
+    const int first = static_cast<int>(r) * SEGMENT_RUN;
+    for (int i = first, end = std::min(M, first + SEGMENT_RUN); i < end; ++i)
+      near(i);
+  }
+  return hit;
 }
 
 // V marks where the division lines meet the round edge, so the crease can be pressed along each line.
-void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const SqPiecesInput& in) {
+void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const SqPiecesInput& in, double o,
+            Scratch& sc) {
   if (!in.mark || !(in.mark->d > 0)) return;
   const double d = in.mark->d, ang = in.mark->ang;
   const double half = d * std::tan(ang * RAD / 2);
-  const double o = orientationOf(pc.netPts);
-  pc.outline = dedupeOutline(pc.outline);
+  dedupeOutline(pc.outline);
+  sc.runs.clear();
+  if (pc.outline.size() > 4 * SEGMENT_RUN) runBoxes(pc.outline, sc.runs);
   struct Op {
     double pos; // outline index the mark goes at (fractional: between two points)
     int at = 0; // the outline point replaced (straddle) or the one it follows
     bool straddle = false;
-    std::vector<P2> pts;
+    std::array<P2, 3> pts;
   };
   std::vector<Op> ops;
+  ops.reserve(pc.ci.size());
   const int NN = static_cast<int>(pc.netPts.size());
   const int Ns = static_cast<int>(pc.sq.size());
+  const int M = static_cast<int>(pc.outline.size());
   for (size_t k = 1; k + 1 < pc.ci.size(); ++k) {
     const SqVertex& v = V[static_cast<size_t>(pc.ci[k])];
     if (!v.div) continue;
@@ -506,13 +766,15 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
         v2::add(pc.E[static_cast<size_t>((bi + NN - 1) % NN)].normal, pc.E[static_cast<size_t>(bi)].normal));
     // No corner owns the line at a tangent point: it leaves square to the round edge.
     const P2 u = isTangent(v.phi) ? square : unit2(v2::sub(R, pc.flat(cornerOf(id, v.phi))));
-    const int M = static_cast<int>(pc.outline.size());
     if (!(in.aRd > 0)) {
       // Without a round allowance the division point is itself a corner of the outline: the V is centred on
       // it, where the fitter starts the crease, standing square to the round edge like every other mark.
       int j = -1;
-      for (int i = 0; i < M; ++i)
-        if (len2(v2::sub(pc.outline[static_cast<size_t>(i)].p, R)) <= 1e-7) j = i;
+      for (int i = 0; i < M; ++i) {
+        const P2 p = pc.outline[static_cast<size_t>(i)].p;
+        if (std::fabs(p.x - R.x) <= 1e-7 && std::fabs(p.y - R.y) <= 1e-7 && len2(v2::sub(p, R)) <= 1e-7)
+          j = i;
+      }
       if (j < 0) continue;
       const P2 A = pc.outline[static_cast<size_t>((j + M - 1) % M)].p;
       const P2 B = pc.outline[static_cast<size_t>((j + 1) % M)].p;
@@ -525,64 +787,70 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
                       v2::add(R, v2::mul(unit2(v2::sub(B, R)), half))}});
       continue;
     }
-    double best = 1e300;
-    int seg = -1;
-    double s = 0;
-    for (int i = 0; i < M; ++i) {
-      const P2 A = pc.outline[static_cast<size_t>(i)].p, B = pc.outline[static_cast<size_t>((i + 1) % M)].p;
-      const P2 e = v2::sub(B, A);
-      const double den = v2::cross(u, e);
-      if (std::fabs(den) < 1e-15) continue;
-      const P2 w = v2::sub(A, R);
-      const double t = v2::cross(w, e) / den;  // along the ray
-      const double sa = v2::cross(w, u) / den; // along the segment, 0..1
-      if (t > KERNEL_EPS && sa >= -1e-12 && sa <= 1 + 1e-12 && t < best) {
-        best = t;
-        seg = i;
-        s = std::clamp(sa, 0.0, 1.0) * len2(e);
-      }
-    }
-    if (seg < 0) continue;
+    const RayHit hit = rayHit(pc.outline, sc.runs, R, u, sc.netOutline[static_cast<size_t>(bi)]);
+    if (hit.seg < 0) continue;
+    const int seg = hit.seg;
     const P2 A = pc.outline[static_cast<size_t>(seg)].p, B = pc.outline[static_cast<size_t>((seg + 1) % M)].p;
     const double L = len2(v2::sub(B, A));
     if (L < 2 * half) throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
-    s = std::clamp(s, half, L - half);
+    const double s = std::clamp(hit.s, half, L - half);
     const P2 t = unit2(v2::sub(B, A));
     const P2 nIn = o > 0 ? P2{-t.y, t.x} : P2{t.y, -t.x};
     ops.push_back({seg + s / L * 0.999999 + 1e-7, seg, false, vMark(A, B, s, nIn, d, ang)});
   }
-  // From the last place backwards, so the indices still to use stay valid.
-  std::sort(ops.begin(), ops.end(), [](const Op& a, const Op& b) { return a.pos > b.pos; });
-  for (const Op& op : ops) {
-    const int tri = pc.outline[static_cast<size_t>(op.at)].tri;
-    std::vector<SqOutlinePoint> ins;
-    for (const P2& p : op.pts)
-      ins.push_back({p, tri, false, true});
-    auto it = pc.outline.begin() + op.at;
-    if (op.straddle) {
-      it = pc.outline.erase(it);
-      pc.outline.insert(it, ins.begin(), ins.end());
-    } else {
-      pc.outline.insert(it + 1, ins.begin(), ins.end());
-    }
-    ++pc.marks;
+  if (ops.empty()) return;
+  // In outline order: a straddling mark takes the place of its point, the others follow theirs.
+  std::sort(ops.begin(), ops.end(), [](const Op& a, const Op& b) { return a.pos < b.pos; });
+  std::vector<SqOutlinePoint>& out = sc.spare;
+  out.clear();
+  out.reserve(pc.outline.size() + 3 * ops.size());
+  size_t next = 0;
+  for (int i = 0; i < M; ++i) {
+    const SqOutlinePoint& p = pc.outline[static_cast<size_t>(i)];
+    const bool replaced = next < ops.size() && ops[next].at == i && ops[next].straddle;
+    if (!replaced) out.push_back(p);
+    for (; next < ops.size() && ops[next].at == i; ++next)
+      for (const P2& q : ops[next].pts)
+        out.push_back({q, p.tri, false, true});
   }
+  pc.marks += static_cast<int>(ops.size());
+  pc.outline.swap(out);
 }
 
-void handLines(SqPiece& pc, const std::vector<SqVertex>& V) {
-  std::vector<std::pair<int, int>> seen;
-  for (const Tri& tri : pc.tl)
-    for (int q : tri) {
-      if (V[static_cast<size_t>(q)].kind != 'Q') continue;
-      for (int c : tri) {
-        const SqVertex& cv = V[static_cast<size_t>(c)];
-        if (cv.kind != 'C' || !cv.div) continue;
-        if (std::find(seen.begin(), seen.end(), std::pair{q, c}) != seen.end()) continue;
-        seen.push_back({q, c});
-        pc.lines.push_back({V[static_cast<size_t>(q)].q, std::fmod(cv.phi, 360.0), pc.flat(q), pc.flat(c),
-                            dist3(V[static_cast<size_t>(q)].p, cv.p)});
-      }
+// The division lines from each corner, in the order the triangle walk meets them. A triangle shares two
+// vertices with the one before it, so only a pair with the vertex it adds can be new.
+void handLines(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, Scratch& sc) {
+  const size_t n = pc.ids.size();
+  sc.seen.assign(4 * n, 0);
+  pc.lines.reserve(16);
+  const auto line = [&](int q, int c) {
+    const SqVertex& qv = V[static_cast<size_t>(q)];
+    const SqVertex& cv = V[static_cast<size_t>(c)];
+    if (qv.kind != 'Q' || cv.kind != 'C' || !cv.div) return;
+    char& seen =
+        sc.seen[static_cast<size_t>(qv.q - 1) * n + static_cast<size_t>(pc.slot[static_cast<size_t>(c)])];
+    if (seen) return;
+    seen = 1;
+    pc.lines.push_back({qv.q, std::fmod(cv.phi, 360.0), pc.flat(q), pc.flat(c), dist3(qv.p, cv.p)});
+  };
+  for (size_t t = 0; t < pc.tl.size(); ++t) {
+    const Tri& tri = pc.tl[t];
+    const int fresh = t > 0 && links[t].u >= 0 && links[t].w >= 0 ? links[t].fresh : -1;
+    if (fresh < 0) {
+      for (int q : tri)
+        for (int c : tri)
+          line(q, c);
+      continue;
     }
+    const SqVertex& fv = V[static_cast<size_t>(fresh)];
+    if (fv.kind == 'Q') {
+      for (int c : tri)
+        line(fresh, c);
+    } else if (fv.kind == 'C' && fv.div) {
+      for (int q : tri)
+        if (q != fresh) line(q, fresh);
+    }
+  }
 }
 
 } // namespace
@@ -595,30 +863,35 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
   SqPieceSet set;
   set.in = in;
   set.sqBox = std::max(in.x1 - in.x0, in.W);
-  auto groups = groupPieces(b, in.parts);
-  set.pieces.reserve(groups.size());
+  std::vector<PieceRun> runs = pieceRuns(b, in.parts);
+  set.pieces.reserve(runs.size());
+  set.cornerNotch.reserve(8);
+  Scratch sc;
   const P3 cen{(in.x0 + in.x1) / 4, 0, in.H / 2};
-  for (size_t g = 0; g < groups.size(); ++g) {
-    SqPiece pc;
-    pc.tl = groups[g];
+  for (size_t g = 0; g < runs.size(); ++g) {
+    SqPiece& pc = set.pieces.emplace_back();
+    PieceRun& run = runs[g];
+    const Link* links = b.links.data() + run.from;
+    if (!run.merged.empty()) {
+      pc.tl = std::move(run.merged);
+      links = run.mergedLinks.data();
+    } else {
+      pc.tl.assign(b.tris.begin() + static_cast<std::ptrdiff_t>(run.from),
+                   b.tris.begin() + static_cast<std::ptrdiff_t>(run.to));
+    }
     int s0 = b.id.ML, s1 = b.id.C270;
     if (g > 0) {
-      const auto [u, w] = shared(groups[g - 1].back(), pc.tl.front());
+      const auto [u, w] = shared(set.pieces[g - 1].tl.back(), pc.tl.front());
       s0 = isSquareEnd(b.V[static_cast<size_t>(u)]) ? u : w;
       s1 = s0 == u ? w : u;
     }
-    develop(pc, b.V, s0, s1, cen);
+    develop(pc, b.V, links, s0, s1, cen, sc);
     orient(pc, b.V);
-    netAndEdges(pc, in, b.V.size());
-    allowanceCorners(pc, static_cast<int>(g), b.V, set.cornerNotch);
-    vMarks(pc, b.id, b.V, in);
-    pc.outline = dedupeOutline(pc.outline);
-    std::vector<P2> pts;
-    for (const auto& p : pc.outline)
-      pts.push_back(p.p);
-    pc.box = bboxOf(pts);
-    handLines(pc, b.V);
-    set.pieces.push_back(std::move(pc));
+    const double o = netAndEdges(pc, in, sc);
+    allowanceCorners(pc, static_cast<int>(g), b.V, o, sc, set.cornerNotch);
+    vMarks(pc, b.id, b.V, in, o, sc);
+    dedupeOutline(pc.outline, &pc.box);
+    handLines(pc, b.V, links, sc);
   }
   set.V = std::move(b.V);
   return set;
@@ -641,6 +914,8 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
   f.g = 0.08 * std::max(f.mw, f.mh);
   f.cols = count <= 2 ? std::max(1, count) : count / 2;
   f.rows = (count + f.cols - 1) / f.cols;
+  f.off.reserve(static_cast<size_t>(count));
+  f.cutGeo.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const SqPiece& pc = set.pieces[static_cast<size_t>(i)];
     const int row = i / f.cols, col = i % f.cols;
@@ -648,12 +923,13 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
     const P2 off{col * (f.mw + f.g) + (f.mw - pc.box.w) / 2 - pc.box.x0,
                  -row * (f.mh + 1.8 * f.g) - pc.box.y1};
     f.off.push_back(off);
-    DrawPrim prim;
+    DrawPrim& prim = f.cutGeo.emplace_back();
     prim.layer = LayerKey::Cut;
     prim.closed = true;
+    prim.points.resize(pc.outline.size());
+    P2* out = prim.points.data();
     for (const auto& p : pc.outline)
-      prim.points.push_back({p.p.x + off.x, -(p.p.y + off.y)});
-    f.cutGeo.push_back(std::move(prim));
+      *out++ = {p.p.x + off.x, -(p.p.y + off.y)};
   }
   return f;
 }

@@ -87,4 +87,33 @@ Polygons shifted(const Polygons& polys, Coord dx, Coord dy) {
   return out;
 }
 
+GridPoint quarterTurned(GridPoint p, int turns) {
+  switch (turns & 3) {
+  case 1:
+    return GridPoint(-p.Y, p.X);
+  case 2:
+    return GridPoint(-p.X, -p.Y);
+  case 3:
+    return GridPoint(p.Y, -p.X);
+  default:
+    return p;
+  }
+}
+
+Polygons quarterTurned(const Polygons& polys, int turns) {
+  Polygons out = polys;
+  for (auto& poly : out) {
+    for (auto& p : poly)
+      p = quarterTurned(p, turns);
+  }
+  return out;
+}
+
+GridBox quarterTurned(const GridBox& b, int turns) {
+  if (b.empty) return b;
+  const GridPoint a = quarterTurned(GridPoint(b.minX, b.minY), turns);
+  const GridPoint c = quarterTurned(GridPoint(b.maxX, b.maxY), turns);
+  return GridBox{std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y), false};
+}
+
 } // namespace pf::nest

@@ -42,5 +42,10 @@ GridBox boxOf(const Polygon& poly);
 bool boxesOverlap(const GridBox& a, const GridBox& b);
 GridBox shifted(GridBox b, Coord dx, Coord dy);
 Polygons shifted(const Polygons& polys, Coord dx, Coord dy);
+// Turned counterclockwise about the origin by `turns` quarter turns (0–3): exact on the grid, so shapes
+// turned this way keep their no-fit polygons turned the same way.
+GridPoint quarterTurned(GridPoint p, int turns);
+Polygons quarterTurned(const Polygons& polys, int turns);
+GridBox quarterTurned(const GridBox& b, int turns);
 
 } // namespace pf::nest

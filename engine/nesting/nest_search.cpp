@@ -15,11 +15,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
-// A budgeted search counts as stalled when its best has not improved for this share of the budget and for
-// twice as long as it took to find it, and over twice as many steps as were tried before it, at least
-// STALL_STEPS_PER_ITEM per item: a better pass often comes only after a long plateau.
-constexpr double STALL_MIN_SHARE = 0.25;
-constexpr std::uint64_t STALL_STEPS_PER_ITEM = 30;
+// A budgeted search counts as stalled when its best has not improved for twice as many steps as were tried
+// before it was found, and for at least STALL_STEPS_PER_ITEM steps per item and STALL_MIN_STEPS in all.
+// Counted in steps, not time, so that a busy machine does not end a search that has had little CPU, and a
+// search whose passes are cheap ends as soon as it has tried enough of them; a better pass often comes
+// after a plateau as long as the way to the last one.
+constexpr std::uint64_t STALL_STEPS_PER_ITEM = 10;
+constexpr std::uint64_t STALL_MIN_STEPS = 500;
 
 const PartShape& shapeOf(const PackProblem& pb, int item) {
   return pb.shapes[static_cast<std::size_t>(pb.itemShape[static_cast<std::size_t>(item)])];
@@ -91,11 +93,10 @@ struct WorkerResult {
 };
 
 // What all workers of a budgeted run share to end it early: the best pass so far (area and used height
-// only), when it was found and how many steps had been tried by then.
+// only) and how many steps had been tried when it was found.
 class Progress {
 public:
-  Progress(Clock::time_point started, double stallMinMs, std::uint64_t stallMinSteps)
-      : started_(started), stallMinMs_(stallMinMs), stallMinSteps_(stallMinSteps) {}
+  explicit Progress(std::uint64_t stallMinSteps) : stallMinSteps_(stallMinSteps) {}
 
   void tried() { steps_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -105,32 +106,24 @@ public:
     best_.placedArea = r.placedArea;
     best_.usedTop = r.usedTop;
     have_ = true;
-    foundAt_ = Clock::now();
     stepsAtFound_ = steps_.load(std::memory_order_relaxed);
   }
 
   bool stalled() const {
     std::lock_guard lock(mutex_);
     if (!have_) return false;
-    const auto now = Clock::now();
-    const double since = std::chrono::duration<double, std::milli>(now - foundAt_).count();
-    const double before = std::chrono::duration<double, std::milli>(foundAt_ - started_).count();
     const std::uint64_t stepsSince = steps_.load(std::memory_order_relaxed) - stepsAtFound_;
-    return since >= std::max(stallMinMs_, 2 * before) &&
-           stepsSince >= std::max(2 * stepsAtFound_, stallMinSteps_);
+    return stepsSince >= std::max(2 * stepsAtFound_, stallMinSteps_);
   }
 
   void finish() { done_.store(true, std::memory_order_relaxed); }
   const std::atomic<bool>& done() const { return done_; }
 
 private:
-  Clock::time_point started_;
-  double stallMinMs_;
   std::uint64_t stallMinSteps_;
   mutable std::mutex mutex_;
   PassResult best_;
   bool have_ = false;
-  Clock::time_point foundAt_;
   std::uint64_t stepsAtFound_ = 0;
   std::atomic<std::uint64_t> steps_{0};
   std::atomic<bool> done_{false};
@@ -190,9 +183,6 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
       if (o.fits) all.push_back(&o);
     }
   }
-  std::uint64_t shapeCount = 0;
-  for (const auto& s : problem.shapes)
-    shapeCount += s.orientations.size();
   const std::size_t pairs = all.size() * all.size();
   // The first passes need time of their own: the shared work stops at half the budget, and what is missing
   // then is computed when it is needed.
@@ -201,19 +191,29 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   if (pairs <= PRECOMPUTED_PAIRS) {
     const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
     const unsigned team = options.threads ? threads : helpers;
-    const auto fill = [&](unsigned w) {
-      for (std::size_t k = w; k < pairs; k += team) {
+    // Upright obstacles first: the pairs turned from them then only turn what is there.
+    std::vector<std::size_t> jobs(pairs);
+    std::iota(jobs.begin(), jobs.end(), std::size_t{0});
+    std::stable_partition(jobs.begin(), jobs.end(), [&](std::size_t k) {
+      const OrientedShape& a = *all[k / all.size()];
+      return a.quarterTurns <= 0;
+    });
+    const auto fill = [&](std::size_t from, std::size_t to, unsigned w) {
+      for (std::size_t k = from + w; k < to; k += team) {
         if (fillUntil.passed()) return;
-        const OrientedShape& a = *all[k / all.size()];
-        const OrientedShape& b = *all[k % all.size()];
-        cache.insert(noFitKey(a, b, shapeCount),
-                     std::make_shared<const NoFit>(noFitPolygon(a.obstacle, b.moving)));
+        sharedNoFit(problem, *all[jobs[k] / all.size()], *all[jobs[k] % all.size()], cache);
       }
     };
-    std::vector<std::jthread> fillers;
-    for (unsigned w = 1; w < team; ++w)
-      fillers.emplace_back(fill, w);
-    fill(0);
+    const auto firstTurned = static_cast<std::size_t>(
+        std::find_if(jobs.begin(), jobs.end(),
+                     [&](std::size_t k) { return all[k / all.size()]->quarterTurns > 0; }) -
+        jobs.begin());
+    for (const auto& [from, to] : {std::pair{std::size_t{0}, firstTurned}, std::pair{firstTurned, pairs}}) {
+      std::vector<std::jthread> fillers;
+      for (unsigned w = 1; w < team; ++w)
+        fillers.emplace_back(fill, from, to, w);
+      fill(from, to, 0);
+    }
   }
   std::vector<WorkerResult> results(threads);
   // A pass that places every item at the floor height cannot be beaten. A budgeted run also ends when the
@@ -221,8 +221,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   const Coord floor = heightFloor(problem);
   const auto atFloor = [floor](const PassResult& r) { return r.unplaced.empty() && r.usedTop <= floor; };
   const bool early = budget && options.maxSteps == 0;
-  Progress progress(started, options.maxMs * STALL_MIN_SHARE,
-                    STALL_STEPS_PER_ITEM * problem.itemShape.size());
+  Progress progress(std::max(STALL_MIN_STEPS, STALL_STEPS_PER_ITEM * problem.itemShape.size()));
   Deadline searchUntil = deadline;
   if (early) searchUntil.over = &progress.done();
   const auto work = [&](unsigned w) {
@@ -239,6 +238,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
     if (w == 0 && budget)
       first.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 2000));
     PassResult now = placer.run(current, first);
+    placer.keep();
     out.first = now;
     if (!now.complete) return;
     out.best = now;
@@ -261,6 +261,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
       ++out.steps;
       if (early) progress.tried();
       if (!betterPass(now, r)) {
+        placer.keep();
         current = std::move(next);
         now = r;
         if (betterPass(now, out.best)) {

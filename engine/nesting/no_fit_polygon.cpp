@@ -46,7 +46,21 @@ NoFit noFitPolygon(const Polygons& allObstacle, const Polygons& moving) {
   NoFit n;
   off.Execute(n.polys, -1.0);
   n.box = boxOf(n.polys);
+  for (const auto& ring : n.polys)
+    n.winding.push_back(ClipperLib::Orientation(ring) ? 1 : -1);
   return n;
+}
+
+bool strictlyInside(const NoFit& nf, GridPoint p) {
+  if (nf.box.empty || p.X <= nf.box.minX || p.X >= nf.box.maxX || p.Y <= nf.box.minY || p.Y >= nf.box.maxY)
+    return false;
+  int winding = 0;
+  for (std::size_t i = 0; i < nf.polys.size(); ++i) {
+    const int side = ClipperLib::PointInPolygon(p, nf.polys[i]);
+    if (side < 0) return false;
+    if (side > 0) winding += nf.winding[i];
+  }
+  return winding > 0;
 }
 
 std::shared_ptr<const NoFit> NoFitCache::find(std::uint64_t key) const {

@@ -14,10 +14,14 @@ namespace pf::nest {
 struct NoFit {
   Polygons polys; // outer loops counterclockwise, holes clockwise (fill with non-zero)
   GridBox box;
+  std::vector<int> winding; // per loop: 1 outer, -1 hole
 };
 
 // `obstacle` with holes oriented clockwise; `moving` outer loops only.
 NoFit noFitPolygon(const Polygons& obstacle, const Polygons& moving);
+
+// Whether `p` lies inside the filled area of `nf`, not on one of its edges.
+bool strictlyInside(const NoFit& nf, GridPoint p);
 
 // No-fit polygons by the pair of shape ids, shared by the workers of one run.
 class NoFitCache {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pf::nest {
 namespace {
@@ -101,6 +102,13 @@ bool samePolys(const Polygons& a, const Polygons& b) {
   return a == b;
 }
 
+// 0–3 for an angle (degrees) that is a whole number of quarter turns, else -1.
+int quarterTurnsOf(double angle) {
+  const double turns = std::round(angle / 90);
+  if (std::fabs(angle - 90 * turns) > 1e-9 || std::fabs(turns) > 1e9) return -1;
+  return static_cast<int>(((static_cast<long long>(turns) % 4) + 4) % 4);
+}
+
 } // namespace
 
 Polygons coarseShape(const Polygons& proper, double tolerance) {
@@ -174,22 +182,38 @@ PackProblem makePackProblem(const std::vector<PackInput>& items, const std::vect
     ps.area = item.outline->area;
     ps.netArea = std::fabs(signedAreaMm2(properOf(item.outline->polys)));
     ps.maxSide = std::max(item.outline->box.width(), item.outline->box.height());
-    for (const double angle : rotations) {
+    const auto at = [&](double angle) {
       OrientedShape o;
-      o.id = nextId++;
       o.angle = angle;
       geo::Transform t;
       t.angle = angle;
       t.mirrorX = item.mirrorX;
       t.mirrorY = item.mirrorY;
       o.raw = transformPolys(item.outline->polys, t);
-      o.rawBox = boxOf(o.raw);
-      o.obstacle = properOf(o.raw);
-      o.obstacle = smallShape(o.obstacle);
-      o.obstacleBox = boxOf(o.obstacle);
+      o.obstacle = smallShape(properOf(o.raw));
       o.moving = outerLoops(o.obstacle);
       if (grow > 0) o.moving = outerLoops(grownShape(outerLoops(o.obstacle), grow));
       o.moving = outerLoops(smallShape(o.moving));
+      return o;
+    };
+    std::optional<OrientedShape> upright;
+    for (const double angle : rotations) {
+      const int turns = quarterTurnsOf(angle);
+      OrientedShape o;
+      if (turns >= 0) {
+        if (!upright) upright = at(0);
+        o.raw = quarterTurned(upright->raw, turns);
+        o.obstacle = quarterTurned(upright->obstacle, turns);
+        o.moving = quarterTurned(upright->moving, turns);
+        o.angle = angle;
+        o.quarterTurns = turns;
+      } else {
+        o = at(angle);
+      }
+      o.id = nextId++;
+      o.shape = static_cast<int>(pb.shapes.size());
+      o.rawBox = boxOf(o.raw);
+      o.obstacleBox = boxOf(o.obstacle);
       o.movingBox = boxOf(o.moving);
       o.loX = edge - o.rawBox.minX;
       o.hiX = pb.sheetWidth - edge - o.rawBox.maxX;
@@ -197,6 +221,10 @@ PackProblem makePackProblem(const std::vector<PackInput>& items, const std::vect
       o.hiY = pb.sheetHeight - edge - o.rawBox.maxY;
       o.fits = o.loX <= o.hiX && o.loY <= o.hiY;
       ps.orientations.push_back(std::move(o));
+    }
+    if (upright) {
+      ps.uprightObstacle = std::move(upright->obstacle);
+      ps.uprightMoving = std::move(upright->moving);
     }
     seen.push_back(item);
     pb.itemShape.push_back(static_cast<int>(pb.shapes.size()));

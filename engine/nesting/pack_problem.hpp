@@ -17,10 +17,13 @@ inline constexpr std::size_t SHAPE_VERTEX_LIMIT = 48;
 inline constexpr double COARSE_TOLERANCE = 0.03;
 
 struct OrientedShape {
-  int id = 0; // unique within the problem: the key of its no-fit polygons
+  int id = 0;    // unique within the problem: the key of its no-fit polygons
+  int shape = 0; // its index in PackProblem::shapes
   double angle = 0;
-  bool fits = false; // the part fits the usable sheet in this orientation
-  Polygons raw;      // the outline at this angle and the part's mirror flags, dx = dy = 0
+  int quarterTurns = -1; // 0–3: `angle` is a whole number of quarter turns and the polygons below are the
+                         // shape's `upright` ones turned exactly; -1: any other angle
+  bool fits = false;     // the part fits the usable sheet in this orientation
+  Polygons raw;          // the outline at this angle and the part's mirror flags, dx = dy = 0
   GridBox rawBox;
   Polygons obstacle; // what later parts keep clear of: the outline, holes oriented clockwise
   GridBox obstacleBox;
@@ -31,9 +34,12 @@ struct OrientedShape {
 
 struct PartShape {
   std::vector<OrientedShape> orientations; // in the order of the rotation list
-  double area = 0;                         // mm², holes included (the ordering size)
-  double netArea = 0;                      // mm², holes excluded (what the sheet gains)
-  Coord maxSide = 0;                       // larger side of the untransformed outline box
+  // The shape at 0° (with the part's mirror flags) that the orientations at quarter turns are turned from;
+  // empty when no angle of the rotation list is one.
+  Polygons uprightObstacle, uprightMoving;
+  double area = 0;    // mm², holes included (the ordering size)
+  double netArea = 0; // mm², holes excluded (what the sheet gains)
+  Coord maxSide = 0;  // larger side of the untransformed outline box
 };
 
 struct PackProblem {

@@ -54,6 +54,12 @@ inline std::uint64_t noFitKey(const OrientedShape& obstacle, const OrientedShape
   return static_cast<std::uint64_t>(obstacle.id) * shapeCount + static_cast<std::uint64_t>(moving.id);
 }
 
+// The no-fit polygon of `moving` around `obstacle`, from `cache` or computed and stored there. Two
+// orientations at quarter turns share theirs with every pair turned alike: it is computed once for the
+// obstacle upright and turned.
+std::shared_ptr<const NoFit> sharedNoFit(const PackProblem& problem, const OrientedShape& obstacle,
+                                         const OrientedShape& moving, NoFitCache& cache);
+
 // Whether `a` is a better pass than `b`: more area on the sheet, then a lower used height.
 bool betterPass(const PassResult& a, const PassResult& b);
 
@@ -62,6 +68,8 @@ class Placer {
 public:
   Placer(const PackProblem& problem, NoFitCache& shared);
   PassResult run(const Genome& genome, const Deadline& deadline);
+  // The last pass becomes the one whose unchanged beginning later passes take over.
+  void keep();
 
 private:
   struct Placed {
@@ -71,17 +79,30 @@ private:
   struct Region {
     bool ready = false;
     Polygons polys;
-    std::size_t accounted = 0;
+    std::size_t accounted = 0;       // the placed parts whose no-fit polygons are cut out
+    std::optional<GridPoint> lowest; // its lowest, then leftmost corner
   };
   const NoFit& noFit(const OrientedShape& obstacle, const OrientedShape& moving);
-  std::optional<GridPoint> position(const OrientedShape& o, Region& region,
+  // Cuts the no-fit polygons of the parts placed since the last call out of the region.
+  void update(const OrientedShape& o, Region& region, const std::vector<Placed>& placed);
+  // The lowest, then leftmost corner of an up-to-date region where the shape is clear of every placed part.
+  std::optional<GridPoint> position(const OrientedShape& o, const Region& region,
                                     const std::vector<Placed>& placed);
-  bool clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed) const;
+  bool clear(const OrientedShape& o, GridPoint at, const std::vector<Placed>& placed);
 
   const PackProblem& problem_;
   NoFitCache& shared_;
   std::unordered_map<std::uint64_t, std::shared_ptr<const NoFit>> local_;
   std::uint64_t shapeCount_ = 0;
+  std::vector<std::size_t> neighbours_; // scratch of clear()
+  // A pass's state before one of its items: what later passes that begin alike take over.
+  struct Snapshot {
+    std::vector<Placed> placed;
+    std::vector<Region> regions;
+    PassResult r;
+  };
+  std::vector<std::shared_ptr<const Snapshot>> base_, last_; // of the kept pass and of the last one
+  Genome baseGenome_, lastGenome_;
 };
 
 } // namespace pf::nest

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <unistd.h>
 
 namespace pf::app {
@@ -233,6 +234,93 @@ TEST_F(PageCommands, TriangleKeepsTheThreeLatestValues) {
   r = call("component.triangleClear", {{"key", "v7"}});
   EXPECT_FALSE(r["valid"].get<bool>());
   EXPECT_EQ(r["note"]["title"], "Enter 3 values first");
+}
+
+// What a typing page holds is left out of the refresh: a drawing that came out the same is only named, a
+// changed one comes under the id the page shows (so the page patches it and the engine does not pile up
+// drawings), a claim to an id the engine never gave or no longer keeps gets a whole figure under a new id.
+TEST_F(PageCommands, RefreshLeavesOutTheDrawingsThePageHolds) {
+  call("component.open", {{"key", "s1"}, {"enter", true}});
+  const Json first = call("component.refresh", {{"key", "s1"}, {"lazyHot", true}});
+  for (const char* which : {"main", "second"}) {
+    EXPECT_FALSE(first["figs"][which].contains("hot")) << which;
+    EXPECT_EQ(first["figs"][which]["rev"].get<std::string>().size(), 16u) << which;
+  }
+  const auto held = [&](const char* which, const Json& id, const Json& rev) {
+    return Json{{"have", {{which, {{"id", id}, {"rev", rev}}}}}, {"key", "s1"}, {"lazyHot", true}};
+  };
+  const Json mainId = first["figs"]["main"]["id"], mainRev = first["figs"]["main"]["rev"];
+  const Json secondId = first["figs"]["second"]["id"], secondRev = first["figs"]["second"]["rev"];
+  struct Case {
+    const char* what;
+    const char* which;
+    Json id, rev;
+    bool kept, sameId;
+  };
+  const std::vector<Case> cases{
+      {"the page's drawing, unchanged", "main", mainId, mainRev, true, true},
+      {"the second drawing, unchanged", "second", secondId, secondRev, true, true},
+      {"an older revision", "main", mainId, "0000000000000000", false, true},
+      {"an id the engine never gave", "main", "g999999", mainRev, false, false},
+  };
+  for (const auto& c : cases) {
+    const Json fig = call("component.refresh", held(c.which, c.id, c.rev))["figs"][c.which];
+    EXPECT_EQ(fig.value("kept", false), c.kept) << c.what;
+    EXPECT_EQ(fig.contains("svg"), !c.kept) << c.what;
+    EXPECT_EQ(fig["id"] == c.id, c.sameId) << c.what;
+    // The id is part of the drawing, so only a drawing under the same id can be the same.
+    EXPECT_EQ(fig["rev"] == (c.which == std::string("main") ? mainRev : secondRev), c.sameId) << c.what;
+  }
+
+  // Typing with the drawing held: the same id every time, a new revision, and no new drawings kept.
+  const size_t kept = app_->shownDrawings().size();
+  Json have = {{"main", {{"id", mainId}, {"rev", mainRev}}},
+               {"second", {{"id", secondId}, {"rev", secondRev}}}};
+  std::set<std::string> revs{mainRev.get<std::string>()};
+  for (const char* width : {"480", "490", "510"}) {
+    const Json r = call("component.refresh",
+                        {{"key", "s1"}, {"set", {{"s1_W", width}}}, {"have", have}, {"lazyHot", true}});
+    EXPECT_EQ(r["figs"]["main"]["id"], mainId) << width;
+    EXPECT_EQ(r["figs"]["second"]["id"], secondId) << width;
+    EXPECT_TRUE(r["figs"]["main"]["svg"].is_string()) << width;
+    revs.insert(r["figs"]["main"]["rev"].get<std::string>());
+    have["main"]["rev"] = r["figs"]["main"]["rev"];
+    have["second"]["rev"] = r["figs"]["second"]["rev"];
+  }
+  EXPECT_EQ(revs.size(), 4u);
+  EXPECT_EQ(app_->shownDrawings().size(), kept);
+
+  // The hot spots left out are the engine's for that id: the same as a whole figure carries.
+  const Json lazy = call("figure.hot", {{"id", mainId}});
+  const Json whole = call("component.refresh", {{"key", "s1"}})["figs"]["main"];
+  EXPECT_FALSE(whole["hot"].empty());
+  EXPECT_EQ(lazy["hot"], whole["hot"]);
+  EXPECT_EQ(refused("figure.hot", {{"id", "g999999"}}),
+            "The drawing \"g999999\" is no longer on the page; it is drawn again at the next change.");
+}
+
+TEST_F(PageCommands, RefreshLeavesOutTheMachineOutlineThePageHolds) {
+  call("app.setMode", {{"mode", "AUTO"}});
+  call("component.open", {{"key", "t1"}, {"enter", true}});
+  const Json first = call("component.refresh", {{"key", "t1"}})["machine"];
+  ASSERT_TRUE(first["svg"].is_string());
+  const Json again =
+      call("component.refresh", {{"key", "t1"}, {"have", {{"machine", {{"rev", first["rev"]}}}}}});
+  EXPECT_EQ(again["machine"], (Json{{"rev", first["rev"]}, {"kept", true}}));
+  const Json changed =
+      call("component.refresh",
+           {{"key", "t1"}, {"set", {{"t1_L", "61"}}}, {"have", {{"machine", {{"rev", first["rev"]}}}}}});
+  EXPECT_NE(changed["machine"]["rev"], first["rev"]);
+  EXPECT_TRUE(changed["machine"]["svg"].is_string());
+}
+
+TEST_F(PageCommands, RefreshRefusesAClaimItCannotRead) {
+  const std::string sentence = "What the page holds of \"main\" must name its id as text.";
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"have", {{"main", {{"id", 3}, {"rev", "x"}}}}}}),
+            sentence);
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"have", {{"main", "g1"}}}}), sentence);
+  EXPECT_EQ(refused("component.refresh", {{"key", "t1"}, {"have", 5}}),
+            "\"have\" must say what the page holds as an object.");
 }
 
 } // namespace

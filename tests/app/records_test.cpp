@@ -181,6 +181,19 @@ TEST(RecordRows, HeadingLinesAndSearchText) {
        "in · Legacy version", "universal angle lateral tee in"},
       {Json{{"k", "q7"}, {"pv", "x"}, {"unit", 2}, {"workMode", "auto"}, {"projectName", "P"}},
        "Unavailable component", "x · cm · Legacy version", "x p · automatic cm"},
+      // Each length of the preview carries the record's unit; the mode title and a text no field names stay.
+      {Json{{"k", "t1"},
+            {"pv", "Concentric  Header Circumference 450  Branch Circumference 12.375  Odd 3"},
+            {"unit", 1},
+            {"calculationVersion", "3.22.4"}},
+       "90° Tee (Concentric / Eccentric)",
+       "Concentric  Header Circumference 450 mm  Branch Circumference 12.375 mm  Odd 3 · mm · 3.22.4",
+       "90° tee (concentric / eccentric) concentric  header circumference 450  branch circumference 12.375  "
+       "odd 3 "
+       "mm"},
+      {Json{{"k", "t2"}, {"pv", "Header Insulated Circumference 300"}, {"unit", 0}},
+       "Universal Angle Lateral Tee", "Header Insulated Circumference 300 in · in · Legacy version",
+       "universal angle lateral tee header insulated circumference 300 in"},
   };
   for (const auto& c : cases) {
     Json row = recordRow(c.record);

@@ -122,6 +122,26 @@ TEST(CalcOutput, TypedTextIsValidatedBeforeAnyComputation) {
        "Parameters are incomplete",
        "Branch Circumference" + tail},
       {"t1", {{"t1_mode", "ecc"}, {"t1e_e", "12 3/0"}}, "Parameters are incomplete", "Outer Offset" + tail},
+      // The field is named as the page shows it for these values: its label may follow a choice, and the
+      // field set may follow a division count.
+      {"h2", {{"h2_by", "By diameter"}, {"h2_v", "abc"}}, "Parameters are incomplete", "Diameter" + tail},
+      {"h2", {{"h2_v", "abc"}}, "Parameters are incomplete", "Circumference" + tail},
+      {"e1",
+       {{"e1_12_seam_mode", "Heel Lap"}, {"e1_12_seam", "x"}},
+       "Parameters are incomplete",
+       "Heel Lap" + tail},
+      {"e1", {{"e1_n", "16"}, {"e1_12_C", "x"}}, "", ""}, // another division count's field is not shown
+      {"e1", {{"e1_mode", "chord"}, {"e1_12_arc", "x"}}, "", ""},
+      {"e1",
+       {{"e1_mode", "chord"}, {"e1_12_ch", "x"}},
+       "Parameters are incomplete",
+       "Measured Throat Chord" + tail},
+      {"e2",
+       {{"e2_n", "24"}, {"e2_24_Ci", "?"}},
+       "Parameters are incomplete",
+       "Bare Pipe Circumference" + tail},
+      {"h1", {{"h1_n", "10"}, {"h1_10_C", "x"}}, "Parameters are incomplete", "Base Circumference" + tail},
+      {"h1", {{"h1_15_C", "x"}, {"h1_n", "10"}}, "", ""},
       {"t3", {{"t3_view", "nonsense"}}, "", ""}, // a choice is never a typed-number problem
       {"t1", {{"t1_Cm", "450in"}, {"t1_Cb", "12 3/8"}, {"t1_L", Json(50)}}, "", ""},
       // A count typed with decimals.
@@ -194,6 +214,23 @@ TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
   fine.tables[0].rows.push_back({std::string("Station 2"), std::string("1.2e7")});
   ASSERT_TRUE(hugeOut(fine));
   EXPECT_EQ(hugeOut(fine)->err->message.substr(0, 7), "\"1.2e7\"");
+  // Texts are read several characters at a time: a number is found wherever it starts and ends.
+  for (size_t k = 0; k <= 17; ++k)
+    for (const std::string& prose : {std::string(k, 'a'), std::string(k, '-'), std::string(k, '7') + " "}) {
+      const struct {
+        std::string text;
+        bool huge;
+      } cases[] = {{"1234567", true},        {"2.5e6", true},
+                   {"3E7 pcs", true},        {"999999.9", false},
+                   {"2e5", false},           {"length 9.50 each", false},
+                   {"1.25 × 999999", false}, {"9.5 · e 1000000", false}};
+      for (const auto& c : cases) {
+        Result row;
+        row.list.push_back({"Row", prose + c.text, "1", std::nullopt});
+        const bool sevens = k >= 7 && prose[0] == '7'; // the prose itself writes 7777777
+        EXPECT_EQ(hugeOut(row).has_value(), c.huge || sevens) << '"' << prose + c.text << '"';
+      }
+    }
 }
 
 TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {

@@ -41,6 +41,17 @@ TEST(InputAdvice, EmptyNumberFieldsAreExamplesAndTheirValuesCarryTheUnit) {
 }
 
 // The case a fitter meets first: only the header typed, so the hidden branch example is larger than it.
+TEST(InputAdvice, AnExampleAUnitSwitchWroteDownIsStillAnExample) {
+  const Values vals{{"t1_L", "1270"}, {"t1_Cm", "500"}};
+  const CalcInput in{vals, Unit::Mm, FabMode::Manual};
+  const auto examples = exampleValues(fieldsFor("t1", in), in, {"t1_L"});
+  EXPECT_EQ(ids(examples), (std::vector<std::string>{"t1_Cb", "t1_L", "t1_lap"}));
+  EXPECT_EQ(examples[1].value, "1270.0 mm");
+  const Values huge{{"t1_L", "99999999"}};
+  const CalcInput far{huge, Unit::Mm, FabMode::Manual};
+  EXPECT_TRUE(rangeWarnings("tee", fieldsFor("t1", far), far, {"t1_L"}).empty());
+}
+
 TEST(InputAdvice, AnErrorNamesItsFieldAndTheExampleValueItUsed) {
   struct Case {
     std::string name;

@@ -166,6 +166,7 @@ TEST(QuickFillTargets, CircumferenceFieldsOfTheOpenComponent) {
   EXPECT_EQ(ids(quickFillTargets(*fieldsOf("t1", ein))), (std::vector<std::string>{"t1e_Cm", "t1e_Cb"}));
   EXPECT_EQ(quickFillTargetLabel((*fieldsOf("t1", in))[0]), "Header Circumference (t1_Cm)");
   EXPECT_EQ(quickFillSubtitle(1), "Calculate jacketing circumference in mm");
+  EXPECT_EQ(quickFillSubtitle(0), "Calculate jacketing circumference in inches");
 }
 
 TEST(ViewDefaults, ElevationPerCategory) {

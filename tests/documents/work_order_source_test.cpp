@@ -49,14 +49,16 @@ TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
                                {"t1_Cb", "Branch circumference", "", Json(80.25), ""},
                                {"t1_mode", "Seam", "", Json("side"), ""},
                                {"t1_tag", "Tag", "", Json("A"), "txt"}};
+  fields[1].measure = Measure::Count;
   fields[3].choices = {"side", "top"};
   WorkOrderRequest req{"90\u00b0 Tee", "Equal", "CV-261230-004", "Bay 2", fields, {2026, 12, 30, 9, 5}};
   WorkOrderInput w = workOrderInputOf(r, in, req, {{1, "Cut width 1207.6"}}, anyDrawing());
   EXPECT_EQ(w.unit, "mm");
   EXPECT_EQ(w.no, "CV-261230-004");
   EXPECT_EQ(w.parameters,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"Header circumference", "47.5"}, {"Divisions", "16"}, {"Branch circumference", "80.25"}}));
+            (std::vector<std::pair<std::string, std::string>>{{"Header circumference", "47.5 mm"},
+                                                              {"Divisions", "16"},
+                                                              {"Branch circumference", "80.25 mm"}}));
   ASSERT_EQ(w.key.size(), 3u);
   EXPECT_EQ(keyRowText(0, w.key[0], w.dims, w.unit, w.formatNumber),
             (RowText{"1. Cut width  Ref \u2460", "1207.6 mm"}));
@@ -67,4 +69,26 @@ TEST(WorkOrderSource, CarriesRowsUnitsAndNumericInputs) {
   EXPECT_EQ(w.formatNumber(12.345), "12.3"); // millimetres print one decimal
   EXPECT_TRUE(w.geometry);
   EXPECT_FALSE(w.auxGeometry);
+}
+
+// In inches the sheet shows what the page shows: units on every input and the fractions beside the values.
+TEST(WorkOrderSource, InchesCarryUnitsAndFractions) {
+  Values vals{{"t1_Cm", Json("37 3/4")}};
+  CalcInput in{vals, Unit::In, FabMode::Manual};
+  Result r;
+  r.key = {{"Cut width", "", "7.500", true, std::nullopt}, {"Tee angle", "", "90.0", false, DEG}};
+  std::vector<Field> fields = {{"t1_Cm", "Header circumference", "", Json(120), ""},
+                               {"t1_a", "Angle", "", Json(45), ""},
+                               {"t1_L", "Rise", "", Json(6), ""}};
+  fields[1].measure = Measure::Angle;
+  WorkOrderRequest req{"90\u00b0 Tee", "", "CV-261230-004", "", fields, {2026, 12, 30, 9, 5}};
+  req.make = {3, "Aluminum", ""};
+  WorkOrderInput w = workOrderInputOf(r, in, req, {}, anyDrawing());
+  EXPECT_EQ(w.parameters,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Header circumference", "37.75 in (37-3/4\")"}, {"Angle", "45\u00b0"}, {"Rise", "6 in"}}));
+  EXPECT_EQ(w.key[0].frac, "7-1/2\"");
+  EXPECT_EQ(w.key[1].frac, "") << "degrees take no fraction";
+  EXPECT_EQ(w.make.quantity, 3);
+  EXPECT_EQ(w.make.material, "Aluminum");
 }

@@ -178,8 +178,9 @@ TEST(WorkOrder, WithoutCalloutsThereIsNoCalloutSectionAndNoReference) {
   EXPECT_TRUE(hasText(texts[0], "Fitting: 90\u00b0 Tee | Equal tee"));
   for (const auto& t : texts[0])
     EXPECT_EQ(t.text.find("Ref "), std::string::npos) << t.text;
-  // Without a note the inputs box sits 3 mm under the fitting line.
-  EXPECT_NEAR(findText(texts[0], "Inputs")->y, 32.4 + 3 + 4.6, 1e-9);
+  // Without a note the inputs box sits 3 mm under the quantity line, 4.6 mm under the fitting line.
+  EXPECT_NEAR(findText(texts[0], "Quantity: 1")->y, 32.4 + 4.6, 1e-9);
+  EXPECT_NEAR(findText(texts[0], "Inputs")->y, 32.4 + 4.6 + 3 + 4.6, 1e-9);
 }
 
 TEST(WorkOrder, LongInputsWrapInsideTheBox) {
@@ -233,10 +234,10 @@ TEST(WorkOrder, FlatPatternPrintsWithLinesOf022Millimetre) {
   };
   renderWorkOrder(in);
   ASSERT_EQ(widths.size(), 2u); // once for the viewBox, once to print
-  // A one-line inputs box puts the flat pattern at y = 32.4 + 8.2 + 9.2 + 5; the tables need 18 rows and 3
-  // bars.
-  PrintSize s = flatPatternSize(302.0 / 122.0, maxDrawingHeight(54.8, 18 * 4.9 + 3 * 5.6));
-  EXPECT_NEAR(s.h, 72.2, 1e-9);
+  // A one-line inputs box puts the flat pattern at y = 32.4 + 4.6 (quantity line) + 8.2 + 9.2 + 5; the
+  // tables need 18 rows and 3 bars.
+  PrintSize s = flatPatternSize(302.0 / 122.0, maxDrawingHeight(59.4, 18 * 4.9 + 3 * 5.6));
+  EXPECT_NEAR(s.h, 67.6, 1e-9);
   EXPECT_NEAR(widths[1], 0.22 * 302 / s.w, 1e-9);
 }
 
@@ -298,7 +299,43 @@ TEST(WorkOrder, TypedLineBreaksStayOnOneLine) {
   auto pages = renderWorkOrder(in);
   auto path = pf::test::writeScratch("work_order", "note.pdf", workOrderPdf(std::move(pages), "t", in.date));
   expectValidLetterPdf(path, 1);
-  // The note's baseline is at 37 mm and the inputs box starts at 40.6 mm: a second line would show between.
-  EXPECT_GT(darkPixels(path, 12, 34, 100, 37.5), 20u);
-  EXPECT_EQ(darkPixels(path, 12, 38.2, 100, 40.3), 0u);
+  // The note's baseline is at 41.6 mm (under the quantity line at 37) and the inputs box starts at 45.2 mm:
+  // a second line would show between.
+  EXPECT_GT(darkPixels(path, 12, 38.6, 100, 42.1), 20u);
+  EXPECT_EQ(darkPixels(path, 12, 42.8, 100, 44.9), 0u);
+}
+
+// The shop reads how many to make, of which sheet, what each callout is, and the fractions the page shows.
+TEST(WorkOrder, TheSheetSaysHowManyOfWhatAndWhatEachCalloutIs) {
+  WorkOrderInput in = teeOrder(3);
+  in.make = {4, "Aluminum", "0.020\" Aluminum / SS Jacketing (0.50 mm)"};
+  in.dims.push_back({4, "Max 57.462"});
+  in.key.push_back(
+      {"Stock height", "Tee length + max trim value", "57.462", true, std::nullopt, "57-7/16\""});
+  PageTexts texts;
+  auto pages = renderWorkOrder(in, &texts);
+  const auto& t = texts[0];
+  const PlacedText* make = findText(
+      t, "Quantity: 4 \u00b7 Material: Aluminum \u00b7 Gauge: 0.020\" Aluminum / SS Jacketing (0.50 mm)");
+  ASSERT_NE(make, nullptr);
+  const PlacedText* fitting = findText(t, "Fitting: 90\u00b0 Tee");
+  const PlacedText* note = findText(t, "Line / Location: Unit 3 Steam Header Jacketing");
+  const PlacedText* inputs = findText(t, "Inputs");
+  ASSERT_TRUE(fitting && note && inputs);
+  EXPECT_LT(fitting->y, make->y);
+  EXPECT_LT(make->y, note->y);
+  EXPECT_LT(note->y, inputs->y);
+  // The drawing's "Max" is the stock height; the row that refers to it carries the fraction.
+  EXPECT_TRUE(hasText(t, "\u2463  Stock height (Max)"));
+  EXPECT_TRUE(hasText(t, "4. Stock height (Tee length + max trim value)  Ref \u2463"));
+  EXPECT_TRUE(hasText(t, "57.462 in (57-7/16\")"));
+  EXPECT_TRUE(hasText(t, "\u2460  Branch tee length"))
+      << "a callout already named like its row stays as it is";
+  auto path = pf::test::writeScratch("work_order", "make-line.pdf",
+                                     workOrderPdf(std::move(pages), workOrderTitle(in.name, in.no), in.date));
+  expectValidLetterPdf(path, 1);
+
+  WorkOrderInput plain = teeOrder(3);
+  renderWorkOrder(plain, &texts);
+  EXPECT_TRUE(hasText(texts[0], "Quantity: 1")) << "material and gauge appear only when they are known";
 }

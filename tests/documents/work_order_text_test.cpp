@@ -63,6 +63,37 @@ TEST(WorkOrderText, KeyRowsUnitsAndReferences) {
             (RowText{"5. Branch tee length", "10.500 in"}));
 }
 
+// Each callout is named after the key row that refers to it, when that says more than the drawing's word.
+TEST(WorkOrderText, CalloutsTakeTheNameOfTheirKeyRow) {
+  const std::vector<WorkOrderCallout> dims = sortedCallouts({{1, "Cut width 205.00"},
+                                                             {3, "Tee length 50.00"},
+                                                             {4, "Max 57.462"},
+                                                             {5, "Max cut-off 7.462"},
+                                                             {6, "Lap 2.50"}});
+  const std::vector<WorkOrderKeyRow> key = {{"Branch tee length", "", "50.00", true, std::nullopt},
+                                            {"Stock height", "", "57.462", true, std::nullopt},
+                                            {"Cut width", "", "205.00", true, std::nullopt},
+                                            {"Max trim value", "", "7.462", false, std::nullopt}};
+  const std::vector<RowText> rows = calloutRows(dims, key, "in", pf::test::fmt3);
+  const std::vector<RowText> want = {{"\u2460  Cut width", "205.00 in"},
+                                     {"\u2462  Branch tee length (Tee length)", "50.00 in"},
+                                     {"\u2463  Stock height (Max)", "57.462 in"},
+                                     {"\u2464  Max trim value (Max cut-off)", "7.462 in"},
+                                     {"\u2465  Lap", "2.50 in"}};
+  EXPECT_EQ(rows, want);
+  EXPECT_EQ(calloutRows(dims, {}, "in", pf::test::fmt3)[2], (RowText{"\u2463  Max", "57.462 in"}));
+}
+
+TEST(WorkOrderText, MakeLineAndFractions) {
+  EXPECT_EQ(makeLine({}), "Quantity: 1");
+  EXPECT_EQ(makeLine({12, "Stainless Steel", ""}), "Quantity: 12 \u00b7 Material: Stainless Steel");
+  EXPECT_EQ(makeLine({2, "", "26 GA Galvanized Steel (0.018\" / 0.45 mm)"}),
+            "Quantity: 2 \u00b7 Gauge: 26 GA Galvanized Steel (0.018\" / 0.45 mm)");
+  EXPECT_EQ(
+      keyRowText(0, {"Cut width", "", "7.500", true, std::nullopt, "7-1/2\""}, {}, "in", pf::test::fmt3),
+      (RowText{"1. Cut width", "7.500 in (7-1/2\")"}));
+}
+
 TEST(WorkOrderText, ListRowsAndInputs) {
   EXPECT_EQ(listRowText(0, {"Station 1", "", "3.25", ""}, "in"), (RowText{"1. Station 1", "3.25 in"}));
   EXPECT_EQ(listRowText(9, {"Gore 2", "outer", "12.5", "22.5\u00b0"}, "mm"),

@@ -1,9 +1,12 @@
 #include "nest_test_support.hpp"
 #include "nesting/nest_search.hpp"
 #include "nesting/nesting_layout.hpp"
+#include "nesting/no_fit_polygon.hpp"
 #include "nesting/outline.hpp"
 #include "nesting/pack_problem.hpp"
+#include "nesting/placer.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -76,6 +79,174 @@ TEST(NestSearch, APassAtTheFloorEndsABudgetedSearchAtOnce) {
   EXPECT_EQ(nested.placed, 3);
   EXPECT_NEAR(nested.usedHeight, 50, 1e-9);
   EXPECT_EQ(nested.steps, 0u);
+}
+
+double xorArea(const Polygons& a, const Polygons& b) {
+  ClipperLib::Clipper c;
+  c.AddPaths(a, ClipperLib::ptSubject, true);
+  c.AddPaths(b, ClipperLib::ptClip, true);
+  Polygons x;
+  c.Execute(ClipperLib::ctXor, x, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double area = 0;
+  for (const auto& r : x)
+    area += std::fabs(ClipperLib::Area(r));
+  return area;
+}
+
+double perimeter(const Polygons& polys) {
+  double l = 0;
+  for (const auto& r : polys) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const auto& p = r[i];
+      const auto& q = r[(i + 1) % r.size()];
+      l += std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
+    }
+  }
+  return l;
+}
+
+TEST(NestSearch, TurnedOrientationsShareTheNoFitPolygonsOfTheirUprightPair) {
+  struct Case {
+    const char* name;
+    std::vector<geo::Entity> a, b;
+    bool mirrorB;
+    double spacing;
+  };
+  const Case cases[] = {
+      {"an L around a U, touching", test::lShape(200, 150, 50), test::uShape(180, 120, 40), false, 0},
+      {"a plate with a hole around an L, spaced", test::plateWithHole(300, 200, 70), test::lShape(80, 60, 20),
+       false, 3},
+      {"an L around its mirror image, spaced", test::lShape(200, 150, 50), test::lShape(200, 150, 50), true,
+       2},
+  };
+  for (const auto& c : cases) {
+    const Outline oa = partOutline(c.a), ob = partOutline(c.b);
+    const PackProblem pb = makePackProblem({PackInput{&oa}, PackInput{&ob, c.mirrorB}}, {0, 90, 180, 270},
+                                           c.spacing, 0, 2000, 2000);
+    ASSERT_EQ(pb.shapes.size(), 2u) << c.name;
+    for (const auto& shape : pb.shapes) {
+      // Each turned orientation is its part turned: within a grid unit of the outline turned directly.
+      for (const auto& o : shape.orientations) {
+        ASSERT_GE(o.quarterTurns, 0) << c.name;
+        const Outline& outline = &shape == &pb.shapes[0] ? oa : ob;
+        geo::Transform t;
+        t.angle = o.angle;
+        t.mirrorX = &shape == &pb.shapes[1] && c.mirrorB;
+        const Polygons direct = transformPolys(outline.polys, t);
+        ASSERT_EQ(direct.size(), o.raw.size()) << c.name;
+        for (std::size_t r = 0; r < direct.size(); ++r) {
+          ASSERT_EQ(direct[r].size(), o.raw[r].size()) << c.name;
+          for (std::size_t i = 0; i < direct[r].size(); ++i) {
+            EXPECT_LE(std::abs(direct[r][i].X - o.raw[r][i].X), 1) << c.name;
+            EXPECT_LE(std::abs(direct[r][i].Y - o.raw[r][i].Y), 1) << c.name;
+          }
+        }
+      }
+    }
+    // The shared polygon of every pair is the one computed for that pair alone, up to rounding.
+    NoFitCache cache;
+    int turned = 0;
+    for (const auto& sa : pb.shapes) {
+      for (const auto& a : sa.orientations) {
+        for (const auto& sb : pb.shapes) {
+          for (const auto& b : sb.orientations) {
+            const NoFit alone = noFitPolygon(a.obstacle, b.moving);
+            const auto shared = sharedNoFit(pb, a, b, cache);
+            ASSERT_FALSE(alone.polys.empty()) << c.name;
+            EXPECT_LE(xorArea(alone.polys, shared->polys), 2 * perimeter(alone.polys))
+                << c.name << ", " << a.angle << "° around " << b.angle << "°";
+            EXPECT_LE(std::abs(alone.box.minX - shared->box.minX), 2) << c.name;
+            EXPECT_LE(std::abs(alone.box.maxY - shared->box.maxY), 2) << c.name;
+            turned += a.quarterTurns > 0;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(turned, 2 * 3 * 2 * 4) << c.name;
+  }
+}
+
+TEST(NestSearch, APositionIsStrictlyInsideANoFitPolygonOnlyOffItsEdgesAndOutOfItsHoles) {
+  // A 100 × 100 mm frame with a 60 × 60 mm window around a 10 × 10 mm square: the square's reference point
+  // may sit in the window, shrunk by the square's size, and outside the frame grown by it.
+  const Outline frame = partOutline({test::closedPolyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}),
+                                     test::closedPolyline({{20, 20}, {80, 20}, {80, 80}, {20, 80}})});
+  const Outline square = partOutline(rectangle(10, 10));
+  const PackProblem pb = makePackProblem({PackInput{&frame}, PackInput{&square}}, {0}, 0, 0, 1000, 1000);
+  const NoFit nf = noFitPolygon(pb.shapes[0].orientations[0].obstacle, pb.shapes[1].orientations[0].moving);
+  struct Case {
+    const char* name;
+    double x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"on the frame", 10, 50, true},
+      {"in the frame's corner", -5, -5, true},
+      {"in the window", 50, 50, false},
+      {"on the window's edge", 20, 50, false},
+      {"touching the frame from the left", -10 + 1e-4, 50, false},
+      {"outside", -20, 50, false},
+      {"beyond the far corner", 150, 150, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(strictlyInside(nf, GridPoint(toGrid(c.x), toGrid(c.y))), c.inside) << c.name;
+}
+
+TEST(NestSearch, APassThatTakesOverAKeptBeginningEndsAsTheSamePassRunFromTheStart) {
+  std::vector<Outline> outlines;
+  for (int i = 0; i < 6; ++i)
+    outlines.push_back(partOutline(test::lShape(200, 150, 50)));
+  for (int i = 0; i < 6; ++i)
+    outlines.push_back(partOutline(test::uShape(180, 120, 40)));
+  for (int i = 0; i < 4; ++i)
+    outlines.push_back(partOutline(test::plateWithHole(160, 120, 40)));
+  std::vector<PackInput> inputs;
+  for (const auto& o : outlines)
+    inputs.push_back(PackInput{&o});
+  const PackProblem pb = makePackProblem(inputs, {0, 90, 180, 270}, 3, 0, 600, 500);
+  Genome kept;
+  kept.order = areaOrder(pb);
+  struct Case {
+    const char* name;
+    std::size_t swapA, swapB; // positions swapped in the order
+    int turnItem;             // an item held to its second orientation, or -1
+    PlaceRule rule;
+  };
+  const Case cases[] = {
+      {"the last two swapped", 14, 15, -1, PlaceRule::BottomLeft},
+      {"two in the middle swapped", 6, 9, -1, PlaceRule::BottomLeft},
+      {"the first two swapped", 0, 1, -1, PlaceRule::BottomLeft},
+      {"one item turned", 0, 0, 11, PlaceRule::BottomLeft},
+      {"the other rule", 0, 0, -1, PlaceRule::LowestTop},
+  };
+  for (const auto& c : cases) {
+    Genome next = kept;
+    std::swap(next.order[c.swapA], next.order[c.swapB]);
+    if (c.turnItem >= 0) {
+      next.orientation.assign(pb.itemShape.size(), -1);
+      next.orientation[static_cast<std::size_t>(c.turnItem)] = 1;
+    }
+    next.rule = c.rule;
+    NoFitCache cache;
+    Placer taking(pb, cache);
+    taking.run(kept, Deadline{});
+    taking.keep();
+    const PassResult took = taking.run(next, Deadline{});
+    Placer fresh(pb, cache);
+    const PassResult alone = fresh.run(next, Deadline{});
+    ASSERT_EQ(took.placements.size(), alone.placements.size()) << c.name;
+    for (std::size_t i = 0; i < alone.placements.size(); ++i) {
+      ASSERT_EQ(took.placements[i].has_value(), alone.placements[i].has_value()) << c.name << ", item " << i;
+      if (!alone.placements[i]) continue;
+      EXPECT_EQ(took.placements[i]->orientation, alone.placements[i]->orientation)
+          << c.name << ", item " << i;
+      EXPECT_EQ(took.placements[i]->ox, alone.placements[i]->ox) << c.name << ", item " << i;
+      EXPECT_EQ(took.placements[i]->oy, alone.placements[i]->oy) << c.name << ", item " << i;
+    }
+    EXPECT_EQ(took.unplaced, alone.unplaced) << c.name;
+    EXPECT_EQ(took.usedTop, alone.usedTop) << c.name;
+    EXPECT_NEAR(took.placedArea, alone.placedArea, 1e-9) << c.name;
+  }
 }
 
 } // namespace

@@ -163,6 +163,13 @@ TEST(ServiceSignIn, ExpiredAccessTokenIsRefusedUntilRefreshed) {
   Reply expired = s.get("/api/v2/sync?cursor=0&limit=200", a.accessToken);
   EXPECT_EQ(expired.status, 401);
   EXPECT_FALSE(errOf(expired).empty());
+  const Json change = {{"id", "r1"}, {"kind", "record"}, {"base_rev", 0}, {"payload", {{"C", 36}}}};
+  Reply refused =
+      s.post("/api/v2/sync", {{"device_id", "dev-abc"}, {"changes", Json::array({change})}}, a.accessToken);
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(errOf(refused), "Your session has expired; please sign in again.");
+  EXPECT_EQ(db.column("SELECT COUNT(*) FROM records"), std::vector<std::string>{"0"})
+      << "a refused push stores nothing";
   Reply r = s.post("/api/auth/refresh", {{"refresh_token", a.refreshToken}});
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(s.get("/api/v2/sync?cursor=0&limit=200", r.body.value("access_token", "")).status, 200);

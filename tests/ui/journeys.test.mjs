@@ -242,6 +242,105 @@ journey("keystrokes typed while a refresh is in flight coalesce into one request
   assert.equal(await page.locator("#in-t1_Cb").inputValue(), "17 23/32");
 });
 
+// A keystroke changes the drawing and the rows where they are: the figure's section keeps its node and takes a
+// new drawing under the same id, the row nodes take the new texts, a table the user opened stays open, and the
+// page shows what a full redraw from the engine shows. A value that draws the same figure is answered without
+// it. The drawing's hot spots stay in the engine until a tap asks for them.
+journey("typing patches the tee's drawing and rows in place and a tap afterwards still finds its line", async () => {
+  await openTeeFigure();
+  const box = page.locator("#in-t1_L");
+  let n = await refreshCount();
+  await box.fill("51.2");
+  await refreshed(n);
+  await page.evaluate(async () => {
+    const { useChannel } = await import("/js/channel.js");
+    const { invoke } = await import("/js/invoke.js");
+    window.__replies = [];
+    useChannel(async (name, args) => {
+      const r = await invoke(name, args);
+      // A copy: the page fills the figures a reply names as kept into the reply itself.
+      if (name === "component.refresh") window.__replies.push(structuredClone(r));
+      return r;
+    });
+    window.__section = document.querySelector('.fig-section[data-fig="main"]');
+    window.__svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    window.__rows = [...document.querySelectorAll(".key-row .key-value")];
+    document.querySelector(".table-section").open = true;
+  });
+  const before = await page.evaluate(() => [window.__svg.dataset.hotId, window.__svg.dataset.rev, window.__rows.map((r) => r.textContent).join("|")]);
+  await box.press("End");
+  n = await refreshCount();
+  await box.press("Backspace");
+  await refreshed(n);
+  const after = await page.evaluate(() => {
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    const rows = [...document.querySelectorAll(".key-row .key-value")];
+    return {
+      sameSection: document.querySelector('.fig-section[data-fig="main"]') === window.__section,
+      newSvg: svg !== window.__svg,
+      sameRow: rows.length === window.__rows.length && rows.every((r, i) => r === window.__rows[i]),
+      id: svg.dataset.hotId,
+      rev: svg.dataset.rev,
+      row: rows.map((r) => r.textContent).join("|"),
+      tableOpen: document.querySelector(".table-section").open,
+      hot: "hot" in window.__replies.at(-1).figs.main,
+    };
+  });
+  assert.deepEqual(
+    { ...after, rev: after.rev !== before[1], row: after.row !== before[2] },
+    { sameSection: true, newSvg: true, sameRow: true, id: before[0], rev: true, row: true, tableOpen: true, hot: false },
+  );
+
+  // "51.0" is the same value as "51.": the reply names the drawing as kept, and the page keeps it.
+  await page.evaluate(() => (window.__svg = document.querySelector('.fig-box[data-fig="main"] svg')));
+  n = await refreshCount();
+  await box.press("0");
+  await refreshed(n);
+  assert.deepEqual(
+    await page.evaluate(() => {
+      const { id, rev, kept, svg } = window.__replies.at(-1).figs.main;
+      return [{ id, rev, kept, svg }, document.querySelector('.fig-box[data-fig="main"] svg') === window.__svg];
+    }),
+    [{ id: before[0], rev: after.rev, kept: true, svg: undefined }, true],
+  );
+
+  const shown = () =>
+    page.evaluate(() => [
+      document.querySelector(".live-line").textContent,
+      [...document.querySelectorAll(".key-row, .list-row, .table-section td")].map((r) => r.textContent),
+      [...document.querySelectorAll('.fig-box[data-fig="main"] svg *')].map((n) => n.nodeName + " " + (n.getAttribute("d") || n.getAttribute("points") || n.textContent || "")),
+    ]);
+  const patched = await shown();
+
+  // A tap on the new drawing: its hot spots come from the engine, and the card names the spot nearest the
+  // tapped pixel among them.
+  const target = await page.evaluate(async () => {
+    const { hotSpotsOf, nearestSpot } = await import("/js/figure_inspect.js");
+    const { call } = await import("/js/channel.js");
+    const svg = document.querySelector('.fig-box[data-fig="main"] svg');
+    const before = hotSpotsOf(svg).length;
+    const { hot } = await call("figure.hot", { id: svg.dataset.hotId });
+    const spot = hot.find((h) => h.segs && h.segs.length);
+    const [x1, y1, x2, y2] = spot.segs[0];
+    const m = svg.getScreenCTM();
+    const p = new DOMPoint((x1 + x2) / 2, (y1 + y2) / 2).matrixTransform(m);
+    // Pointer events land on whole pixels.
+    const x = Math.round(p.x);
+    const y = Math.round(p.y);
+    const q = new DOMPoint(x, y).matrixTransform(m.inverse());
+    return { x, y, title: nearestSpot(hot, q.x, q.y).spot.t, before };
+  });
+  assert.equal(target.before, 0);
+  await page.mouse.click(target.x, target.y);
+  await page.waitForSelector('.fig-section[data-fig="main"] .hot-card');
+  assert.equal(await page.textContent('.fig-section[data-fig="main"] .hot-card-title'), target.title);
+  assert.ok(await page.evaluate(async () => (await import("/js/figure_inspect.js")).hotSpotsOf(document.querySelector('.fig-box[data-fig="main"] svg')).length > 0));
+
+  await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
+  await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, before[0]);
+  assert.deepEqual(await shown(), patched);
+});
+
 journey("a fitting with one input step shows Step 1 / 2 at 50.0%; Next is refused until the input is fixed", async () => {
   await openApp();
   await openComponent("t1");
@@ -575,7 +674,7 @@ journey("the work order PDF downloads and passes qpdf; the number is committed a
   const pdfPath = path.join(ARTIFACTS, "tee-work-order.pdf");
   await pdf.saveAs(pdfPath);
   execFileSync("qpdf", ["--check", pdfPath]);
-  await expectToast(/^Handed to browser to download: .*WorkOrder.*\.pdf$/);
+  await expectToast(/^Handed to browser to download: 90-Tee-Concentric-WO-CV-\d{6}-\d{3}\.pdf$/);
   await action(".act-workorder");
   await page.waitForSelector(".wo-panel");
   assert.notEqual(await page.inputValue("#wo-number"), number);
@@ -769,9 +868,15 @@ journey("the page tells the engine which drawings it shows after every redraw", 
   const ids = JSON.parse((await reported).postData()).ids;
   assert.deepEqual(ids, await page.evaluate(() => [...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId)));
   const next = page.waitForRequest((r) => r.url().endsWith("/ipc/figure.shown"));
-  await typeInto("#in-t1_Cb", "17 23/32");
+  await page.evaluate(async () => (await import("/js/context.js")).ctx.redraw());
   const after = JSON.parse((await next).postData()).ids;
   assert.notDeepEqual(after, ids, "the redrawn figure is a new drawing");
+  const shownIds = () => page.evaluate(() => [...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId));
+  await page.waitForFunction((old) => document.querySelector('.fig-box[data-fig="main"] svg')?.dataset.hotId !== old, ids[0]);
+  assert.deepEqual(after, await shownIds());
+  // Typing draws the figure again under the id the page shows: what the engine was told stays true.
+  await typeInto("#in-t1_Cb", "17 23/32");
+  assert.deepEqual(await shownIds(), after);
 });
 
 journey("another program's record reaches the open Project Log; a focused note box keeps its text until left", async () => {

@@ -261,6 +261,62 @@ test("hot spots: only the drawings on the page are kept, at most about 120, and 
   assert.deepEqual(r.shown, ["g1", "g10000"]);
 });
 
+test("patching: nodes of the same tag and class take the new texts and attributes, others are replaced", async () => {
+  const out = await page.evaluate(async () => {
+    const { patchNode } = await import("/js/dom_patch.js");
+    const { el } = await import("/js/dom.js");
+    const build = (rows, { cls = "row", open = false, extra = null } = {}) =>
+      el(
+        "section",
+        { class: "sec", "data-n": String(rows.length) },
+        el("details", { class: "t", open }, el("summary", { text: "Table" })),
+        el("ol", null, rows.map((r) => el("li", { class: cls }, el("b", { text: r })))),
+        extra,
+      );
+    const cases = [];
+    const run = (name, from, to, opts, userOpen) => {
+      const live = build(from);
+      document.body.append(live);
+      if (userOpen) live.querySelector("details").open = true;
+      const firstRow = live.querySelector("li");
+      const result = patchNode(live, build(to, opts));
+      cases.push([
+        name,
+        result === live,
+        live.querySelector("li") === firstRow,
+        [...live.querySelectorAll("li")].map((li) => li.textContent).join(","),
+        live.dataset.n,
+        live.querySelector("details").open,
+        live.querySelectorAll(".extra").length,
+      ]);
+      live.remove();
+    };
+    run("texts change in place", ["1", "2"], ["1", "3"]);
+    run("a row more is appended", ["1"], ["1", "2"]);
+    run("a row less is removed", ["1", "2"], ["1"]);
+    run("another class replaces the row", ["1"], ["1"], { cls: "row done" });
+    run("the user's open table stays open", ["1"], ["1"], {}, true);
+    run("a new node is taken over", ["1"], ["1"], { extra: el("p", { class: "extra", text: "x" }) });
+    // An svg keeps its element when only coordinates differ.
+    const svgOf = (d) => new DOMParser().parseFromString(`<svg xmlns="http://www.w3.org/2000/svg"><path d="${d}"/><text>${d}</text></svg>`, "image/svg+xml").documentElement;
+    const live = document.importNode(svgOf("M0 0L1 1"), true);
+    document.body.append(live);
+    const path = live.querySelector("path");
+    patchNode(live, document.importNode(svgOf("M0 0L2 2"), true));
+    cases.push(["svg path", live.querySelector("path") === path, path.getAttribute("d"), live.querySelector("text").textContent]);
+    return cases;
+  });
+  assert.deepEqual(out, [
+    ["texts change in place", true, true, "1,3", "2", false, 0],
+    ["a row more is appended", true, true, "1,2", "2", false, 0],
+    ["a row less is removed", true, true, "1", "1", false, 0],
+    ["another class replaces the row", true, false, "1", "1", false, 0],
+    ["the user's open table stays open", true, true, "1", "1", true, 0],
+    ["a new node is taken over", true, true, "1", "1", false, 1],
+    ["svg path", true, "M0 0L2 2", "M0 0L2 2"],
+  ]);
+});
+
 test("rotation: dragging down lowers the elevation to 0.10, dragging up raises it to 0.52", async () => {
   const r = await page.evaluate(async () => {
     const { dragAngles, clampElevation } = await import("/js/figure_inspect.js");
@@ -386,6 +442,14 @@ test("outside text stays text: figures lose active content, tips keep only bold 
       tipText: tip.textContent,
       noteTags: note.children.length,
       bad: svgFromText("<div>not svg</div>"),
+      // Markup that leaves the svg element (an HTML element closes it) or text around it: not a figure.
+      breakout: svgFromText('<svg xmlns="http://www.w3.org/2000/svg"><p><img src=x onerror="window.__hit++"></p></svg>'),
+      around: svgFromText('x<svg xmlns="http://www.w3.org/2000/svg"></svg>'),
+      // Mixed-case SVG names survive the parse.
+      names: (() => {
+        const s = svgFromText('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 2"><defs><linearGradient id="g"/></defs><use xlink:href="#g" xmlns:xlink="http://www.w3.org/1999/xlink"/></svg>');
+        return [s.getAttribute("viewBox"), s.querySelector("linearGradient") !== null, s.querySelector("use").getAttributeNS("http://www.w3.org/1999/xlink", "href")];
+      })(),
     };
   });
   assert.equal(r.hit, 0);
@@ -395,6 +459,9 @@ test("outside text stays text: figures lose active content, tips keep only bold 
   assert.equal(r.tipText, 'Seam first<img src=x onerror="window.__hit++">done');
   assert.equal(r.noteTags, 0);
   assert.equal(r.bad, null);
+  assert.equal(r.breakout, null);
+  assert.equal(r.around, null);
+  assert.deepEqual(r.names, ["0 0 4 2", true, "#g"]);
 });
 
 test("Escape closes the full-screen view first, then the task panel; focus returns to the opener", async () => {

@@ -46,6 +46,19 @@ async function openApp() {
 // The engine's view of the open job, asked the way the page asks it.
 const view = () => page.evaluate(async () => (await (await fetch("/ipc/nesting.view", { method: "POST", body: "{}" })).json()).view);
 
+// What step ② shows — its parts (id, outline, selection), the cut-order list, the status and the undo count —
+// is the engine's view of the job.
+async function drawnIsView() {
+  const v = await view();
+  await page.waitForFunction((n) => Number(document.querySelector(".np-page")?.dataset.undo) === n, v.undoSteps, WAIT);
+  const shown = await page.evaluate(() => ({
+    parts: [...document.querySelectorAll(".np-preview .np-parts .np-part")].map((g) => [g.getAttribute("data-id"), g.querySelector(".np-outline").getAttribute("d"), g.classList.contains("np-selected")]),
+    rows: [...document.querySelectorAll(".np-cut-list li")].map((li) => li.firstChild.textContent),
+    status: document.querySelector(".np-status").textContent,
+  }));
+  assert.deepEqual(shown, { parts: v.parts.map((p) => [p.id, p.d, p.id === v.selected]), rows: v.cutRows.map((r) => r.text), status: v.status });
+}
+
 const stepIs = (step) => page.waitForSelector(`.np-page[data-step="${step}"]`, WAIT);
 const statusLine = () => page.textContent(".np-status-line");
 
@@ -171,10 +184,14 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
     const r = document.querySelector(".np-preview .np-sheet").getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height * 0.25 };
   });
+  // An edit of a part redraws step ② in place: the preview stays the same node.
+  const preview = await page.evaluateHandle(() => document.querySelector(".np-preview"));
   await drag(await partCentre(a.id), sheetTop);
   await page.mouse.up();
   await page.waitForFunction((n) => Number(document.querySelector(".np-page")?.dataset.undo) === n + 1, both.undoSteps, WAIT);
   const moved = (await view()).parts.find((p) => p.id === a.id);
+  await drawnIsView();
+  assert.equal(await page.evaluate((n) => document.querySelector(".np-preview") === n, preview), true, "the move redrew step ② in place");
 
   await page.click(".np-full");
   await page.waitForSelector(".nc-overlay", WAIT);
@@ -203,6 +220,7 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
   }, steps, WAIT);
   await page.keyboard.press("Escape");
   await page.waitForSelector(".nc-overlay", { state: "detached" });
+  await drawnIsView();
   const undone = await view();
   assert.equal(undone.autoRan, false, "the second component's nesting was undone");
 

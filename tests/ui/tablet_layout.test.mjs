@@ -37,6 +37,20 @@ const SCENES = [
     },
   },
   {
+    // One bad field: its message beside it, the live line's link to it, the last drawing kept and marked.
+    name: "field-error",
+    root: "#app",
+    enter: async (page) => {
+      await page.fill("#in-t1_Cm", "12 3/8");
+      await page.waitForSelector('.field[data-id="t1_Cb"] .field-error');
+      await page.waitForSelector(".live-goto");
+    },
+    leave: async (page) => {
+      await page.fill("#in-t1_Cm", "450");
+      await page.waitForFunction(() => !document.querySelector(".field-error, .figures-area.stale"));
+    },
+  },
+  {
     name: "full-screen",
     root: ".fs-view",
     enter: async (page, press) => {
@@ -57,12 +71,38 @@ const SCENES = [
     },
   },
   {
+    // A record saved: the project box beside the button and what was saved, with its link.
+    name: "saved-record",
+    root: "#app",
+    enter: async (page, press) => {
+      if (!(await page.isVisible(".act-record"))) await press(".more-actions > summary");
+      await page.fill("#save-project", "Boiler 3 header");
+      await press(".act-record");
+      await page.waitForSelector(".saved-record .saved-open");
+      // Saving brings the line into view; the sticky title bar over scrolled content is not text over text.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.waitForFunction(() => window.scrollY === 0);
+    },
+  },
+  {
     name: "drawing-export",
     root: ".panel",
     enter: async (page, press) => {
       if (!(await page.isVisible(".act-drawing"))) await press(".more-actions > summary");
       await press(".act-drawing");
       await page.waitForSelector(".panel .exp-dxf");
+    },
+    leave: async (page, press) => {
+      await press(".panel-close");
+      await page.waitForSelector(".panel", { state: "detached" });
+    },
+  },
+  {
+    name: "work-order",
+    root: ".panel",
+    enter: async (page, press) => {
+      await press(".act-workorder");
+      await page.waitForSelector(".panel .wo-quantity");
     },
     leave: async (page, press) => {
       await press(".panel-close");

@@ -17,6 +17,7 @@ import { lanSection } from "./panel_lan.js";
 import { listPage } from "./page_lists.js";
 import { componentPage, refreshComponent } from "./page_component.js";
 import { rememberPlace, followHistory, placeOf } from "./page_address.js";
+import { withState, SETTINGS_CHANGED } from "./setting_states.js";
 import { unitControl } from "./unit_control.js";
 import { nestingPage, nestingTitle, nestingBack } from "./page_nesting.js";
 
@@ -130,6 +131,7 @@ async function setting(change) {
     const r = await call("settings.set", change);
     showNotices(r.notices);
     await reloadState();
+    window.dispatchEvent(new Event(SETTINGS_CHANGED));
   } catch (e) {
     toast(errorText(e), true);
   }
@@ -345,9 +347,9 @@ function settingsPanel() {
   };
   unitBtn.addEventListener("click", () => pickUnit());
   showUnit();
-  const bigBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "A+" }), el("span", { text: "Large Text" }));
+  const bigBtn = withState(el("button", { type: "button", class: "set-btn" }, el("b", { text: "A+" }), el("span", { text: "Large Text" })), "big");
   bigBtn.addEventListener("click", press("btn-big"));
-  const themeBtn = el("button", { type: "button", class: "set-btn" }, el("b", { text: "◐" }), el("span", { text: "Light / Dark" }));
+  const themeBtn = withState(el("button", { type: "button", class: "set-btn" }, el("b", { text: "◐" }), el("span", { text: "Light / Dark" })), "theme");
   themeBtn.addEventListener("click", press("btn-theme"));
   const body = el("div", { class: "settings" }, el("div", { class: "set-row" }, bigBtn, themeBtn, unitBtn), units);
   if (st.signedIn) {

@@ -20,10 +20,17 @@ function shownIds() {
   return new Set([...document.querySelectorAll("svg[data-hot-id]")].map((s) => s.dataset.hotId));
 }
 
+// A drawing that came without its hot spots (the typing refresh leaves them in the engine) is registered
+// with none: the first tap on it asks `loadHot(id)` for them.
+let loadHot = null;
+export function setHotLoader(load) {
+  loadHot = load;
+}
+
 export function registerHotSpots(id, spots) {
   const key = String(id);
   HOT.delete(key);
-  HOT.set(key, Array.isArray(spots) ? spots : []);
+  HOT.set(key, Array.isArray(spots) ? spots : spots === undefined || spots === null ? null : []);
   if (HOT.size <= HOT_LIMIT) return;
   const shown = shownIds();
   for (const old of HOT.keys()) {
@@ -54,6 +61,20 @@ export function shownChanged() {
 
 export function hotSpotsOf(svg) {
   return (svg && HOT.get(svg.dataset.hotId || "")) || [];
+}
+
+// Calls `then()` once the hot spots of `svg` are known: at once when they came with the drawing, after the
+// engine's answer when they were left out of it. A drawing replaced meanwhile keeps the spots of its own id.
+export function withHotSpots(svg, then) {
+  const id = (svg && svg.dataset.hotId) || "";
+  if (HOT.get(id) !== null || !loadHot) return then();
+  loadHot(id).then(
+    (spots) => {
+      if (HOT.has(id) && HOT.get(id) === null) HOT.set(id, Array.isArray(spots) ? spots : []);
+      then();
+    },
+    (e) => console.warn("hot spots not loaded", e),
+  );
 }
 
 export const EL_DEFAULT = 0.3;
@@ -250,9 +271,13 @@ export function attachTap(box, host) {
   const tap = tapDetector((ev) => {
     const svg = box.querySelector("svg");
     if (!svg) return;
-    const spot = hitTest(svg, ev.clientX, ev.clientY);
-    highlight(svg, spot);
-    showPop(host, spot, svg);
+    const { clientX, clientY } = ev;
+    withHotSpots(svg, () => {
+      if (!svg.isConnected) return;
+      const spot = hitTest(svg, clientX, clientY);
+      highlight(svg, spot);
+      showPop(host, spot, svg);
+    });
   });
   box.addEventListener("pointerdown", (ev) => tap.down(ev));
   box.addEventListener("pointermove", (ev) => tap.move(ev));

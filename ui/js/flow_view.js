@@ -3,6 +3,12 @@ import { el } from "./dom.js";
 
 export const EXPORT_STAGE = "Review & Export";
 
+// Every refresh applies the view again; a text or width written anew, even the same one, makes the browser
+// lay the page out again, so only changes are written.
+function setText(node, text) {
+  if (node && node.textContent !== text) node.textContent = text;
+}
+
 export const CVComponentFlowView = {
   // getStep/setStep read and write the page's step; escape scrolls to the top after a move; validate returns
   // the current result's error or pending note ({title, message}) or nothing; showError shows a notice.
@@ -67,7 +73,7 @@ export const CVComponentFlowView = {
       const stage = list[step];
       const onInput = stage.kind === "input";
       const lastInput = step === list.length - 2;
-      const show = (node, on) => node && (node.hidden = !on);
+      const show = (node, on) => node && node.hidden !== !on && (node.hidden = !on);
       show(page.querySelector(".input-area"), onInput);
       show(page.querySelector(".figures-area"), true);
       show(page.querySelector(".results-area"), !onInput);
@@ -79,24 +85,26 @@ export const CVComponentFlowView = {
       const complete = page.querySelector(".complete-results");
       if (complete) {
         show(complete, !onInput);
-        complete.open = !onInput;
+        if (complete.open !== !onInput) complete.open = !onInput;
       }
       const heading = page.querySelector(".step-heading");
       if (heading) {
         const pct = (((step + 1) / list.length) * 100).toFixed(1) + "%";
-        heading.querySelector(".step-name").textContent = stage.name;
-        heading.querySelector(".step-count").textContent = `Step ${step + 1} / ${list.length}`;
+        setText(heading.querySelector(".step-name"), stage.name);
+        setText(heading.querySelector(".step-count"), `Step ${step + 1} / ${list.length}`);
         const bar = heading.querySelector(".step-bar");
-        bar.style.width = pct;
-        bar.dataset.pct = pct;
+        if (bar.dataset.pct !== pct) {
+          bar.style.width = pct;
+          bar.dataset.pct = pct;
+        }
         heading.querySelector(".step-progress").setAttribute("aria-valuenow", String(((step + 1) / list.length) * 100));
       }
       const back = page.querySelector(".flow-back");
       const next = page.querySelector(".flow-next");
-      if (back) back.hidden = step === 0;
+      show(back, step !== 0);
       if (next) {
-        next.hidden = step === list.length - 1;
-        next.textContent = list[step + 1] && list[step + 1].kind === "export" ? EXPORT_STAGE : "Next";
+        show(next, step !== list.length - 1);
+        setText(next, list[step + 1] && list[step + 1].kind === "export" ? EXPORT_STAGE : "Next");
       }
     }
 

@@ -34,6 +34,17 @@ export function safeName(text, ext = "") {
   return out;
 }
 
+// A work order's file name a shop can read and sort: the fitting's short name (before its bracketed list of
+// variants), the configuration in use, "WO" and the number, in words joined by single hyphens —
+// "90-Tee-Concentric-WO-CV-261230-008". Only letters and digits of any script are kept.
+export function workOrderFileName(model, no) {
+  const short = String(model.name || "").replace(/\s*\(.*$/, "");
+  const mode = (model.modes || []).find((o) => o.id === model.mode);
+  const words = [short, mode ? mode.title : "", "WO", no].join(" ");
+  const name = words.replace(/[^\p{L}\p{N}]+/gu, "-").replace(/^-+|-+$/g, "");
+  return safeName(name, ".pdf");
+}
+
 const two = (n) => String(n).padStart(2, "0");
 
 // Local time as MM-DD HH:MM; file names use its first five characters.

@@ -5,7 +5,7 @@
 import { el, svgEl, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { trapKeys } from "./keyboard.js";
-import { drawSheet, toSheet, placementTester, dimensionLines, partInBox, MOVE_FILTER_MM, one } from "./nesting_preview.js";
+import { drawSheet, patchSheet, toSheet, placementTester, dimensionLines, partInBox, MOVE_FILTER_MM, one } from "./nesting_preview.js";
 
 export const K_MIN = 0.05;
 export const K_MAX = 30;
@@ -96,6 +96,7 @@ function zeroBoxOf(p) {
 }
 
 let open = null;
+const CANVAS_STROKES = { strokeSelected: 2.4, stroke: 1.2, hitPx: 26 };
 
 export function canvasOpen() {
   return !!open;
@@ -110,7 +111,7 @@ export function updateCanvas(view) {
 }
 
 // hooks: view() → current view; act(type, args) → Promise<view|null>; undo(); rerun(); optimize(); tray();
-// notice(text, isError); closed().
+// select(id); notice(text, isError); closed().
 export function openCanvas(hooks) {
   if (open) return open;
   let view = hooks.view();
@@ -170,13 +171,26 @@ export function openCanvas(hooks) {
     return r.width > 0 && r.height > 0 ? { w: r.width, h: r.height } : DEFAULT_SIZE;
   };
 
+  // What the svg shows: the view and the stage size it was drawn for.
+  let drawn = null;
+
+  // Draws the view; on the same sheet and stage only the parts that changed are drawn again (patchSheet),
+  // and the marks around them (bounds, selection box, dimensions) are redone.
   function render() {
     const s = size();
-    svg.setAttribute("width", s.w);
-    svg.setAttribute("height", s.h);
     const b = canvasBounds(view);
-    group = drawSheet(svg, view, { x: 0, y: 0, w: s.w, h: s.h }, { strokeSelected: 2.4, stroke: 1.2, hitPx: 26 });
-    svg.setAttribute("viewBox", `0 0 ${s.w} ${s.h}`);
+    const same = drawn && group && group.isConnected && drawn.w === s.w && drawn.h === s.h && drawn.view.sheet.width === view.sheet.width && drawn.view.sheet.height === view.sheet.height;
+    if (same) {
+      patchSheet(group, drawn.view, view, CANVAS_STROKES);
+      for (const n of group.querySelectorAll(":scope > .nc-bounds, :scope > .nc-sel-box, :scope > .np-dims, :scope > .nc-guides")) n.remove();
+    } else {
+      svg.setAttribute("width", s.w);
+      svg.setAttribute("height", s.h);
+      group = drawSheet(svg, view, { x: 0, y: 0, w: s.w, h: s.h }, CANVAS_STROKES);
+      svg.setAttribute("viewBox", `0 0 ${s.w} ${s.h}`);
+    }
+    drawn = { view, w: s.w, h: s.h };
+    box.dataset.undo = String(view.undoSteps);
     group.setAttribute("transform", `matrix(${t.k} 0 0 ${-t.k} ${t.x} ${t.y})`);
     group.prepend(
       svgEl("rect", { x: b.minX, y: b.minY, width: b.maxX - b.minX, height: b.maxY - b.minY, class: "nc-bounds", "vector-effect": "non-scaling-stroke" }),
@@ -187,7 +201,9 @@ export function openCanvas(hooks) {
         svgEl("rect", { x: sel.box.minX, y: sel.box.minY, width: sel.box.maxX - sel.box.minX, height: sel.box.maxY - sel.box.minY, class: "nc-sel-box", "vector-effect": "non-scaling-stroke" }),
       );
     const net = view.parts.length ? view.parts.reduce((a, p) => ({ minX: Math.min(a.minX, p.box.minX), minY: Math.min(a.minY, p.box.minY), maxX: Math.max(a.maxX, p.box.maxX), maxY: Math.max(a.maxY, p.box.maxY) }), { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity }) : null;
-    if (net) dimensionLines(group, net, Math.max(120, view.sheet.width, net.maxX - net.minX, 0.35 * (net.maxY - net.minY)), { min: 16, k: 0.038 });
+    const dims = svgEl("g", { class: "np-dims" });
+    if (net) dimensionLines(dims, net, Math.max(120, view.sheet.width, net.maxX - net.minX, 0.35 * (net.maxY - net.minY)), { min: 16, k: 0.038 });
+    group.append(dims);
     guides = svgEl("g", { class: "nc-guides" });
     group.append(guides);
     stats.textContent =
@@ -298,8 +314,8 @@ export function openCanvas(hooks) {
       const part = id && view.parts.find((p) => p.id === id);
       if (part) {
         if (view.selected !== id) {
-          view.selected = id;
-          call("nesting.page", { selected: id }).catch(() => {});
+          view = { ...view, selected: id };
+          hooks.select(id);
           render();
         }
         const node = group.querySelector(`.np-part[data-id="${CSS.escape(id)}"]`);

@@ -76,32 +76,80 @@ export function dimensionLines(group, net, span, textBase) {
   group.append(t1, t2);
 }
 
+const PART_STROKES = { strokeSelected: 2, stroke: 1, hitPx: 0 };
+
+// The marks of a part that follow the view's selection, picks and the sheet-boundary report.
+function markPart(node, p, view, opts, marks) {
+  const selected = p.id === view.selected;
+  node.classList.toggle("np-selected", selected);
+  node.classList.toggle("np-picked", marks.picked.has(p.id));
+  node.classList.toggle("np-outside", marks.outside.has(p.id));
+  node.lastChild.setAttribute("stroke-width", selected ? opts.strokeSelected : opts.stroke);
+}
+
+function marksOf(view) {
+  return { picked: new Set(view.picked || []), outside: new Set(view.outside || []) };
+}
+
+function partNode(p, view, opts, marks) {
+  const pg = svgEl("g", { class: "np-part", "data-id": p.id });
+  if (opts.hitPx) pg.append(svgEl("path", { d: p.d, class: "np-hit", "stroke-width": opts.hitPx, "vector-effect": "non-scaling-stroke" }));
+  pg.append(svgEl("path", { d: p.d, class: "np-outline", "vector-effect": "non-scaling-stroke" }));
+  markPart(pg, p, view, opts, marks);
+  return pg;
+}
+
+function kerfLayer(view) {
+  const layer = svgEl("g", { class: "np-kerfs" });
+  for (const d of view.kerfPaths || []) layer.append(svgEl("path", { d, class: "np-kerf", "vector-effect": "non-scaling-stroke" }));
+  return layer;
+}
+
 // Draws the sheet and the parts into `svg` (already sized); returns the flipped group the parts live in.
-export function drawSheet(svg, view, box, { strokeSelected = 2, stroke = 1, hitPx = 0 } = {}) {
+export function drawSheet(svg, view, box, options = {}) {
+  const opts = { ...PART_STROKES, ...options };
   while (svg.firstChild) svg.removeChild(svg.firstChild);
   svg.setAttribute("viewBox", `${box.x} ${-(box.y + box.h)} ${box.w} ${box.h}`);
   const g = svgEl("g", { class: "np-flip", transform: "scale(1,-1)" });
   g.append(svgEl("rect", { x: 0, y: 0, width: view.sheet.width, height: view.sheet.height, class: "np-sheet" }));
-  const picked = new Set(view.picked || []);
-  for (const p of view.parts) {
-    const pg = svgEl("g", { class: "np-part", "data-id": p.id });
-    if (p.id === view.selected) pg.classList.add("np-selected");
-    if (picked.has(p.id)) pg.classList.add("np-picked");
-    if ((view.outside || []).includes(p.id)) pg.classList.add("np-outside");
-    if (hitPx) pg.append(svgEl("path", { d: p.d, class: "np-hit", "stroke-width": hitPx, "vector-effect": "non-scaling-stroke" }));
-    pg.append(
-      svgEl("path", {
-        d: p.d,
-        class: "np-outline",
-        "stroke-width": p.id === view.selected ? strokeSelected : stroke,
-        "vector-effect": "non-scaling-stroke",
-      }),
-    );
-    g.append(pg);
-  }
-  for (const d of view.kerfPaths || []) g.append(svgEl("path", { d, class: "np-kerf", "vector-effect": "non-scaling-stroke" }));
+  const parts = svgEl("g", { class: "np-parts" });
+  const marks = marksOf(view);
+  for (const p of view.parts) parts.append(partNode(p, view, opts, marks));
+  g.append(parts, kerfLayer(view));
   svg.append(g);
   return g;
+}
+
+// Brings the parts drawn from `before` to `view` in the group drawSheet returned: only the parts whose
+// record changed are drawn again (the view keeps the objects of unchanged ones), the others keep their
+// nodes and follow the order and the marks; a gesture's offset left on a part is taken off.
+export function patchSheet(g, before, view, options = {}) {
+  const opts = { ...PART_STROKES, ...options };
+  const layer = g.querySelector(":scope > .np-parts");
+  const old = new Map(before.parts.map((p) => [p.id, p]));
+  const nodes = new Map([...layer.children].map((n) => [n.getAttribute("data-id"), n]));
+  const marks = marksOf(view);
+  let at = layer.firstChild;
+  for (const p of view.parts) {
+    let node = nodes.get(p.id);
+    nodes.delete(p.id);
+    if (!node || old.get(p.id) !== p) {
+      const fresh = partNode(p, view, opts, marks);
+      if (node) {
+        if (node === at) at = fresh;
+        node.replaceWith(fresh);
+      }
+      node = fresh;
+    } else {
+      node.removeAttribute("transform");
+      node.classList.remove("np-refused");
+      markPart(node, p, view, opts, marks);
+    }
+    if (node !== at) layer.insertBefore(node, at);
+    at = node.nextSibling;
+  }
+  for (const gone of nodes.values()) gone.remove();
+  if (before.kerfPaths !== view.kerfPaths) g.querySelector(":scope > .np-kerfs").replaceWith(kerfLayer(view));
 }
 
 // Screen point → sheet millimetres through the flipped group's transform.
@@ -198,15 +246,42 @@ export function createPreview(hooks) {
     view = v;
     box = previewBox(v);
     group = drawSheet(svg, v, box);
-    dimensionLines(group, box.net, box.span, { min: 14, k: 0.036 });
-    const size = Math.max(5, 0.014 * Math.min(box.w, box.h));
-    for (const n of v.cutNumbers || []) {
-      const t = svgEl("text", { x: n.x + size / 2, y: -(n.y + size / 2), class: "np-cut-number", "font-size": size, transform: "scale(1,-1)" });
-      t.textContent = String(n.n);
-      group.append(t);
-    }
+    group.append(dimensions(), numbers());
     split = null;
     drawSplit();
+  }
+
+  function dimensions() {
+    const g = svgEl("g", { class: "np-dims" });
+    dimensionLines(g, box.net, box.span, { min: 14, k: 0.036 });
+    return g;
+  }
+
+  function numbers() {
+    const g = svgEl("g", { class: "np-numbers" });
+    const size = Math.max(5, 0.014 * Math.min(box.w, box.h));
+    for (const n of view.cutNumbers || []) {
+      const t = svgEl("text", { x: n.x + size / 2, y: -(n.y + size / 2), class: "np-cut-number", "font-size": size, transform: "scale(1,-1)" });
+      t.textContent = String(n.n);
+      g.append(t);
+    }
+    return g;
+  }
+
+  // The drawing brought to `v` in place: the parts that changed, the numbers and dimensions when theirs
+  // did. A change of the drawn area (the sheet, or parts beyond it) draws everything again.
+  function patch(v) {
+    if (!view || drag) return render(v);
+    const next = previewBox(v);
+    const same = ["x", "y", "w", "h", "span"].every((k) => next[k] === box[k]) && v.sheet.width === view.sheet.width && v.sheet.height === view.sheet.height;
+    if (!same) return render(v);
+    const before = view;
+    view = v;
+    box = next;
+    patchSheet(group, before, v);
+    group.querySelector(":scope > .np-dims").replaceWith(dimensions());
+    if (before.cutNumbers !== v.cutNumbers) group.querySelector(":scope > .np-numbers").replaceWith(numbers());
+    if (split) group.append(split);
   }
 
   // Only the split line is replaced while its fields are edited; the parts stay as drawn.
@@ -321,5 +396,5 @@ export function createPreview(hooks) {
     if (!(ev.target.closest && ev.target.closest(".np-part"))) hooks.openFull();
   });
 
-  return { node: svg, render, showSplit, dragging: () => !!drag };
+  return { node: svg, render, patch, showSplit, dragging: () => !!drag };
 }

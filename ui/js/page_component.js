@@ -4,9 +4,12 @@ import { call } from "./channel.js";
 import { ctx } from "./context.js";
 import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
-import { attachTap, attachRotate, registerHotSpots, shownChanged } from "./figure_inspect.js";
+import { attachTap, attachRotate, registerHotSpots, setHotLoader, shownChanged } from "./figure_inspect.js";
+import { patchNode } from "./dom_patch.js";
 import { openFullscreen, fullscreenOpen } from "./fullscreen.js";
 import { rememberPlace } from "./page_address.js";
+import { projectNameBox, savedLine } from "./record_save.js";
+import { keyRowMarks, sizeDrawingLabels } from "./drawing_marks.js";
 import { showFieldAdvice, errorLiveLine, keepLastDrawing, figureError, drawingCurrent, showExamples, examplesNote } from "./input_advice.js";
 import { openDrawingPanel, openWorkOrderPanel } from "./panels_export.js";
 import { openTemplatePanel } from "./panel_template.js";
@@ -53,18 +56,85 @@ function problemOf(r) {
 
 // ---- figures -----------------------------------------------------------------------------------------
 
-// Puts a figure's SVG into a box and registers its hot spots; returns the svg element.
-export function mountFigure(box, fig) {
-  clear(box);
+setHotLoader(async (id) => (await call("figure.hot", { id })).hot);
+
+// The figure each shown svg was made from, so a reply that says a figure is kept can take it over.
+const MOUNTED = new WeakMap();
+
+// The svg element of a figure, with its id and revision on it and its hot spots registered (or left to be
+// asked for when the figure came without them).
+function figureSvg(fig) {
   if (!fig || !fig.svg) return null;
   const svg = svgFromText(fig.svg);
   if (!svg) return null;
   const id = fig.id || "fig-" + Math.random().toString(36).slice(2, 9);
   svg.dataset.hotId = id;
-  registerHotSpots(id, fig.hot || []);
+  if (fig.rev) svg.dataset.rev = fig.rev;
+  registerHotSpots(id, "hot" in fig ? fig.hot || [] : null);
+  MOUNTED.set(svg, fig);
+  return svg;
+}
+
+// Puts a figure's SVG into a box and registers its hot spots; returns the svg element.
+export function mountFigure(box, fig) {
+  clear(box);
+  const svg = figureSvg(fig);
+  if (!svg) return null;
   box.append(svg);
+  if (box.isConnected) sizeDrawingLabels(box.parentElement || box);
   shownChanged();
   return svg;
+}
+
+// Brings the drawing in a box up to `fig`. A tap card about the old drawing goes with it.
+function patchFigure(box, fig) {
+  const live = box.querySelector(":scope > svg");
+  const next = figureSvg(fig);
+  if (!live || !next) return mountFigure(box, fig);
+  // The svg is replaced whole: patching its elements one by one measured slower (a keystroke moves nearly
+  // every line of a drawing), while the section around it, its tools and listeners stay.
+  const sameId = live.dataset.hotId === next.dataset.hotId;
+  live.replaceWith(next);
+  if (!sameId) shownChanged();
+  const card = box.parentElement && box.parentElement.querySelector(":scope > .hot-card-slot");
+  if (card && !card.hidden) {
+    card.hidden = true;
+    card.replaceChildren();
+  }
+  return next;
+}
+
+// What the page shows of each figure, for the engine to leave out what has not changed.
+function heldFigures(page) {
+  const have = {};
+  for (const which of ["main", "second"]) {
+    const svg = page.querySelector(`.fig-box[data-fig="${which}"] > svg`);
+    if (svg && svg.dataset.rev && svg.dataset.hotId) have[which] = { id: svg.dataset.hotId, rev: svg.dataset.rev };
+  }
+  const machine = page.querySelector(".machine-box > svg");
+  if (machine && machine.dataset.rev) have.machine = { rev: machine.dataset.rev };
+  return have;
+}
+
+// Fills in the figures a reply says are kept from the ones on the page and returns their names; null when
+// the page no longer shows one of them (a rotation frame replaced it meanwhile): that reply cannot be shown.
+function takeKept(page, r) {
+  const kept = new Set();
+  for (const which of ["main", "second"]) {
+    const fig = r.figs && r.figs[which];
+    if (!fig || !fig.kept) continue;
+    const svg = page.querySelector(`.fig-box[data-fig="${which}"] > svg`);
+    const shown = svg && MOUNTED.get(svg);
+    if (!shown || shown.id !== fig.id || shown.rev !== fig.rev) return null;
+    r.figs[which] = shown;
+    kept.add(which);
+  }
+  if (r.machine && r.machine.kept) {
+    const svg = page.querySelector(".machine-box > svg");
+    if (!svg || svg.dataset.rev !== r.machine.rev) return null;
+    r.machine = { rev: r.machine.rev, shown: svg };
+  }
+  return kept;
 }
 
 function legend(items) {
@@ -121,11 +191,18 @@ function figureSection(which, fig, r) {
   return section;
 }
 
+function machineSvg(machine) {
+  if (machine.shown) return machine.shown;
+  const svg = svgFromText(machine.svg);
+  if (svg && machine.rev) svg.dataset.rev = machine.rev;
+  return svg;
+}
+
 function machineSection(r) {
   const section = el("section", { class: "fig-section machine-outline" }, el("h3", { class: "fig-title", text: "Machine outline · mm" }));
-  if (r.machine && r.machine.svg) {
+  if (r.machine && (r.machine.svg || r.machine.shown)) {
     const box = el("div", { class: "fig-box machine-box", role: "img", "aria-label": "Machine geometry, units in millimeters" });
-    const svg = svgFromText(r.machine.svg);
+    const svg = machineSvg(r.machine);
     if (svg) box.append(svg);
     section.append(
       box,
@@ -149,10 +226,46 @@ function figuresArea(r) {
   return area;
 }
 
+// Everything of the figure sections besides the drawings themselves: while it stays the same, a refresh puts
+// the new drawings into the sections on the page instead of building the sections again.
+function figureFrame(r) {
+  if (r.note || r.err || !r.figs) return "";
+  const main = r.figs.main;
+  const second = r.figs.second;
+  return JSON.stringify([
+    main ? [r.solid, r.solid && ctx.model.tau > 0.5, main.scaled || "", r.figName || ""] : null,
+    second ? [second.name || ""] : null,
+    ctx.st.manufacturingMode === "AUTO" ? Boolean(r.machine && (r.machine.svg || r.machine.shown)) : null,
+  ]);
+}
+
+function updateFigures(page, figs, r, kept) {
+  const frame = figureFrame(r);
+  if (!frame || figs.dataset.frame !== frame) {
+    fillFigures(figs, r);
+    return;
+  }
+  for (const which of ["main", "second"]) {
+    const box = page.querySelector(`.fig-box[data-fig="${which}"]`);
+    if (r.figs[which] && box && !kept.has(which)) patchFigure(box, r.figs[which]);
+  }
+  const machineBox = page.querySelector(".machine-box");
+  if (machineBox && r.machine && !r.machine.shown) {
+    const next = machineSvg(r.machine);
+    if (next) machineBox.replaceChildren(next);
+  }
+  showExamples(figs, r);
+}
+
 function fillFigures(area, r) {
-  if (keepLastDrawing(area, r)) return;
+  if (keepLastDrawing(area, r)) {
+    // The drawing kept through an error is built anew, marks and all, with the next good reply.
+    area.dataset.frame = "";
+    return;
+  }
   clear(area);
   drawingCurrent(area);
+  area.dataset.frame = figureFrame(r);
   if (r.note) return;
   if (r.err) {
     const alert = figureError(r);
@@ -423,7 +536,7 @@ function quickFill(m) {
   return el(
     "details",
     { class: "quick-fill" },
-    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: `Calculate jacketing circumference in ${ctx.st.unitName === "in" ? "inches" : ctx.st.unitName}` })),
+    el("summary", null, el("b", { text: "US Pipe & Insulation Quick-Fill (NPS / ASTM C585)" }), el("span", { class: "sum-sub", text: q.subtitle })),
     el("label", { class: "field-label", text: "Target Field" }), target,
     el("label", { class: "field-label", text: "Nominal Pipe Size (NPS)" }), nps,
     el("label", { class: "field-label", text: "Insulation Thickness" }), ins,
@@ -524,7 +637,7 @@ function resultSections(r) {
               el(
                 "li",
                 { class: "key-row" + (row.hl ? " hl" : "") },
-                el("span", { class: "row-no", text: String(i + 1) }),
+                ...keyRowMarks(i, row),
                 el("span", { class: "key-name" }, el("span", { text: row.name }), row.desc ? el("small", { text: row.desc }) : null),
                 el("span", { class: "key-value", text: valueText(row) }),
               ),
@@ -603,6 +716,7 @@ function actionSection(r) {
       ok = res && res.ok !== false;
       label = (res.data && res.data.button) || (ok ? "Saved" : "Not saved");
       showNotices(res.notices);
+      if (ok) savedLine(b.closest(".action-section"), res.data);
     } catch (e) {
       toast(errorText(e), true);
     }
@@ -615,14 +729,17 @@ function actionSection(r) {
   const main = el("div", { class: "main-actions" });
   if (cnc && r.hasFigure) {
     main.append(
-      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => startNesting(r)),
-      btn("Add Fitting to Workgroup", "act-workgroup", () => (r.manufacturingError ? toast(r.manufacturingError, true) : openWorkgroupPanel())),
+      // A refresh keeps these buttons and updates ctx.result: they read the result when pressed.
+      btn("Nest Fitting & Generate CNC Toolpath", "btn-primary act-nest", () => startNesting(ctx.result)),
+      btn("Add Fitting to Workgroup", "act-workgroup", () =>
+        ctx.result.manufacturingError ? toast(ctx.result.manufacturingError, true) : openWorkgroupPanel(),
+      ),
       btn("Send to Machine", "act-machine", () => openMachinePanel()),
     );
-    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), saveRecord, saveTpl, workOrder);
+    more.append(btn("Single-Fitting CAD (DXF / SVG)", "act-drawing", () => openDrawingPanel()), projectNameBox(), saveRecord, saveTpl, workOrder);
   } else {
     saveRecord.classList.add("btn-primary");
-    main.append(saveRecord);
+    main.append(projectNameBox(), saveRecord);
     more.append(saveTpl, workOrder);
   }
   return el(
@@ -661,10 +778,26 @@ function resultsArea(r) {
   return area;
 }
 
+function resultNodes(r) {
+  return [...(!r.err && !r.note ? resultSections(r) : []), actionSection(r)];
+}
+
 function fillResults(area, r) {
   clear(area);
-  if (!r.err && !r.note) area.append(...resultSections(r));
-  area.append(actionSection(r));
+  area.append(...resultNodes(r));
+}
+
+// Patches the result sections where they are (the flow view has gathered them into its blocks) when the
+// reply has the same sections; rows keep their nodes and take the new texts. Otherwise they are built anew.
+function updateResults(area, r) {
+  const next = resultNodes(r);
+  const live = Array.from(area.querySelectorAll(".result-section, .action-section"));
+  const same = live.length === next.length && live.every((n, i) => n.nodeName === next[i].nodeName && n.className === next[i].className);
+  if (!same) {
+    fillResults(area, r);
+    return;
+  }
+  live.forEach((n, i) => patchNode(n, next[i]));
 }
 
 // ---- page assembly -----------------------------------------------------------------------------------
@@ -730,6 +863,7 @@ export async function componentPage(key, opts = {}) {
   ctx.afterBuild = () => {
     ctx.flow.apply();
     showFieldAdvice(page, ctx.result);
+    sizeDrawingLabels(page);
     bindFigures();
     if (m.triangle) syncTriInputs(page, ctx.result);
   };
@@ -749,7 +883,7 @@ export async function refreshComponent() {
   typed = {};
   let r;
   try {
-    r = await call("component.refresh", { key: ctx.cur, set });
+    r = await call("component.refresh", { key: ctx.cur, set, have: heldFigures(page), lazyHot: true });
   } catch (e) {
     toast(errorText(e), true);
     return;
@@ -764,6 +898,12 @@ export async function refreshComponent() {
     const box = page.querySelector(`#in-${CSS.escape(id)}`);
     if (box) box.value = "";
   }
+  const kept = takeKept(page, r);
+  if (!kept) {
+    // Another drawing took the place of one the reply left out: ask again for what the page shows now.
+    ctx.schedule.refreshSoon();
+    return;
+  }
   ctx.result = r;
   showFieldAdvice(page, r);
   if (ctx.model && ctx.model.triangle) syncTriInputs(page, r);
@@ -771,9 +911,9 @@ export async function refreshComponent() {
   const figs = page.querySelector(".figures-area");
   const aux = figs.querySelector(".aux-figures");
   const auxOpen = aux && aux.open;
-  fillFigures(figs, r);
+  updateFigures(page, figs, r, kept);
   // Complete results and auxiliary drawings are gathered again by the flow view.
-  fillResults(results, r);
+  updateResults(results, r);
   ctx.flow.apply();
   const newAux = figs.querySelector(".aux-figures");
   if (newAux && auxOpen) newAux.open = true;
@@ -782,6 +922,7 @@ export async function refreshComponent() {
   } catch (e) {
     console.warn("figure binding failed", e);
   }
+  sizeDrawingLabels(page);
   page.dataset.refreshed = String((Number(page.dataset.refreshed) || 0) + 1);
 }
 

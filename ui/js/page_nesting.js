@@ -10,6 +10,7 @@ import { CVFileDelivery, bytesB64 } from "./file_delivery.js";
 import { createPreview, one } from "./nesting_preview.js";
 import { openCanvas, closeCanvas, canvasOpen, updateCanvas } from "./nesting_canvas.js";
 import { typedOf } from "./panel_machine.js";
+import { applyViewDelta, changedMembers } from "./nesting_view_delta.js";
 
 const PROGRESS_POLL_MS = 120;
 
@@ -49,6 +50,7 @@ const page = {
   warn: false,
   returnTo: null,
   opening: null, // the start question, when the engine asked one
+  drawn: null, // the view and the page's own state the page root was drawn from
 };
 
 function setView(v) {
@@ -76,10 +78,26 @@ function paintLines() {
   }
 }
 
-// One engine request with the page's failure handling: the error is shown, the layout is unchanged.
-async function request(name, args) {
+// One engine request with the page's failure handling: the error is shown, the layout is unchanged. The
+// request names the view the page holds, and the reply then carries only what changed since; requests go one
+// after another, so each names the view the previous reply left.
+let requests = Promise.resolve();
+
+function request(name, args) {
+  const run = () => send(name, args);
+  const p = requests.then(run, run);
+  requests = p.catch(() => {});
+  return p;
+}
+
+async function send(name, args) {
   try {
-    const r = await call(name, args);
+    const since = page.view && page.view.revision;
+    const r = await call(name, since ? { ...args, since } : args);
+    if (r && r.viewDelta) {
+      r.view = applyViewDelta(page.view, r.viewDelta) || (await call("nesting.view", {})).view;
+      delete r.viewDelta;
+    }
     if (r && r.view) setView(r.view);
     return r;
   } catch (e) {
@@ -276,6 +294,13 @@ function stepOne(v) {
   );
 }
 
+// A selection made on a drawing that already shows it: the engine is told, and the page's view follows
+// without being drawn again (a drag may be starting on the part).
+function selectQuietly(id) {
+  page.view = { ...page.view, selected: id };
+  request("nesting.page", { selected: id });
+}
+
 async function selectPart(id) {
   await request("nesting.page", { selected: id });
   redraw();
@@ -291,10 +316,9 @@ function sheetPreview(v) {
       paintLines();
     },
     select: (id, node) => {
-      page.view.selected = id;
       for (const n of preview.node.querySelectorAll(".np-selected")) n.classList.remove("np-selected");
       node.classList.add("np-selected");
-      call("nesting.page", { selected: id }).catch(() => {});
+      selectQuietly(id);
     },
     move: async (id, dx, dy) => {
       const r = await act("move", { id, dx, dy });
@@ -334,7 +358,6 @@ function stepTwo(v) {
       ),
     ),
   );
-  const selected = v.parts.find((p) => p.id === v.selected);
   const cut = el(
     "details",
     { class: "np-cut-order" },
@@ -349,20 +372,30 @@ function stepTwo(v) {
     el("h3", { text: "② Place and verify" }),
     preview.node,
     tray,
-    el(
-      "div",
-      { class: "np-actions" },
-      button("Adjust nesting full screen", "np-full", () => openFull()),
-      button("Undo last step", "np-undo", () => undo()),
-      button("Rotate 90°", "np-rotate-btn", () => rotateSelected()),
-      button("Mirror", "np-mirror", () => mirrorSelected()),
-      button("Delete selected pieces on the sheet", "np-delete", () => deleteSelected()),
-      selected && selected.set ? button("Delete the selected whole set", "np-delete-set", () => deleteSet()) : null,
-    ),
+    actionButtons(v),
     libraryBox(v),
     el("p", { class: "muted", text: "Auto-nested by material spec. Double-tap the sheet above for full screen; drag a part with one finger—overlaps or off-sheet moves snap back. Changes autosave." }),
     cut,
     button("More tools", "link np-more", () => goStep("tools"), { "aria-label": "More tools: Batch, cut and import projects" }),
+  );
+}
+
+// Whether the selected sheet part belongs to a component set (its whole set can then be deleted).
+function selectedInSet(v) {
+  const selected = v.parts.find((p) => p.id === v.selected);
+  return !!(selected && selected.set);
+}
+
+function actionButtons(v) {
+  return el(
+    "div",
+    { class: "np-actions" },
+    button("Adjust nesting full screen", "np-full", () => openFull()),
+    button("Undo last step", "np-undo", () => undo()),
+    button("Rotate 90°", "np-rotate-btn", () => rotateSelected()),
+    button("Mirror", "np-mirror", () => mirrorSelected()),
+    button("Delete selected pieces on the sheet", "np-delete", () => deleteSelected()),
+    selectedInSet(v) ? button("Delete the selected whole set", "np-delete-set", () => deleteSet()) : null,
   );
 }
 
@@ -443,28 +476,53 @@ function cutOrderSwitch(v) {
   );
 }
 
+// The cut-order list. Its rows are brought up to date in place (fillCutList): after a change most rows keep
+// their shape and only their numbers change, so a full sheet's list is not built again.
 function cutOrderList(v) {
+  const ol = el("ol", { class: "np-cut-list" });
+  ol.addEventListener("click", (e) => {
+    const b = e.target.closest("button[data-move]");
+    if (!b || b.disabled) return;
+    const seq = (page.view.partSequence || []).slice();
+    const at = seq.indexOf(b.closest("li").dataset.part);
+    const d = Number(b.dataset.move);
+    [seq[at], seq[at + d]] = [seq[at + d], seq[at]];
+    act("cut-order", { order: seq });
+  });
+  fillCutList(ol, v);
+  return ol;
+}
+
+function cutRow(first) {
+  const li = el("li", { dataset: { shape: first ? "first" : "row" } }, document.createTextNode(""));
+  if (first)
+    li.append(
+      el("button", { type: "button", class: "btn np-up", text: "Move up", dataset: { move: "-1" } }),
+      el("button", { type: "button", class: "btn np-down", text: "Move down", dataset: { move: "1" } }),
+    );
+  return li;
+}
+
+function fillCutList(ol, v) {
   const seq = v.partSequence || [];
-  return el(
-    "ol",
-    { class: "np-cut-list" },
-    (v.cutRows || []).map((row) => {
-      const li = el("li", { text: row.text });
-      if (row.first) {
-        const at = seq.indexOf(row.partId);
-        const swap = (d) => {
-          const order = seq.slice();
-          [order[at], order[at + d]] = [order[at + d], order[at]];
-          act("cut-order", { order });
-        };
-        li.append(
-          button("Move up", "np-up", () => swap(-1), { disabled: at <= 0 }),
-          button("Move down", "np-down", () => swap(1), { disabled: at < 0 || at >= seq.length - 1 }),
-        );
-      }
-      return li;
-    }),
-  );
+  const rows = v.cutRows || [];
+  rows.forEach((row, i) => {
+    let li = ol.children[i];
+    if (!li || li.dataset.shape !== (row.first ? "first" : "row")) {
+      const fresh = cutRow(row.first);
+      if (li) li.replaceWith(fresh);
+      else ol.append(fresh);
+      li = fresh;
+    }
+    if (li.firstChild.data !== row.text) li.firstChild.data = row.text;
+    li.dataset.part = row.partId;
+    if (row.first) {
+      const at = seq.indexOf(row.partId);
+      li.querySelector(".np-up").disabled = at <= 0;
+      li.querySelector(".np-down").disabled = at < 0 || at >= seq.length - 1;
+    }
+  });
+  while (ol.children.length > rows.length) ol.lastChild.remove();
 }
 
 async function shareEdges() {
@@ -828,6 +886,7 @@ function openFull({ trial = false } = {}) {
     tray: () => {
       goStep("2");
     },
+    select: (id) => selectQuietly(id),
     notice: (text, err) => say(text, err),
     closed: async () => {
       await request("nesting.save", {});
@@ -840,11 +899,59 @@ function openFull({ trial = false } = {}) {
 // ---- drawing ----
 
 function redraw() {
-  if (canvasOpen() && page.view) updateCanvas(page.view);
+  // The page behind the full screen is brought up to date once the full screen closes.
+  if (canvasOpen() && page.view) return updateCanvas(page.view);
   if (!page.root || !page.root.isConnected) return;
+  if (patchStepTwo(page.root)) return;
   const fresh = nestingContent();
   page.root.replaceWith(fresh);
   page.root = fresh;
+}
+
+// What step ② draws besides the members patchStepTwo brings up to date; a change of one of these (or of the
+// page's own state) draws the page again.
+const STEP_TWO_WHOLE = new Set(["step", "tray", "library", "pickMode", "sheet", "external"]);
+
+function drawnState() {
+  return { running: !!page.running, opening: page.opening, review: page.review };
+}
+
+// Brings step ② up to date in place when only parts, marks and texts changed — an undo or an edit on a full
+// sheet then redraws the parts that changed instead of the whole page. Returns false when it cannot.
+function patchStepTwo(root) {
+  const d = page.drawn;
+  const v = page.view;
+  if (!d || !v || d.view === v || v.step !== "2" || d.view.step !== "2") return false;
+  const now = drawnState();
+  if (Object.keys(now).some((k) => now[k] !== d.state[k])) return false;
+  const changed = changedMembers(d.view, v);
+  if ([...changed].some((k) => STEP_TWO_WHOLE.has(k))) return false;
+  if (!page.preview || !root.contains(page.preview.node) || page.preview.dragging()) return false;
+  page.preview.patch(v);
+  Object.assign(root.dataset, { parts: String(v.parts.length), tray: String(v.tray.length), undo: String(v.undoSteps) });
+  const swap = (sel, node) => root.querySelector(sel)?.replaceWith(node);
+  if (changed.has("status")) root.querySelector(".np-status").textContent = v.status;
+  if (changed.has("summary")) swap(".np-summary", summaryBox(v));
+  if (changed.has("saveState") || changed.has("saveText")) swap(".np-save", saveLine(v));
+  if (changed.has("cutRows") || changed.has("partSequence")) fillCutList(root.querySelector(".np-cut-list"), v);
+  if (changed.has("picked")) swap(".np-cut-order .np-check", cutOrderSwitch(v));
+  if (selectedInSet(d.view) !== selectedInSet(v)) swap(".np-actions", actionButtons(v));
+  paintLines();
+  page.drawn = { view: v, state: now };
+  return true;
+}
+
+function summaryBox(v) {
+  return el("div", { class: "np-summary" }, (v.summary || []).map((s) => el("p", { text: s })));
+}
+
+function saveLine(v) {
+  return el(
+    "div",
+    { class: "np-save", dataset: { state: v.saveState || "none" } },
+    el("span", { class: "np-save-text", text: v.saveText }),
+    v.saveState === "failed" ? button("Retry autosave", "np-retry", () => request("nesting.save", {}).then(redraw)) : null,
+  );
 }
 
 function startQuestion(ask) {
@@ -888,12 +995,7 @@ function nestingContent() {
   else body = importScreen(v);
   const nextOf = { 1: ["Arrange and check", (root) => leaveStepOne(root)], 2: ["Choose deliverables", () => goStep("3")], 4: ["Check cutting parameters", () => goStep("5")] };
   const next = nextOf[step] ? button("Next: " + nextOf[step][0], "btn-primary np-next", () => nextOf[step][1](page.root)) : null;
-  const save = el(
-    "div",
-    { class: "np-save", dataset: { state: v.saveState || "none" } },
-    el("span", { class: "np-save-text", text: v.saveText }),
-    v.saveState === "failed" ? button("Retry autosave", "np-retry", () => request("nesting.save", {}).then(redraw)) : null,
-  );
+  const save = saveLine(v);
   const progress = page.running
     ? el("div", { class: "np-progress", role: "status" }, el("span", { class: "np-progress-text", text: "Nesting…" }), button("Cancel", "np-cancel", () => cancelNesting()))
     : null;
@@ -907,9 +1009,10 @@ function nestingContent() {
     next,
     el("p", { class: "np-status-line" + (page.warn ? " warn" : ""), "aria-live": "polite", text: page.status }),
     el("p", { class: "np-status", text: v.status }),
-    el("div", { class: "np-summary" }, (v.summary || []).map((s) => el("p", { text: s }))),
+    summaryBox(v),
     save,
   );
+  page.drawn = { view: v, state: drawnState() };
   return root;
 }
 

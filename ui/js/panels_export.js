@@ -5,7 +5,7 @@ import { ctx } from "./context.js";
 import { toast, errorText } from "./notices.js";
 import { CVExportFormats } from "./export_formats.js";
 import { CVFileDelivery, b64Bytes } from "./file_delivery.js";
-import { safeName, monthDay } from "./names.js";
+import { safeName, monthDay, workOrderFileName } from "./names.js";
 
 const LAYER_COLORS = { cut: "#0B2E66", bend: "#C62828", roll: "#12805C", ctr: "#8CA0B3", mark: "var(--ink-3)" };
 
@@ -184,6 +184,7 @@ export async function openWorkOrderPanel() {
   }
   const number = el("input", { type: "text", class: "wo-number", id: "wo-number", value: proposal.number });
   const noteBox = el("input", { type: "text", class: "wo-note", id: "wo-note", placeholder: "e.g. Unit 3 Steam Header Jacketing" });
+  const quantity = el("input", { type: "text", class: "wo-quantity", id: "wo-quantity", inputmode: "numeric", value: "1" });
   const save = el("button", { type: "button", class: "btn btn-primary wo-save", text: "Save PDF" });
   const body = el(
     "div",
@@ -198,6 +199,8 @@ export async function openWorkOrderPanel() {
     number,
     el("label", { class: "field-label", for: "wo-note", text: "Line / Location Note (Optional)" }),
     noteBox,
+    el("label", { class: "field-label", for: "wo-quantity", text: "Quantity (fittings to make)" }),
+    quantity,
     save,
     el("p", { class: "muted", text: "Choose a location in the system Save As dialog · After saving, use the work order number." }),
     el(
@@ -218,14 +221,14 @@ export async function openWorkOrderPanel() {
       let out;
       try {
         out = await CVExportFormats.generate("component-pdf", {
-          makePdf: async () => b64Bytes((await call("workorder.pdf", { key, number: no, note: lineNote })).pdf),
+          makePdf: async () => b64Bytes((await call("workorder.pdf", { key, number: no, note: lineNote, quantity: quantity.value })).pdf),
         });
       } catch (e) {
         if (stillCurrent()) toast("Generation failed: " + errorText(e), true);
         return;
       }
       if (!stillCurrent()) return;
-      const name = safeName(m.name + "-WorkOrder-" + no, ".pdf") + "." + out.extension;
+      const name = workOrderFileName(m, no) + "." + out.extension;
       const res = await CVFileDelivery.save(name, out.mime, out.data);
       if (res.delivery === "cancelled") {
         toast("Save canceled. You can retry on this page");

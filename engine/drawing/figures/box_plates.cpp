@@ -132,7 +132,7 @@ Drawing boxPlates(const BoxPlatesSheet& s, const LenText& lt, const DrawingFrame
           {.side = 1.3, .callout = 7});
   }
 
-  const TxtOpt count{.colour = "accent-ink", .size = 0.66, .weight = 700};
+  const TxtOpt count{.colour = "accent-ink", .size = 0.66, .weight = 700, .note = true};
   d.txt(b.X / 2, -b.Y - (ring ? 8 : 7) * tk, s.bandCount, count);
   d.txt((pb.x0 + pb.x1) / 2, pb.y1 + (ring ? 9 : 7.5) * tk, s.plateCount, count);
   return d.out(0.06);

@@ -54,13 +54,13 @@ Drawing boxFlat(const BoxFigure& fig, const NumText& f, const DrawingFrame& fram
         "Top: open end " + f(fig.m1.d) + " long, " + fmt(fig.m1.a, 0) +
             "° marker notch · Bottom: other end " + f(fig.m2.d) + " long, " + fmt(fig.m2.a, 0) +
             "° notch deep",
-        {.colour = "ink-2", .size = 0.6});
+        {.colour = "ink-2", .size = 0.6, .note = true});
   if (!s.cutEnds)
     d.txt(
         X / 2, -Y - 2.6 * tk,
         "Ends are not cut: the sheet edges form the bucket ends; cut only the two side edges and the notches "
         "(dash-dot lines are reference outlines only and are not exported to DXF)",
-        {.colour = "ink-2", .size = 0.6});
+        {.colour = "ink-2", .size = 0.6, .note = true});
   return d.out(0.05);
 }
 

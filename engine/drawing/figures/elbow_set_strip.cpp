@@ -82,7 +82,7 @@ Drawing flatSet(const ElbowSetStripInput& o, const DrawingFrame& frame) {
                      : s.pageGap > 0 ? "Gap between gores: " + fm(s.pageGap) + ", each gore cut separately"
                                      : "Adjacent gore cut lines not shared: each gore cut separately";
   note += "  Total: " + std::to_string(s.pages.size()) + " gores";
-  d.txt(W / 2, 9 * tk, note, {.colour = "ink-2", .size = 0.58});
+  d.txt(W / 2, 9 * tk, note, {.colour = "ink-2", .size = 0.58, .note = true});
   return d.out(0.05);
 }
 

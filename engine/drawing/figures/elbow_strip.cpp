@@ -116,7 +116,7 @@ Drawing profileStrip(const ProfileRecord& p, const LenText& f, const DrawingFram
   if (K > 1) {
     std::string note = "Height scaled up " + std::to_string(K) + "x shown";
     d.txt(L + lap, yB + 6.4 * tk, note + "; dimensions are actual size",
-          {.colour = "ink-3", .size = 0.55, .anchor = "end"});
+          {.colour = "ink-3", .size = 0.55, .anchor = "end", .note = true});
     d.scaledNote(std::move(note));
   }
   return d.out(0.05);

@@ -109,7 +109,7 @@ Drawing arbTriangle(const TriangleFigure& fig, const NumText& f, const FigureVie
   d.txt(cx, low + 5.2 * tk,
         "A / B / C are side lengths; E / F / G are the corresponding angles: E opposite A, F opposite B, G "
         "opposite C",
-        {.colour = "ink-2", .size = 0.6});
+        {.colour = "ink-2", .size = 0.6, .note = true});
   return d.out(0.05);
 }
 

@@ -133,7 +133,11 @@ Drawing flatPieces(const SqPiecesFigure& f, const LenText& lt, const DrawingFram
     const SqPiece& pc = set.pieces[static_cast<size_t>(i)];
     const P2 off = lay.off[static_cast<size_t>(i)];
     const auto D = [off](P2 p) { return P2{p.x + off.x, -(p.y + off.y)}; };
-    const std::vector<P2>& outline = lay.cutGeo[static_cast<size_t>(i)].points;
+    // Laid out as the result's cut outline is.
+    std::vector<P2> outline;
+    outline.reserve(pc.outline.size());
+    for (const auto& o : pc.outline)
+      outline.push_back(D(o.p));
     d.poly(outline, st.net, true);
     const BBox box = bboxOf(outline);
     boxes.push_back(box);
