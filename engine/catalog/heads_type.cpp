@@ -184,7 +184,8 @@ Result h1Run(const std::string&, const CalcInput& in) {
   // The piece is always the cut gore; the view shown is either it or the uncut gore.
   std::vector<DrawPrim> piece = headFlatGeometry(g, hc, {true, punched});
   res.cutGeo = cutView ? piece : headFlatGeometry(g, hc, {false, false});
-  res.cutPieces.push_back(CutPiece{"gore", "Head single gore cut piece", std::move(piece), static_cast<int>(N)});
+  res.cutPieces.push_back(
+      CutPiece{"gore", "Head single gore cut piece", std::move(piece), static_cast<int>(N)});
   res.figName = cutView ? std::string("Cut gore (inner circle cut · large-end allowance") +
                               (punched ? " · punching" : "") + ")"
                         : std::string("Single gore cut");

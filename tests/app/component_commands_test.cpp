@@ -1,9 +1,7 @@
 // The page commands through the dispatcher, as the page sends them, on a fresh data folder.
-#include "app/app.hpp"
-#include "app/command_table.hpp"
-#include "app/engine_commands.hpp"
 #include "catalog/component_registry.hpp"
 #include "drawing/shown_drawings.hpp"
+#include "page_commands_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +13,9 @@
 namespace pf::app {
 namespace {
 
-class PageCommands : public ::testing::Test {
+class PageCommands : public test::PageCommandsFixture {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pf-page-cmd-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    App::Options o;
-    o.dataDir = dir_;
-    app_.emplace(o);
-    registerEngineCommands(table_, *app_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  Json call(const std::string& name, const Json& args) {
-    Reply r = table_.dispatchJson(name, args);
-    EXPECT_TRUE(r.ok) << name << ": " << r.json;
-    return Json::parse(r.json);
-  }
-  std::string refused(const std::string& name, const Json& args) {
-    Reply r = table_.dispatchJson(name, args);
-    EXPECT_FALSE(r.ok) << name;
-    return Json::parse(r.json).value("error", "");
-  }
-
-  std::filesystem::path dir_;
-  std::optional<App> app_; // declared before the table, which keeps references to it
-  CommandTable table_;
+  PageCommands() : PageCommandsFixture("pf-page-cmd") {}
 };
 
 TEST_F(PageCommands, OpenGivesStepsFieldsAndQuickFillTargets) {

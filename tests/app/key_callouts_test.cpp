@@ -1,8 +1,6 @@
 // The component page's key rows name the callout of the drawing they stand for, by the work order's rule,
 // and the page model says where an error belongs and which example values a result rests on.
-#include "app/app.hpp"
-#include "app/command_table.hpp"
-#include "app/engine_commands.hpp"
+#include "page_commands_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +12,9 @@
 namespace pf::app {
 namespace {
 
-class KeyCallouts : public ::testing::Test {
+class KeyCallouts : public test::PageCommandsFixture {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pf-key-callouts-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    App::Options o;
-    o.dataDir = dir_;
-    app_.emplace(o);
-    registerEngineCommands(table_, *app_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  Json call(const std::string& name, const Json& args) {
-    Reply r = table_.dispatchJson(name, args);
-    EXPECT_TRUE(r.ok) << name << ": " << r.json;
-    return Json::parse(r.json);
-  }
-
-  std::filesystem::path dir_;
-  std::optional<App> app_;
-  CommandTable table_;
+  KeyCallouts() : PageCommandsFixture("pf-key-callouts") {}
 };
 
 std::map<std::string, int> calloutsOfRows(const Json& result) {
