@@ -77,11 +77,13 @@ PushPlanner::PushPlanner(const PushRequest& req, const Statement& token, Dialect
   reads_.push_back({"SELECT id, seq FROM accounts WHERE id = " + std::string(TOKEN_ACCOUNT) +
                         (dialect == Dialect::postgres ? " FOR NO KEY UPDATE" : ""),
                     {token.params[0], token.params[1]}});
+  // Naming both kinds lets the records be found through their key (account, kind, id); without a kind the
+  // engines read every record of the account to find the few.
   reads_.push_back(
       {"SELECT 0, fingerprint, '', rev, conflict, stored_id FROM push_answers WHERE account_id = " +
            std::string(TOKEN_ACCOUNT) + " AND fingerprint IN (" + placeholders(3, n) +
            ") UNION ALL SELECT 1, kind, id, rev, deleted, NULL FROM records WHERE account_id = " +
-           TOKEN_ACCOUNT + " AND id IN (" + placeholders(3 + n, n) + ")",
+           TOKEN_ACCOUNT + " AND kind IN ('record', 'template') AND id IN (" + placeholders(3 + n, n) + ")",
        std::move(params)});
 }
 
