@@ -14,22 +14,30 @@
   let pending = null; // the keystroke being timed
   let trips = []; // refresh requests since the keystroke: [sent, answered, engine]
 
-  async function wrapChannel() {
-    const { useChannel } = await import("/js/channel.js");
-    const { invoke } = await import("/js/invoke.js");
-    useChannel(async (name, args) => {
-      if (name !== "component.refresh" || !pending) return invoke(name, args);
+  // The refresh sent after the keystroke, timed: `send` is the channel's ordinary call or (sync) its
+  // answer-at-once variant.
+  function timed(send, sync) {
+    return (name, args) => {
+      if (name !== "component.refresh" || !pending) return send(name, args);
       const trip = { sent: performance.now(), answered: 0, engine: 0, bytes: 0 };
       trips.push(trip);
-      const reply = await invoke(name, args);
-      trip.answered = performance.now();
-      const entry = performance.getEntriesByType("resource").filter((e) => e.name.endsWith("/ipc/component.refresh")).at(-1);
-      const timing = entry && entry.serverTiming && entry.serverTiming.find((t) => t.name === "engine");
-      trip.engine = timing ? timing.duration : 0;
-      trip.bytes = entry ? entry.encodedBodySize : 0;
-      performance.clearResourceTimings();
-      return reply;
-    });
+      const answered = (reply) => {
+        trip.answered = performance.now();
+        const entry = performance.getEntriesByType("resource").filter((e) => e.name.endsWith("/ipc/component.refresh")).at(-1);
+        const timing = entry && entry.serverTiming && entry.serverTiming.find((t) => t.name === "engine");
+        trip.engine = timing ? timing.duration : 0;
+        trip.bytes = entry ? entry.encodedBodySize : 0;
+        performance.clearResourceTimings();
+        return reply;
+      };
+      return sync ? answered(send(name, args)) : send(name, args).then(answered);
+    };
+  }
+
+  async function wrapChannel() {
+    const { useChannel } = await import("/js/channel.js");
+    const { invoke, invokeNow } = await import("/js/invoke.js");
+    useChannel(timed(invoke, false), invokeNow && timed(invokeNow, true));
   }
 
   function begin(at) {
