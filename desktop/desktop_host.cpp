@@ -268,7 +268,7 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
       // Network commands wait on a worker of their own, so the state's commands go on meanwhile.
       SerialWorker& worker = engine_.runsOffState(name) ? *networkWorker_ : *worker_;
       const char* now = headers ? soup_message_headers_get_one(headers, host::NOW_HEADER) : nullptr;
-      const app::StateWait wait = host::stateWaitOf(now ? now : "");
+      const auto wait = host::mayWaitForState(now ? now : "") ? app::StateWait::wait : app::StateWait::refuse;
       worker.post([this, name, body, answer, wait] {
         app::Reply reply = engine_.dispatch(name, body, wait);
         onMainLoop([answer, reply] { answer(reply); });
