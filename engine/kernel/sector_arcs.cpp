@@ -1,8 +1,5 @@
 #include "kernel/sector_arcs.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 namespace pf {
 namespace {
 
@@ -10,39 +7,19 @@ double angleAt(P2 p) {
   return std::atan2(p.y, p.x);
 }
 
-// Which of the circles of radius hi (1) and lo (2) about the apex (the drawing's origin) a point lies on, or
-// 0; the directions are carried from column to column to within 1e-12 radians.
-struct CircleTest {
-  double hi2, hiTol, lo2, loTol;
-  CircleTest(double hi, double lo)
-      : hi2(hi * hi), hiTol(2e-9 * hi * std::max(1.0, hi)), lo2(lo * lo),
-        loTol(lo > KERNEL_EPS ? 2e-9 * lo * std::max(1.0, lo) : -1) {}
-  char of(P2 p) const {
-    const double r2 = p.x * p.x + p.y * p.y;
-    return std::fabs(r2 - hi2) <= hiTol ? 1 : std::fabs(r2 - lo2) <= loTol ? 2 : 0;
-  }
-};
-
 } // namespace
 
-std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
-  const size_t n = pts.size();
-  if (n < 3) return {};
-  const CircleTest test(hi, lo);
-  std::vector<char> circle(n);
+size_t largeEndRunStart(const char* circle, size_t n) {
+  if (n < 3 || circle[0] == 0 || circle[0] != circle[n - 1]) return 0;
   for (size_t i = 0; i < n; ++i)
-    circle[i] = test.of(pts[i]);
-  if (circle[0] != 0 && circle[0] == circle[n - 1]) {
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (circle[i] == 1 && circle[(i + n - 1) % n] != 1) {
-        start = i;
-        break;
-      }
-    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
-    std::rotate(circle.begin(), circle.begin() + static_cast<std::ptrdiff_t>(start), circle.end());
-  }
+    if (circle[i] == 1 && circle[(i + n - 1) % n] != 1) return i;
+  return 0;
+}
+
+std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, double hi, double lo) {
+  const size_t n = pts.size();
   std::vector<ArcSpan> arcs;
+  if (n < 3) return arcs;
   for (size_t i = 0; i < n;) {
     const int c = circle[i];
     size_t j = i;
@@ -55,6 +32,7 @@ std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double 
       const bool ccw = v2::cross(pts[i], pts[i + 1]) > 0;
       if (ccw && sweep <= 0) sweep += 2 * PI;
       if (!ccw && sweep >= 0) sweep -= 2 * PI;
+      if (arcs.empty()) arcs.reserve(2);
       arcs.push_back({{0, 0}, c == 1 ? hi : lo, a0, a0 + sweep, static_cast<int>(i), static_cast<int>(j)});
     }
     i = j + 1;
@@ -62,8 +40,21 @@ std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double 
   return arcs;
 }
 
-BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
-  BBox b = bboxOf(pts);
+std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
+  const size_t n = pts.size();
+  if (n < 3) return {};
+  const CircleTest test(hi, lo);
+  std::vector<char> circle(n);
+  for (size_t i = 0; i < n; ++i)
+    circle[i] = test.of(pts[i]);
+  if (const size_t start = largeEndRunStart(circle.data(), n); start > 0) {
+    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
+    std::rotate(circle.begin(), circle.begin() + static_cast<std::ptrdiff_t>(start), circle.end());
+  }
+  return arcRuns(pts, circle.data(), hi, lo);
+}
+
+BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs) {
   for (const auto& a : arcs) {
     const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
     for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
@@ -77,6 +68,10 @@ BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
   b.w = b.x1 - b.x0;
   b.h = b.y1 - b.y0;
   return b;
+}
+
+BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
+  return withArcExtents(bboxOf(pts), arcs);
 }
 
 } // namespace pf

@@ -5,17 +5,42 @@
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/p2.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pf {
 
-// The runs of the closed outline on the circles of radius hi and lo about the apex (the drawing's origin),
-// as arc spans. A run that would wrap past the outline's last point has the outline turned to start where
-// the large-end run starts, so every span is one run of indices.
+// Which of the circles of radius hi (1) and lo (2) about the apex (the drawing's origin) a point lies on, or
+// 0; the directions are carried from column to column to within 1e-12 radians.
+struct CircleTest {
+  double hi2, hiTol, lo2, loTol;
+  CircleTest(double hi, double lo)
+      : hi2(hi * hi), hiTol(2e-9 * hi * std::max(1.0, hi)), lo2(lo * lo),
+        loTol(lo > KERNEL_EPS ? 2e-9 * lo * std::max(1.0, lo) : -1) {}
+  char of(P2 p) const {
+    const double r2 = p.x * p.x + p.y * p.y;
+    return std::fabs(r2 - hi2) <= hiTol ? 1 : std::fabs(r2 - lo2) <= loTol ? 2 : 0;
+  }
+};
+
+// Where a closed outline of at least three points, its points' circles given, is turned to start so that
+// no run wraps past its last point: where the large-end run starts, when the first and last point lie on
+// one circle; else 0.
+size_t largeEndRunStart(const char* circle, size_t n);
+
+// The runs of an outline (turned as above) on the circles of radius hi and lo, as arc spans; circle holds
+// the circle of each of its points.
+std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, double hi, double lo);
+
+// The runs of the closed outline on the circles of radius hi and lo about the apex, as arc spans, the
+// outline turned as above so that every span is one run of indices.
 std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo);
 
-// The box of the outline with each arc span's true extent: where an arc passes a quarter direction between
-// its points, the circle reaches beyond them.
+// A box widened by each arc span's true extent: where an arc passes a quarter direction between its points,
+// the circle reaches beyond them.
+BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs);
+// The box of the outline with its arcs' true extent.
 BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs);
 
 } // namespace pf

@@ -14,6 +14,12 @@ namespace {
 // large-end arc.
 constexpr std::array<double, 6> LAP_STEPS{1.0, 0.75, 0.5, 0.25, 0.0, -1.0};
 
+// Points closer than the kernel tolerance are one point (as the outline's clean-up takes them).
+bool near(P2 a, P2 b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
+}
+
 bool fits(double lo, double hi) {
   return lo >= 0 && hi >= lo - KERNEL_EPS && std::isfinite(lo) && std::isfinite(hi);
 }
@@ -50,7 +56,10 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   }
 
   // Column i's cut radii along one direction: the large end at i, the small end at the mirror index.
-  std::vector<P2> pts(2 * nc);
+  // Twice the room: a turned outline's head is copied behind its tail before the head is dropped.
+  std::vector<P2> pts;
+  pts.reserve(4 * nc);
+  pts.resize(2 * nc);
   const auto place = [&](size_t i, double colHi, double sn, double cs) {
     pts[i] = {colHi * sn, -colHi * cs};
     pts[2 * nc - 1 - i] = {lo * sn, -lo * cs};
@@ -96,11 +105,31 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   for (size_t j = nl; j-- > 0;)
     lapColumn(nl + ns + (nl - 1 - j), j, A + 1 * lapD[j]);
 
-  // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
-  // last point that repeats the first, in place; then the ends' true arcs.
-  pts = cutPolyline(std::move(pts), true);
-  if (!std::isnan(s.rout) && !std::isnan(s.rin)) pc.arcs = constantRadiusArcs(pts, hi, lo);
+  // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end) and a
+  // last point that repeats the first, finding the circle of each point kept on the way; then the outline
+  // turned to start with the large-end run when a run would wrap past its end, and the ends' true arcs.
+  const bool constant = !std::isnan(s.rout) && !std::isnan(s.rin);
+  const CircleTest test(hi, lo);
+  std::vector<char> circle(constant ? 2 * pts.size() : 0);
+  size_t kept = 0;
+  for (const P2 p : pts) {
+    if (kept > 0 && near(p, pts[kept - 1])) continue;
+    if (constant) circle[kept] = test.of(p);
+    pts[kept++] = p;
+  }
+  if (kept > 1 && near(pts[kept - 1], pts[0])) --kept;
+  const size_t start = constant ? largeEndRunStart(circle.data(), kept) : 0;
+  if (start > 0) {
+    const auto head = static_cast<std::ptrdiff_t>(start);
+    pts.resize(kept + start);
+    std::copy(pts.begin(), pts.begin() + head, pts.begin() + static_cast<std::ptrdiff_t>(kept));
+    pts.erase(pts.begin(), pts.begin() + head);
+    std::copy(circle.begin(), circle.begin() + head, circle.begin() + static_cast<std::ptrdiff_t>(kept));
+  } else {
+    pts.resize(kept);
+  }
   pc.outline = std::move(pts);
+  if (constant) pc.arcs = arcRuns(pc.outline, circle.data() + start, hi, lo);
   pc.box = pc.arcs.empty() ? bboxOf(pc.outline) : boxWithArcs(pc.outline, pc.arcs);
 
   bool ok = fits(lo, hi);
