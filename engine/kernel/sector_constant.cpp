@@ -1,6 +1,7 @@
 #include "kernel/sector_constant.hpp"
 
 #include "kernel/sector_arcs.hpp"
+#include "kernel/sector_outline.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +14,6 @@ namespace {
 // it meets the small-end arc (1); a negative entry is the column halfway back to the seam along the
 // large-end arc.
 constexpr std::array<double, 6> LAP_STEPS{1.0, 0.75, 0.5, 0.25, 0.0, -1.0};
-
-// Points closer than the kernel tolerance are one point (as the outline's clean-up takes them).
-bool near(P2 a, P2 b) {
-  const double dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy <= KERNEL_EPS * KERNEL_EPS;
-}
 
 bool fits(double lo, double hi) {
   return lo >= 0 && hi >= lo - KERNEL_EPS && std::isfinite(lo) && std::isfinite(hi);
@@ -113,11 +108,11 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   std::vector<char> circle(constant ? 2 * pts.size() : 0);
   size_t kept = 0;
   for (const P2 p : pts) {
-    if (kept > 0 && near(p, pts[kept - 1])) continue;
+    if (kept > 0 && samePoint(p, pts[kept - 1])) continue;
     if (constant) circle[kept] = test.of(p);
     pts[kept++] = p;
   }
-  if (kept > 1 && near(pts[kept - 1], pts[0])) --kept;
+  if (kept > 1 && samePoint(pts[kept - 1], pts[0])) --kept;
   const size_t start = constant ? largeEndRunStart(circle.data(), kept) : 0;
   if (start > 0) {
     const auto head = static_cast<std::ptrdiff_t>(start);

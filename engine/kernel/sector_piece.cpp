@@ -1,6 +1,7 @@
 #include "kernel/sector_piece.hpp"
 
 #include "kernel/sector_arcs.hpp"
+#include "kernel/sector_outline.hpp"
 
 #include <algorithm>
 #include <array>
@@ -60,12 +61,15 @@ SectorPiece sectorPiece(const SectorInput& in) {
     pc.cols.insert(pc.cols.end(), start.begin(), start.end());
   }
   const size_t firstSample = pc.cols.size();
-  std::vector<SectorRadii> net;
-  net.reserve(ns);
-  for (double phi : in.phis) {
-    net.push_back(in.radii(phi));
-    pc.cols.push_back({phi, net.back().s - as, net.back().b + ab, false});
+  std::vector<SectorRadii> asked;
+  if (in.sampleRadii.size() != ns) {
+    asked.reserve(ns);
+    for (double phi : in.phis)
+      asked.push_back(in.radii(phi));
   }
+  const std::vector<SectorRadii>& net = in.sampleRadii.size() == ns ? in.sampleRadii : asked;
+  for (size_t k = 0; k < ns; ++k)
+    pc.cols.push_back({in.phis[k], net[k].s - as, net[k].b + ab, false});
   if (lap > 0) {
     const auto end = lapColumns(A, 1);
     pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
@@ -117,15 +121,19 @@ SectorPiece sectorPiece(const SectorInput& in) {
   for (size_t i = firstSample + ns; i < nc; ++i)
     placeAtAngle(i);
   // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
-  // last point that repeats the first, in place.
-  pts = cutPolyline(std::move(pts), true);
-  // A cut outline of constant radii is a true arc along both ends; the files carry those arcs as arcs.
+  // last point that repeats the first, in place. A cut outline of constant radii is a true arc along both
+  // ends; the files carry those arcs as arcs.
   const bool constant = !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
     return r.b == net.front().b && r.s == net.front().s;
   });
-  if (constant) pc.arcs = constantRadiusArcs(pts, net.front().b + ab, net.front().s - as);
+  if (constant) {
+    pts = cutPolyline(std::move(pts), true);
+    pc.arcs = constantRadiusArcs(pts, net.front().b + ab, net.front().s - as);
+    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
+  } else {
+    pc.box = cleanClosedOutline(pts);
+  }
   pc.outline = std::move(pts);
-  pc.box = pc.arcs.empty() ? bboxOf(pc.outline) : boxWithArcs(pc.outline, pc.arcs);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);
           });
