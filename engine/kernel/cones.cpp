@@ -49,6 +49,7 @@ BandsModel calcBands(const BandsInput& in) {
   b.kk = in.Cb / b.rb;
   double rest = in.L;
   int m = 0;
+  b.rows.reserve(in.cs.size());
   for (double c : in.cs) {
     CourseRow row;
     row.m = ++m;

@@ -1,5 +1,7 @@
 #include "kernel/sector_arcs.hpp"
 
+#include "kernel/sector_outline.hpp"
+
 namespace pf {
 namespace {
 
@@ -40,18 +42,30 @@ std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, dou
   return arcs;
 }
 
-std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
-  const size_t n = pts.size();
-  if (n < 3) return {};
+std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, double lo) {
+  if (pts.empty()) return {};
   const CircleTest test(hi, lo);
-  std::vector<char> circle(n);
-  for (size_t i = 0; i < n; ++i)
-    circle[i] = test.of(pts[i]);
-  if (const size_t start = largeEndRunStart(circle.data(), n); start > 0) {
-    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
-    std::rotate(circle.begin(), circle.begin() + static_cast<std::ptrdiff_t>(start), circle.end());
+  // Room behind the points for the head a turn moves there.
+  std::vector<char> circle(2 * pts.size());
+  size_t kept = 0;
+  for (const P2 p : pts) {
+    if (kept > 0 && samePoint(p, pts[kept - 1])) continue;
+    circle[kept] = test.of(p);
+    pts[kept++] = p;
   }
-  return arcRuns(pts, circle.data(), hi, lo);
+  if (kept > 1 && samePoint(pts[kept - 1], pts[0])) --kept;
+  const size_t start = largeEndRunStart(circle.data(), kept);
+  if (start > 0) {
+    // The head goes behind the tail, then the tail moves up to the front.
+    const auto head = static_cast<std::ptrdiff_t>(start);
+    pts.resize(kept + start);
+    std::copy(pts.begin(), pts.begin() + head, pts.begin() + static_cast<std::ptrdiff_t>(kept));
+    pts.erase(pts.begin(), pts.begin() + head);
+    std::copy(circle.begin(), circle.begin() + head, circle.begin() + static_cast<std::ptrdiff_t>(kept));
+  } else {
+    pts.resize(kept);
+  }
+  return arcRuns(pts, circle.data() + start, hi, lo);
 }
 
 BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs) {

@@ -33,9 +33,11 @@ size_t largeEndRunStart(const char* circle, size_t n);
 // the circle of each of its points.
 std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, double hi, double lo);
 
-// The runs of the closed outline on the circles of radius hi and lo about the apex, as arc spans, the
-// outline turned as above so that every span is one run of indices.
-std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo);
+// Cleans the closed outline of a piece of constant radii hi and lo and finds its arcs: drops the points
+// that repeat their predecessor and a last point that repeats the first (as cutPolyline does), finding
+// each kept point's circle on the way, turns the outline as above so that every arc is one run of indices,
+// and returns the runs as arc spans. Room for twice its points spares the turn a copy.
+std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, double lo);
 
 // A box widened by each arc span's true extent: where an arc passes a quarter direction between its points,
 // the circle reaches beyond them.

@@ -103,29 +103,13 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end) and a
   // last point that repeats the first, finding the circle of each point kept on the way; then the outline
   // turned to start with the large-end run when a run would wrap past its end, and the ends' true arcs.
-  const bool constant = !std::isnan(s.rout) && !std::isnan(s.rin);
-  const CircleTest test(hi, lo);
-  std::vector<char> circle(constant ? 2 * pts.size() : 0);
-  size_t kept = 0;
-  for (const P2 p : pts) {
-    if (kept > 0 && samePoint(p, pts[kept - 1])) continue;
-    if (constant) circle[kept] = test.of(p);
-    pts[kept++] = p;
-  }
-  if (kept > 1 && samePoint(pts[kept - 1], pts[0])) --kept;
-  const size_t start = constant ? largeEndRunStart(circle.data(), kept) : 0;
-  if (start > 0) {
-    const auto head = static_cast<std::ptrdiff_t>(start);
-    pts.resize(kept + start);
-    std::copy(pts.begin(), pts.begin() + head, pts.begin() + static_cast<std::ptrdiff_t>(kept));
-    pts.erase(pts.begin(), pts.begin() + head);
-    std::copy(circle.begin(), circle.begin() + head, circle.begin() + static_cast<std::ptrdiff_t>(kept));
+  if (!std::isnan(s.rout) && !std::isnan(s.rin)) {
+    pc.arcs = cleanConstantOutline(pts, hi, lo);
+    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
   } else {
-    pts.resize(kept);
+    pc.box = cleanClosedOutline(pts);
   }
   pc.outline = std::move(pts);
-  if (constant) pc.arcs = arcRuns(pc.outline, circle.data() + start, hi, lo);
-  pc.box = pc.arcs.empty() ? bboxOf(pc.outline) : boxWithArcs(pc.outline, pc.arcs);
 
   bool ok = fits(lo, hi);
   for (size_t j = 0; j < nl; ++j)

@@ -127,8 +127,8 @@ SectorPiece sectorPiece(const SectorInput& in) {
     return r.b == net.front().b && r.s == net.front().s;
   });
   if (constant) {
-    pts = cutPolyline(std::move(pts), true);
-    pc.arcs = constantRadiusArcs(pts, net.front().b + ab, net.front().s - as);
+    pts.reserve(2 * pts.size());
+    pc.arcs = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
     pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
   } else {
     pc.box = cleanClosedOutline(pts);
@@ -153,27 +153,30 @@ bool smallEndFits(double as, double lap, double shortest) {
 
 BBox annularSectorBox(double rin, double rout, double A) {
   // The extremes of x and y over the region lie at the four corners or where an arc passes a quarter
-  // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece.
+  // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece. Each direction is worked out once
+  // for both radii.
+  std::array<P2, 7> dirs{};
+  size_t nd = 0;
+  const auto dir = [&](double t) { dirs[nd++] = {std::sin(t), std::cos(t)}; };
+  dir(-A / 2);
+  dir(A / 2);
+  for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
+    if (std::fabs(t) <= A / 2) dir(t);
   BBox b;
   bool first = true;
-  const auto add = [&](double rho, double t) {
-    const double x = rho * std::sin(t), y = -rho * std::cos(t);
-    if (first) {
-      b.x0 = b.x1 = x;
-      b.y0 = b.y1 = y;
-      first = false;
+  for (double rho : {rin, rout})
+    for (size_t i = 0; i < nd; ++i) {
+      const double x = rho * dirs[i].x, y = -rho * dirs[i].y;
+      if (first) {
+        b.x0 = b.x1 = x;
+        b.y0 = b.y1 = y;
+        first = false;
+      }
+      b.x0 = std::min(b.x0, x);
+      b.x1 = std::max(b.x1, x);
+      b.y0 = std::min(b.y0, y);
+      b.y1 = std::max(b.y1, y);
     }
-    b.x0 = std::min(b.x0, x);
-    b.x1 = std::max(b.x1, x);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y);
-  };
-  for (double rho : {rin, rout}) {
-    add(rho, -A / 2);
-    add(rho, A / 2);
-    for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
-      if (std::fabs(t) <= A / 2) add(rho, t);
-  }
   b.w = b.x1 - b.x0;
   b.h = b.y1 - b.y0;
   return b;
