@@ -72,11 +72,7 @@ BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs) {
   for (const auto& a : arcs) {
     const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
     for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
-      const double x = a.r * std::cos(q), y = a.r * std::sin(q);
-      b.x0 = std::min(b.x0, x);
-      b.x1 = std::max(b.x1, x);
-      b.y0 = std::min(b.y0, y);
-      b.y1 = std::max(b.y1, y);
+      widen(b, a.r * std::cos(q), a.r * std::sin(q));
     }
   }
   b.w = b.x1 - b.x0;

@@ -39,6 +39,14 @@ std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, dou
 // and returns the runs as arc spans. Room for twice its points spares the turn a copy.
 std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, double lo);
 
+// The box widened to take in the point (x, y); its width and height are left to the caller.
+inline void widen(BBox& b, double x, double y) {
+  b.x0 = std::min(b.x0, x);
+  b.x1 = std::max(b.x1, x);
+  b.y0 = std::min(b.y0, y);
+  b.y1 = std::max(b.y1, y);
+}
+
 // A box widened by each arc span's true extent: where an arc passes a quarter direction between its points,
 // the circle reaches beyond them.
 BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs);

@@ -1,6 +1,7 @@
 #include "kernel/sector_constant.hpp"
 
 #include "kernel/sector_arcs.hpp"
+#include "kernel/sector_directions.hpp"
 #include "kernel/sector_outline.hpp"
 
 #include <algorithm>
@@ -67,23 +68,15 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   for (size_t j = 0; j < nl; ++j)
     lapColumn(j, j, 0 + -1 * lapD[j]);
 
-  // Each sample's direction is the previous one turned by the step, whose rotation is worked out again only
-  // when the step changes by more than rounding; the first is the first seam's direction.
+  // Each sample's direction is the previous one turned by the step; the first is the first seam's.
   const double t0 = 0 - A / 2;
   const double sn0 = std::sin(t0), cs0 = std::cos(t0);
-  double sn = sn0, cs = cs0, step = 0, stepC = 1, stepS = 0, prev = 0;
+  double sn = sn0, cs = cs0, prev = 0;
+  SampleTurn turn;
   for (size_t k = 0; k < ns; ++k) {
     const double phi = A * static_cast<double>(k) / static_cast<double>(n);
     if (k > 0) {
-      const double d = phi - prev;
-      if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
-        step = d;
-        stepC = std::cos(d);
-        stepS = std::sin(d);
-      }
-      const double s2 = sn * stepC + cs * stepS;
-      cs = cs * stepC - sn * stepS;
-      sn = s2;
+      turn.turn(phi - prev, sn, cs);
     } else if (phi != 0) {
       const double t = phi - A / 2;
       sn = std::sin(t);

@@ -1,6 +1,7 @@
 #include "kernel/sector_piece.hpp"
 
 #include "kernel/sector_arcs.hpp"
+#include "kernel/sector_directions.hpp"
 #include "kernel/sector_outline.hpp"
 
 #include <algorithm>
@@ -95,7 +96,8 @@ SectorPiece sectorPiece(const SectorInput& in) {
   };
   for (size_t i = 0; i < firstSample; ++i)
     placeAtAngle(i);
-  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
+  double sn = 0, cs = 1;
+  SampleTurn turn;
   for (size_t k = 0; k < ns; ++k) {
     const size_t i = firstSample + k;
     if (k == 0) {
@@ -103,15 +105,7 @@ SectorPiece sectorPiece(const SectorInput& in) {
       sn = std::sin(t);
       cs = std::cos(t);
     } else {
-      const double d = pc.cols[i].phi - pc.cols[i - 1].phi;
-      if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
-        step = d;
-        stepC = std::cos(d);
-        stepS = std::sin(d);
-      }
-      const double s2 = sn * stepC + cs * stepS;
-      cs = cs * stepC - sn * stepS;
-      sn = s2;
+      turn.turn(pc.cols[i].phi - pc.cols[i - 1].phi, sn, cs);
     }
     place(i, sn, cs);
     const SectorRadii& r = net[k];
@@ -172,10 +166,7 @@ BBox annularSectorBox(double rin, double rout, double A) {
         b.y0 = b.y1 = y;
         first = false;
       }
-      b.x0 = std::min(b.x0, x);
-      b.x1 = std::max(b.x1, x);
-      b.y0 = std::min(b.y0, y);
-      b.y1 = std::max(b.y1, y);
+      widen(b, x, y);
     }
   b.w = b.x1 - b.x0;
   b.h = b.y1 - b.y0;
