@@ -503,9 +503,16 @@ function cutRow(first) {
   return li;
 }
 
+// Only what differs is written: a row's text, part and buttons are left alone when they already read right,
+// so an undo that renumbers a few rows of a full sheet's list touches those rows only.
 function fillCutList(ol, v) {
   const seq = v.partSequence || [];
+  const place = new Map();
+  seq.forEach((id, i) => place.has(id) || place.set(id, i));
   const rows = v.cutRows || [];
+  const set = (node, key, value) => {
+    if (node[key] !== value) node[key] = value;
+  };
   rows.forEach((row, i) => {
     let li = ol.children[i];
     if (!li || li.dataset.shape !== (row.first ? "first" : "row")) {
@@ -514,12 +521,13 @@ function fillCutList(ol, v) {
       else ol.append(fresh);
       li = fresh;
     }
-    if (li.firstChild.data !== row.text) li.firstChild.data = row.text;
-    li.dataset.part = row.partId;
+    set(li.firstChild, "data", row.text);
+    set(li.dataset, "part", row.partId);
     if (row.first) {
-      const at = seq.indexOf(row.partId);
-      li.querySelector(".np-up").disabled = at <= 0;
-      li.querySelector(".np-down").disabled = at < 0 || at >= seq.length - 1;
+      const at = place.has(row.partId) ? place.get(row.partId) : -1;
+      const [up, down] = li.children;
+      set(up, "disabled", at <= 0);
+      set(down, "disabled", at < 0 || at >= seq.length - 1);
     }
   });
   while (ol.children.length > rows.length) ol.lastChild.remove();
