@@ -279,8 +279,13 @@ export function createPreview(hooks) {
 
   const numberSize = () => Math.max(5, 0.014 * Math.min(box.w, box.h));
 
+  // A number stands upright half a text size right of and above its path's start. It is placed by its
+  // transform alone: moving a text by its x and y lays its glyphs out again, moving it by its transform does
+  // not.
+  const numberPlace = (n, size) => `matrix(1 0 0 -1 ${n.x + size / 2} ${n.y + size / 2})`;
+
   function numberText(n, size) {
-    const t = svgEl("text", { x: n.x + size / 2, y: -(n.y + size / 2), class: "np-cut-number", "font-size": size, transform: "scale(1,-1)" });
+    const t = svgEl("text", { class: "np-cut-number", "font-size": size, transform: numberPlace(n, size) });
     t.textContent = String(n.n);
     return t;
   }
@@ -304,7 +309,7 @@ export function createPreview(hooks) {
       const b = before[i];
       if (!t) g.append(numberText(n, size));
       else if (b !== n) {
-        writeAttrs(t, { x: n.x + size / 2, y: -(n.y + size / 2) });
+        writeAttrs(t, { transform: numberPlace(n, size) });
         writeProps(t, { textContent: String(n.n) });
       }
     });
