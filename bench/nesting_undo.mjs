@@ -2,7 +2,8 @@
 // playwright-core) opens a fresh `plyforge serve` with a nesting project of 300 parts (written by
 // `plyforge nest`), makes a run of changes through the channel (moves, turns, mirrors, deletions), and then
 // presses "Undo last step" (step ②) or "Undo" (full screen) once per change, timing each press to the frame
-// painted after the page showed the restored layout. Prints median and p90 per place.
+// that follows the page showing the restored layout, and to just after that frame was painted. Prints median
+// and p90 per place.
 // Run: node bench/nesting_undo.mjs [undos per place]   (default 120; PF_PLYFORGE names another program)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
