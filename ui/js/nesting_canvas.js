@@ -5,7 +5,7 @@
 import { el, svgEl, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { trapKeys } from "./keyboard.js";
-import { drawSheet, patchSheet, toSheet, placementTester, dimensionLines, partInBox, sameBox, writeAttrs, writeProps, MOVE_FILTER_MM, one } from "./nesting_preview.js";
+import { drawSheet, patchSheet, toSheet, placementTester, dimensionLines, partInBox, netBox, sameBox, writeAttrs, writeProps, MOVE_FILTER_MM, one } from "./nesting_preview.js";
 
 export const K_MIN = 0.05;
 export const K_MAX = 30;
@@ -185,11 +185,6 @@ export function openCanvas(hooks) {
   // The marks around the parts (the bounds, the selection's box, the dimension lines), kept between draws.
   let around = null;
 
-  function netOf(parts) {
-    if (!parts.length) return null;
-    return parts.reduce((a, p) => ({ minX: Math.min(a.minX, p.box.minX), minY: Math.min(a.minY, p.box.minY), maxX: Math.max(a.maxX, p.box.maxX), maxY: Math.max(a.maxY, p.box.maxY) }), { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity });
-  }
-
   // Draws the view; on the same sheet and stage only the parts that changed are drawn again (patchSheet),
   // and of the marks around them only those that changed are written.
   function render() {
@@ -222,7 +217,7 @@ export function openCanvas(hooks) {
       writeAttrs(around.selBox, { x: sel.box.minX, y: sel.box.minY, width: sel.box.maxX - sel.box.minX, height: sel.box.maxY - sel.box.minY });
       if (!around.selBox.isConnected) around.dims.before(around.selBox);
     } else around.selBox.remove();
-    const net = netOf(view.parts);
+    const net = netBox(view.parts);
     if (!sameBox(net, around.net)) {
       clear(around.dims);
       if (net) dimensionLines(around.dims, net, Math.max(120, view.sheet.width, net.maxX - net.minX, 0.35 * (net.maxY - net.minY)), { min: 16, k: 0.038 });
@@ -233,7 +228,7 @@ export function openCanvas(hooks) {
       textContent: "Sheet " + view.sheet.width + "×" + view.sheet.height + " · Nested " + view.onSheet + " parts · Utilization " + (view.utilization * 100).toFixed(1) + "%",
     });
     const noSel = !sel;
-    for (const b of [buttons.rotate, buttons.mirror, buttons.duplicate, buttons.del]) writeProps(b, { disabled: noSel });
+    for (const button of [buttons.rotate, buttons.mirror, buttons.duplicate, buttons.del]) writeProps(button, { disabled: noSel });
     writeProps(buttons.tray, { hidden: !view.tray.length, textContent: "Waiting parts " + view.tray.length });
   }
 

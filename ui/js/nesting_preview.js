@@ -21,7 +21,8 @@ function roundTenth(v) {
   return Number.isInteger(r) ? String(r) : r.toFixed(1);
 }
 
-function netBox(parts) {
+// The placed parts' overall box, or null without parts.
+export function netBox(parts) {
   if (!parts.length) return null;
   const b = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
   for (const p of parts) {
@@ -79,8 +80,8 @@ export function dimensionLines(group, net, span, textBase) {
 // Whether two boxes (or none) are the same.
 export const sameBox = (a, b) => a === b || (!!a && !!b && a.minX === b.minX && a.minY === b.minY && a.maxX === b.maxX && a.maxY === b.maxY);
 
-// Attributes and properties written only where they differ: every write invalidates the node's style and
-// layout even when the value stays, which on a full sheet costs a frame.
+// Attributes and properties written only where they differ: a write invalidates the node's style and layout
+// even when the value stays, which across a full sheet's nodes adds up to much of a frame.
 export function writeAttrs(node, attrs) {
   for (const [k, v] of Object.entries(attrs)) if (node.getAttribute(k) !== String(v)) node.setAttribute(k, v);
 }
@@ -280,8 +281,8 @@ export function createPreview(hooks) {
   const numberSize = () => Math.max(5, 0.014 * Math.min(box.w, box.h));
 
   // A number stands upright half a text size right of and above its path's start. It is placed by its
-  // transform alone: moving a text by its x and y lays its glyphs out again, moving it by its transform does
-  // not.
+  // transform alone: the browser moves a text by its transform far more cheaply than by new x and y, which
+  // after an undo on a full sheet costs most of the frame.
   const numberPlace = (n, size) => `matrix(1 0 0 -1 ${n.x + size / 2} ${n.y + size / 2})`;
 
   function numberText(n, size) {
