@@ -16,8 +16,8 @@
 
 namespace pf {
 
-std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
-  const PageInfo* page = pageOf(key);
+namespace {
+std::optional<std::string> modeOfPage(const PageInfo* page, std::string_view key, const Values& vals) {
   if (!page || page->modes.empty()) return std::nullopt;
   auto it = vals.find(std::string(key) + "_mode");
   if (it != vals.end() && it->second.is_string()) {
@@ -26,6 +26,11 @@ std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
       if (mode.id == m) return m;
   }
   return page->modes.front().id;
+}
+} // namespace
+
+std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
+  return modeOfPage(pageOf(key), key, vals);
 }
 
 std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::string& mode,
@@ -288,17 +293,18 @@ Result failureResult(const std::exception& e) {
 
 Result calcOutput(std::string_view key, const CalcInput& in) {
   const CalcInput& input = in;
-  const PageInfo* page = pageOf(key);
+  // Every page is a registered type's: the type is looked up once for both.
+  const ComponentType* type = componentType(key);
+  const PageInfo* page = type ? &type->page : nullptr;
   if (!page)
     return E("Unknown fitting",
              "There is no fitting with the key \"" + std::string(key) + "\" in the catalog.");
-  const ComponentType* type = componentType(key);
-  if (!type || !type->run)
+  if (!type->run)
     return E("Fitting not available yet",
              "The " + page->name +
                  " cannot be calculated in this version yet; no drawing or file is produced for it.");
   try {
-    const std::string mode = modeOf(key, input.vals).value_or("");
+    const std::string mode = modeOfPage(page, key, input.vals).value_or("");
     if (auto issue = inputIssueOfMode(*type, mode, input))
       return E("Parameters are incomplete",
                issue->problem + "; complete them to generate drawings and deliverable files.",
