@@ -103,6 +103,7 @@ namespace {
 // The drawing y of strip heights measured from y0, into a buffer kept between pages.
 const std::vector<double>& drawn(std::vector<double>& out, const std::vector<double>& v, double y0) {
   out.clear();
+  out.reserve(v.size());
   for (double d : v)
     out.push_back(-(d - y0));
   return out;
@@ -110,11 +111,6 @@ const std::vector<double>& drawn(std::vector<double>& out, const std::vector<dou
 
 DrawPrim cutPrim(std::vector<P2> pts, bool closed) {
   return DrawPrim{LayerKey::Cut, closed, cutPolyline(pts, closed), {}, {}};
-}
-
-// The strip outlines come cleaned already.
-DrawPrim outlinePrim(std::vector<P2> pts) {
-  return DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}};
 }
 
 } // namespace
@@ -137,9 +133,7 @@ std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap)
   }
   std::vector<double> topY, botY;
   for (const auto& p : set.pages)
-    for (auto& pts :
-         stripOutlines(set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false))
-      out.push_back(outlinePrim(std::move(pts)));
+    appendStripCuts(out, set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false);
   return out;
 }
 
@@ -149,10 +143,8 @@ std::vector<CutPiece> elbowSetCutPieces(const ElbowSet& set, int, double lap) {
   std::vector<double> topY, botY;
   for (const auto& p : set.pages) {
     const double base = minOf(p.bot);
-    CutPiece piece{"page-" + std::to_string(p.i + 1), p.name, {}, 1};
-    for (auto& pts : stripOutlines(set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false))
-      piece.geo.push_back(outlinePrim(std::move(pts)));
-    out.push_back(std::move(piece));
+    CutPiece& piece = out.emplace_back(CutPiece{"page-" + std::to_string(p.i + 1), p.name, {}, 1});
+    appendStripCuts(piece.geo, set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false);
   }
   return out;
 }
