@@ -82,6 +82,7 @@ Table setTable(const ElbowSet& set, bool open, const CalcInput& in) {
   t.title = "Full-Set Gore Nesting (Bottom to Top)";
   t.head = {"Gore", "Seam Side", "Max Ht", "Min Ht", "Base Offset"};
   t.open = open;
+  t.rows.reserve(set.measurements.size());
   for (const auto& m : set.measurements)
     t.rows.push_back(
         cellsOf(m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)));
@@ -309,7 +310,9 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
       return *bad;
   }
 
-  ElbowSheet sh = elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
+  // The heights move into the sheet; the stations still hold them.
+  ElbowSheet sh = elbowSheetPattern(
+      {&m, static_cast<int>(P), lap, edge, gap, whole, std::move(h), std::move(lower), std::move(upper), {}});
   // A negative end cuff can eat an end gore away.
   for (const auto& page : sh.set.measurements)
     if (!(page.minHeight > KERNEL_EPS))
@@ -320,11 +323,13 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = "Half-gore height";
+  prof.labels.reserve(static_cast<size_t>(n / 2 + 1));
+  if (bulge) prof.extra.reserve(static_cast<size_t>(n / 2 + 1));
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
     if (bulge)
-      prof.extra.push_back({{"Expansion-joint lower gore", lower[static_cast<size_t>(j)]},
-                            {"Expansion-joint upper gore", upper[static_cast<size_t>(j)]}});
+      prof.extra.push_back({{"Expansion-joint lower gore", m.st[static_cast<size_t>(j)].lower},
+                            {"Expansion-joint upper gore", m.st[static_cast<size_t>(j)].upper}});
   }
 
   Result res;
@@ -534,6 +539,8 @@ Result e2Run(const std::string&, const CalcInput& in) {
   const std::string advice = "Check the iron outer and inner arcs, the pipe size and the circumference.";
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, cut;
+  h.reserve(m.st.size());
+  cut.reserve(m.st.size());
   for (const auto& s : m.st) {
     h.push_back(s.h);
     cut.push_back(s.cut);
@@ -555,6 +562,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = trimmed ? "Adjusted half-gore height" : "Half-gore width";
+  prof.labels.reserve(static_cast<size_t>(n / 2 + 1));
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
     if (trimmed) prof.extra.push_back({{"Before", h[static_cast<size_t>(j)]}});

@@ -61,6 +61,7 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     p.B = i == 0 ? straight : at(in.bot, p.ph);
     s.pages.push_back(std::move(p));
   }
+  s.joints.reserve(s.pages.size());
   for (size_t i = 0; i + 1 < s.pages.size(); ++i) {
     double hi = -INFINITY, lo = INFINITY;
     for (size_t k = 0; k <= static_cast<size_t>(n); ++k) {

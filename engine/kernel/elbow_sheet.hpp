@@ -27,6 +27,7 @@ struct ElbowSheet {
   double cutWidth = 0;            // C + 2 x seam
 };
 
-ElbowSheet elbowSheetPattern(const ElbowSheetInput& in);
+// The input is taken over: its heights move into the set.
+ElbowSheet elbowSheetPattern(ElbowSheetInput in);
 
 } // namespace pf
