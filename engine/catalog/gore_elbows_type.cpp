@@ -147,9 +147,9 @@ std::string materialDesc(const ElbowSet& set, bool whole) {
 }
 
 // What both gore elbows put in the result from the sheet: the half-gore profile or the full-set strip, the
-// pieces to cut and the figure. The sheet's pages and machine geometry move into the result.
+// pieces to cut and the half gore's figure. The sheet's pages and machine geometry move into the result.
 void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, int pages, double lap,
-                  double edge, const std::string& seamName, ProfileRecord prof) {
+                  const std::string& seamName, ProfileRecord prof) {
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
   res.seamPos = m.seamPos;
@@ -160,12 +160,16 @@ void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, 
     res.cutPieces.push_back(
         CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1});
     res.figName = "Full set nesting (" + num(pages) + " gores · " + seamName + ")";
-    res.figData = ElbowSetFigure{sh.set, m.n, m.R, m.rho, m.th, edge, lap, sh.outlines};
   } else {
     res.cutPieces = std::move(sh.pages);
     res.figName = "Half gore flat pattern (" + seamName + ")";
     elbowPageFigure(res, std::move(prof), lap, m.rho, m.pitch * m.n);
   }
+}
+
+// The full set's figure, made last: it takes the set and the strip's outlines over.
+void setFigure(Result& res, ElbowSheet& sh, const ElbowModel& m, double lap, double edge) {
+  res.figData = ElbowSetFigure{std::move(sh.set), m.n, m.R, m.rho, m.th, edge, lap, std::move(sh.outlines)};
 }
 
 // ---- e1 ----
@@ -334,7 +338,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
 
   Result res;
   res.key.reserve(KEY_ROWS);
-  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, std::move(prof));
+  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, seam.name, std::move(prof));
   const double innerR = m.R - m.rho;
   res.key.push_back({"Insulated diameter", "Insulated circumference ÷ π", fmtIn(in, m.D), true, {}});
   res.key.push_back({"Center r", "Steel elbow centerline bend radius", fmtIn(in, m.R), false, {}});
@@ -407,6 +411,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
            fmtIn(in, m.rho) +
            "; the inner arc has been squeezed out. Check the steel outer arc and circumference.";
   res.tip = tip;
+  if (whole) setFigure(res, sh, m, lap, edge);
   return res;
 }
 
@@ -570,7 +575,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.key.reserve(KEY_ROWS);
-  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, std::move(prof));
+  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, seam.name, std::move(prof));
   res.key.push_back({"Center r", "Derived from outer and inner arcs", fmtIn(in, m.R), false, {}});
   res.key.push_back(
       {"Inside bend r", "Center r − insulated radius", fmtIn(in, innerLength(m.R - m.rho)), true, {}});
@@ -616,6 +621,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
            fmtIn(in, m.rho) +
            ", the inner arc has collapsed; check the iron outer arc and inner arc (or circumference).";
   res.tip = tip;
+  if (whole) setFigure(res, sh, m, lap, 0);
   return res;
 }
 

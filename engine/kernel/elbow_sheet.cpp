@@ -26,8 +26,9 @@ ElbowSheet elbowSheetPattern(ElbowSheetInput in) {
     for (auto& b : elbowSetBendGeometry(out.set, in.seam))
       out.machine.push_back(std::move(b));
   }
-  // Each page in its own coordinates: the strip's gap does not change a page cut on its own.
-  out.pages = elbowSetCutPieces(out.set, m.n, in.seam);
+  // Each page in its own coordinates: the strip's gap does not change a page cut on its own. The full set
+  // is cut as the one strip.
+  if (!in.whole) out.pages = elbowSetCutPieces(out.set, m.n, in.seam);
   return out;
 }
 
