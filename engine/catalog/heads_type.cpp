@@ -6,6 +6,7 @@
 #include "catalog/compute.hpp"
 #include "catalog/field_builders.hpp"
 #include "catalog/head_figure.hpp"
+#include "catalog/output_builders.hpp"
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/heads.hpp"
 
@@ -189,23 +190,26 @@ Result h1Run(const std::string&, const CalcInput& in) {
   res.figName = cutView ? std::string("Cut gore (inner circle cut · large-end allowance") +
                               (punched ? " · punching" : "") + ")"
                         : std::string("Single gore cut");
-  res.key = {
-      {"Total gore length", "Includes extension", fmtIn(in, g.total), true, {}},
-      {"Inner circle cut length", "Cut off from the small-end tip", fmtIn(in, hc.cut), true, {}},
-      {"Total gore length (incl. large-end allowance)",
-       "Total gore length + large-end allowance",
-       fmtIn(in, hc.tot),
-       true,
-       {}},
-      {"Cut gore length", "Total gore length − inner circle cut length", fmtIn(in, hc.Lrem), true, {}},
-      {"Gore large-end width", "Circumference ÷ number of gores (net)", fmtIn(in, g.bigNet), false, {}},
-      {"Full gore width", "Large end incl. allowance on both sides", fmtIn(in, g.bigW), true, {}},
-      {"Center width per gore",
-       "Inner circle circumference ÷ number of gores",
-       fmtIn(in, g.holeW),
-       false,
-       {}},
-  };
+  res.key.reserve(10);
+  res.key.push_back({"Total gore length", "Includes extension", fmtIn(in, g.total), true, {}});
+  res.key.push_back(
+      {"Inner circle cut length", "Cut off from the small-end tip", fmtIn(in, hc.cut), true, {}});
+  res.key.push_back({"Total gore length (incl. large-end allowance)",
+                     "Total gore length + large-end allowance",
+                     fmtIn(in, hc.tot),
+                     true,
+                     {}});
+  res.key.push_back(
+      {"Cut gore length", "Total gore length − inner circle cut length", fmtIn(in, hc.Lrem), true, {}});
+  res.key.push_back(
+      {"Gore large-end width", "Circumference ÷ number of gores (net)", fmtIn(in, g.bigNet), false, {}});
+  res.key.push_back(
+      {"Full gore width", "Large end incl. allowance on both sides", fmtIn(in, g.bigW), true, {}});
+  res.key.push_back({"Center width per gore",
+                     "Inner circle circumference ÷ number of gores",
+                     fmtIn(in, g.holeW),
+                     false,
+                     {}});
   int skipped = 0;
   for (const auto& h : hc.rows)
     skipped += h.ok ? 0 : 1;
@@ -244,11 +248,12 @@ Result h1Run(const std::string&, const CalcInput& in) {
     holes.head = {"Row", "From large end", "From small-end cut line", "Hole center to edge",
                   "Hole center to centerline"};
     holes.open = cutView;
+    holes.rows.reserve(hc.rows.size());
     for (const auto& h : hc.rows)
-      holes.rows.push_back(
-          {(h.mid ? std::string("Small end, centered") : num(h.k)) + (h.ok ? "" : " (too narrow, no holes)"),
-           fmtIn(in, h.d), fmtIn(in, h.x - hc.cut), h.mid ? std::string("—") : fmtIn(in, h.w - h.y),
-           h.mid ? std::string("1 hole, centered") : fmtIn(in, h.y)});
+      holes.rows.push_back(cellsOf(
+          (h.mid ? std::string("Small end, centered") : num(h.k)) + (h.ok ? "" : " (too narrow, no holes)"),
+          fmtIn(in, h.d), fmtIn(in, h.x - hc.cut), h.mid ? std::string("—") : fmtIn(in, h.w - h.y),
+          h.mid ? std::string("1 hole, centered") : fmtIn(in, h.y)));
     res.tables.push_back(std::move(holes));
   }
   res.tip =
