@@ -76,10 +76,42 @@ std::uint64_t digitBytes(std::uint64_t w) {
   return (low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w & HIGH;
 }
 
+// The high bit of every byte of w equal to the byte b.
+std::uint64_t bytesEqual(std::uint64_t w, unsigned char b) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u, LOW7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t t = w ^ (ONES * b);
+  return ~(((t & LOW7) + LOW7) | t | LOW7);
+}
+
+// The n (at most 8) characters at p as one word, the first in the lowest byte, the missing ones zero: two
+// loads that may overlap, within the text.
+std::uint64_t shortWord(const unsigned char* p, size_t n) {
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | (std::uint64_t{hi} << (8 * (n - 4)));
+  }
+  if (n >= 2) {
+    std::uint16_t lo, hi;
+    std::memcpy(&lo, p, 2);
+    std::memcpy(&hi, p + n - 2, 2);
+    return lo | (std::uint64_t{hi} << (8 * (n - 2)));
+  }
+  return n == 1 ? *p : 0;
+}
+
 bool mayHoldLargeNumber(const std::string& s) {
   unsigned state = 0;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* const end = p + s.size();
+  // Most shown texts are short numbers. Below seven characters only a letter e can make a large number,
+  // at seven only that or seven digits; a text with a letter e is read by the automaton.
+  if (s.size() < 8) {
+    const std::uint64_t w = shortWord(p, s.size());
+    if (bytesEqual(w | 0x2020202020202020u, 'e') == 0)
+      return s.size() == 7 && digitBytes(w) == 0x0080808080808080u;
+  }
   // Eight characters without a digit leave the first state as it is: prose is passed over a word at a time.
   for (; end - p >= 8; p += 8) {
     std::uint64_t w;
