@@ -171,9 +171,12 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
-    // x - x is 0 for a finite x and not a number for anything else.
+    // x - x is 0 for a finite x and not a number for anything else, and a sum with one not-a-number term is
+    // not a number: one test per outline.
+    double sum = 0;
     for (const auto& q : p.points)
-      if (const double d = (q.x - q.x) + (q.y - q.y); d != d) return false;
+      sum += (q.x - q.x) + (q.y - q.y);
+    if (sum != sum) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;
   }
