@@ -14,7 +14,8 @@ double lapWrapValue(const std::vector<double>& values, const std::vector<double>
   if (xs.size() < 2 || values.size() < xs.size()) return values.front();
   const double L = xs.back();
   if (!(L > 0)) return values.front();
-  double u = std::fmod(x, L);
+  // Within one period either side fmod is exact without the call: x itself, or x - L (Sterbenz).
+  double u = x >= 0 && x < L ? x : x > -L && x < 0 ? x : x >= L && x < 2 * L ? x - L : std::fmod(x, L);
   if (u < 0) u += L;
   if (u >= L) u = 0;
   size_t i = 0;

@@ -34,11 +34,12 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     throw UserError("A gore set needs at least one gore and a division count that is a multiple of 4.");
   const int n = in.n;
   const std::vector<int> seq = elbowSeq(n, in.seamPos);
+  // The values met from the start edge of a page shifted by `shift` (0 to n/2) divisions round the turn.
   const auto at = [&](const std::vector<double>& values, int shift) {
     std::vector<double> out;
     out.reserve(static_cast<size_t>(n) + 1);
-    for (int k = 0; k <= n; ++k)
-      out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>((k + shift) % n)])));
+    for (int k = 0, j = shift; k <= n; ++k, ++j)
+      out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>(j >= n ? j - n : j)])));
     return out;
   };
   ElbowSet s;
@@ -57,8 +58,15 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     p.ph = in.seamPos != "outer" && in.seamPos != "inner" ? (i % 2) * n / 2 : 0;
     p.seamPos = in.seamPos;
     p.name = in.names ? in.names(i, in.P) : defaultName(i, in.P);
-    p.T = i == in.P - 1 ? straight : at(in.top, p.ph);
-    p.B = i == 0 ? straight : at(in.bot, p.ph);
+    // Assigned branch by branch: a conditional of the kept edge and a new one would copy either.
+    if (i == in.P - 1)
+      p.T = straight;
+    else
+      p.T = at(in.top, p.ph);
+    if (i == 0)
+      p.B = straight;
+    else
+      p.B = at(in.bot, p.ph);
     s.pages.push_back(std::move(p));
   }
   s.joints.reserve(s.pages.size());
