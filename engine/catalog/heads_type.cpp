@@ -2,6 +2,7 @@
 // disc and ring): page entries, fields and input steps, checks in order, and the result rows.
 #include "base/error.hpp"
 #include "base/number_format.hpp"
+#include "base/text_concat.hpp"
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/field_builders.hpp"
@@ -230,9 +231,9 @@ Result h1Run(const std::string&, const CalcInput& in) {
     const bool base = i + 1 == g.w.size();
     std::string acc = base ? std::string("0") : fmtIn(in, g.acc[i]);
     if (!base)
-      res.list.push_back({"Band " + num(static_cast<long long>(i + 1)) + " segment",
-                          "Axial segment length · cumulative added length " + acc, fmtIn(in, g.seg[i]),
-                          std::nullopt});
+      res.list.push_back({concat({"Band ", num(static_cast<long long>(i + 1)), " segment"}),
+                          concat({"Axial segment length · cumulative added length ", acc}),
+                          fmtIn(in, g.seg[i]), std::nullopt});
     std::vector<Cell> row;
     row.reserve(4);
     row.emplace_back(static_cast<double>(i + 1));
@@ -256,24 +257,26 @@ Result h1Run(const std::string&, const CalcInput& in) {
           h.mid ? std::string("1 hole, centered") : fmtIn(in, h.y)));
     res.tables.push_back(std::move(holes));
   }
+  // The tip in one piece: a chain of + would grow it again at every step.
+  const std::string holeTip =
+      punched
+          ? concat({"<br><b>Holes</b>: spacing = (total − cut) ÷ divisions = ", fmtIn(in, hc.s),
+                    "; the first row sits ", fmtIn(in, gap),
+                    " from the large end, each next row one spacing toward the apex, both holes inset ",
+                    fmtIn(in, gap), " from the edges",
+                    tip > 0 ? concat({", and one centred hole ", fmtIn(in, tip), " from the apex cut line"})
+                            : std::string(),
+                    ".",
+                    skipped > 0 ? concat({" ", num(skipped), " row(s) too narrow for holes were skipped."})
+                                : std::string()})
+          : std::string();
   res.tip =
-      "<b>" + num(N) + " gores</b> close the head. Node 1 is the small end (pole), node " + num(segs + 1) +
-      " the large end.<br>The stretch allowance (" + fmtIn(in, stretch) +
-      ") is an empirical forming compensation; enter 0 when the gores fit without it.<br>The inner circle "
-      "cut length is interpolated within the segment that holds the hole radius. The cut gore is trimmed "
-      "there at the apex and extended straight at the base by " +
-      fmtIn(in, ext) + ".";
-  if (punched) {
-    res.tip +=
-        "<br><b>Holes</b>: spacing = (total − cut) ÷ divisions = " + fmtIn(in, hc.s) +
-        "; the first row sits " + fmtIn(in, gap) +
-        " from the large end, each next row one spacing toward the apex, both holes inset " + fmtIn(in, gap) +
-        " from the edges" +
-        (tip > 0 ? ", and one centred hole " + fmtIn(in, tip) + " from the apex cut line" : std::string()) +
-        ".";
-    if (skipped > 0) res.tip += " " + num(skipped) + " row(s) too narrow for holes were skipped.";
-  }
-  res.tip += "<br>The 3D view shows the whole head.";
+      concat({"<b>", num(N), " gores</b> close the head. Node 1 is the small end (pole), node ",
+              num(segs + 1), " the large end.<br>The stretch allowance (", fmtIn(in, stretch),
+              ") is an empirical forming compensation; enter 0 when the gores fit without it.<br>The inner "
+              "circle cut length is interpolated within the segment that holds the hole radius. The cut gore "
+              "is trimmed there at the apex and extended straight at the base by ",
+              fmtIn(in, ext), ".", holeTip, "<br>The 3D view shows the whole head."});
   // Last: the figure takes the model and the cut gore over.
   if (cutView)
     res.figData = GoreCutFigure{std::move(g), std::move(hc), segs, static_cast<int>(N), punched, hd};

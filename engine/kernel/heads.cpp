@@ -151,9 +151,9 @@ DrawPrim circlePrim(double cx, double cy, double r, const std::vector<P2>& unit)
   g.layer = LayerKey::Cut;
   g.closed = true;
   g.circ = Circ{cx, cy, r};
-  g.points.reserve(unit.size());
-  for (const P2& u : unit)
-    g.points.push_back({cx + r * u.x, cy + r * u.y});
+  g.points = std::vector<P2>(unit.size());
+  for (size_t i = 0; i < unit.size(); ++i)
+    g.points[i] = {cx + r * unit[i].x, cy + r * unit[i].y};
   return g;
 }
 
