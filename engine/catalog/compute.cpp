@@ -101,17 +101,9 @@ std::uint64_t shortWord(const unsigned char* p, size_t n) {
   return n == 1 ? *p : 0;
 }
 
-bool mayHoldLargeNumber(const std::string& s) {
+// The automaton over a text: whether it reaches its last state.
+bool readsLarge(const unsigned char* p, const unsigned char* const end) {
   unsigned state = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* const end = p + s.size();
-  // Most shown texts are short numbers. Below seven characters only a letter e can make a large number,
-  // at seven only that or seven digits; a text with a letter e is read by the automaton.
-  if (s.size() < 8) {
-    const std::uint64_t w = shortWord(p, s.size());
-    if (bytesEqual(w | 0x2020202020202020u, 'e') == 0)
-      return s.size() == 7 && digitBytes(w) == 0x0080808080808080u;
-  }
   // Eight characters without a digit leave the first state as it is: prose is passed over a word at a time.
   for (; end - p >= 8; p += 8) {
     std::uint64_t w;
@@ -123,6 +115,19 @@ bool mayHoldLargeNumber(const std::string& s) {
   for (; p != end; ++p)
     state = LARGE_NUMBER_STEPS[state][*p];
   return state == LARGE;
+}
+
+// Most shown texts are short numbers, read where they are checked. Below seven characters only a letter e
+// can make a large number, at seven only that or seven digits; a text with a letter e, and every longer
+// one, is read by the automaton.
+inline bool mayHoldLargeNumber(const std::string& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  if (s.size() < 8) {
+    const std::uint64_t w = shortWord(p, s.size());
+    if (bytesEqual(w | 0x2020202020202020u, 'e') == 0)
+      return s.size() == 7 && digitBytes(w) == 0x0080808080808080u;
+  }
+  return readsLarge(p, p + s.size());
 }
 
 // The largest magnitude among the numbers written in a shown text (each a run of digits with an optional

@@ -256,6 +256,11 @@ Result badDivisions(const std::string& choices) {
   return E("Invalid division count", "Divisions must be " + choices + "; choose one of them.");
 }
 
+// What to check when a gore comes out without height, by the measure taken.
+const std::string E1_ARC_ADVICE = "Check the steel outer arc, the bare pipe OD and the circumference.";
+const std::string E1_CHORD_ADVICE =
+    "Check the steel outer arc (or measured chord), the bare pipe OD and the circumference.";
+
 Result e1Run(const std::string& mode, const CalcInput& in) {
   const E1Row* row = rowOf(E1DEF, cnt(in, E1_N));
   if (!row) return badDivisions("12, 16, 24 or 48");
@@ -291,8 +296,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   ei.hearts = static_cast<int>(std::max(0LL, std::min(hearts, 100000LL)));
   ei.seamPos = seam.pos;
   const ElbowModel m = applySeamAllowance(calcElbow90(ei), lap, mmScaleOf(in));
-  const std::string advice = "Check the steel outer arc" + std::string(chord ? " (or measured chord)" : "") +
-                             ", the bare pipe OD and the circumference.";
+  const std::string& advice = chord ? E1_CHORD_ADVICE : E1_ARC_ADVICE;
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, lower, upper;
   h.reserve(m.st.size());
@@ -509,6 +513,8 @@ const FieldList* e2Declared(std::string_view, const CalcInput& in) {
   return &E2_LISTS[shownRow(E2DEF, in, E2_N)];
 }
 
+const std::string E2_ADVICE = "Check the iron outer and inner arcs, the pipe size and the circumference.";
+
 Result e2Run(const std::string&, const CalcInput& in) {
   const E2Row* row = rowOf(E2DEF, cnt(in, E2_N));
   if (!row) return badDivisions("12, 24, 48 or 80");
@@ -541,7 +547,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
   const ElbowModel m = applySeamAllowance(
       calcElbowAny({static_cast<int>(P), C, d, outer, inner, a, row->k, trim, n, seam.pos}), lap,
       mmScaleOf(in));
-  const std::string advice = "Check the iron outer and inner arcs, the pipe size and the circumference.";
+  const std::string& advice = E2_ADVICE;
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, cut;
   h.reserve(m.st.size());
