@@ -137,7 +137,7 @@ namespace {
 
 // Writes the `count` lowest decimal digits of v (leading zeros included) backwards, ending at q; returns
 // their start.
-char* digitsBack(char* q, std::uint64_t v, int count) {
+[[gnu::always_inline]] inline char* digitsBack(char* q, std::uint64_t v, int count) {
   for (; count >= 2; count -= 2, v /= 100) {
     q -= 2;
     std::memcpy(q, &DIGIT_PAIRS[2 * (v % 100)], 2);
@@ -147,7 +147,7 @@ char* digitsBack(char* q, std::uint64_t v, int count) {
 }
 
 // Writes every decimal digit of v (at least one) backwards, ending at q; returns their start.
-char* wholeBack(char* q, std::uint64_t v) {
+[[gnu::always_inline]] inline char* wholeBack(char* q, std::uint64_t v) {
   for (; v >= 100; v /= 100) {
     q -= 2;
     std::memcpy(q, &DIGIT_PAIRS[2 * (v % 100)], 2);
@@ -169,10 +169,11 @@ template <int DP> char* fastFmt(char* end, double v) {
   constexpr std::uint64_t SCALE = IPOW10[DP];
   const double a = std::fabs(v);
   const double x = a * POW10[DP];
-  const auto truncated = static_cast<std::uint64_t>(x);
+  // x stays below 1e12: the signed conversions, one instruction each, truncate it exactly.
+  const auto truncated = static_cast<std::int64_t>(x);
   const double frac = x - static_cast<double>(truncated);
   if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
-  const std::uint64_t n = truncated + (frac > 0.5 ? 1 : 0);
+  const auto n = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
   char* q = end;
   if constexpr (DP > 0) {
     std::uint64_t f = n % SCALE;
