@@ -14,6 +14,8 @@
 namespace pf {
 
 const Json* stored(const CalcInput& in, std::string_view id) {
+  // Nothing typed yet (the defaults): no key to make and look up.
+  if (in.vals.empty()) return nullptr;
   auto it = in.vals.find(std::string(id));
   if (it == in.vals.end() || it->second.is_null()) return nullptr;
   return &it->second;
