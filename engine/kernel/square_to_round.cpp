@@ -103,23 +103,6 @@ P2 unit2(P2 a) {
   return l == 0 ? a : P2{a.x / l, a.y / l};
 }
 
-// The point at distances l1 from p1 and l2 from p2, on the left of p1->p2 (y up) for side +1, on the right
-// for side -1.
-P2 placeSide(P2 p1, P2 p2, double l1, double l2, double side) {
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  double d = std::sqrt(dx * dx + dy * dy);
-  if (d == 0) d = 1;
-  const double a = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
-  const double h = std::sqrt(std::max(0.0, l1 * l1 - a * a)) * side;
-  return {p1.x + (dx * a - dy * h) / d, p1.y + (dy * a + dx * h) / d};
-}
-
-// The same on the other side of p1->p2 than prev (never folding back onto the previous triangle).
-P2 placeAway(P2 p1, P2 p2, double l1, double l2, P2 prev) {
-  const double side = (p2.x - p1.x) * (prev.y - p1.y) - (p2.y - p1.y) * (prev.x - p1.x);
-  return placeSide(p1, p2, l1, l2, side > 0 ? -1 : 1);
-}
-
 bool isSquareEnd(const SqVertex& v) {
   return v.kind == 'Q' || v.kind == 'M';
 }
@@ -373,9 +356,32 @@ struct Scratch {
   std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
 };
 
-// Lays the piece's triangles out flat, one after the other, each with its true edge lengths.
-void develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int s0, int s1, const P3& cen,
-             Scratch& sc) {
+// The point at distances l1 from p1 and l2 from p2, on the left of p1->p2 (y up) for side +1, on the right
+// for side -1.
+inline P2 placeSide(P2 p1, P2 p2, double l1, double l2, double side) {
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  double d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0) d = 1;
+  const double a = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
+  const double h = std::sqrt(std::max(0.0, l1 * l1 - a * a)) * side;
+  return {p1.x + (dx * a - dy * h) / d, p1.y + (dy * a + dx * h) / d};
+}
+
+// The extent of a piece's flat points, gathered as they are placed.
+struct Extent {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  void add(P2 p) {
+    x0 = p.x < x0 ? p.x : x0;
+    x1 = p.x > x1 ? p.x : x1;
+    y0 = p.y < y0 ? p.y : y0;
+    y1 = p.y > y1 ? p.y : y1;
+  }
+};
+
+// Lays the piece's triangles out flat, one after the other, each with its true edge lengths; returns the
+// extent of the flat points (the first one lies at the origin).
+Extent develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int s0, int s1, const P3& cen,
+               Scratch& sc) {
   pc.slot.assign(V.size(), -1);
   const size_t most = pc.tl.size() + 2;
   pc.ids.resize(most);
@@ -385,14 +391,17 @@ void develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int
   int* ids = pc.ids.data();
   P2* fp = pc.fp.data();
   int* firstTri = sc.firstTri.data();
+  const SqVertex* vx = V.data();
   int placed = 0;
+  Extent ext;
   const auto put = [&](int v, P2 p, int tri) {
     slot[v] = placed;
     firstTri[placed] = tri;
     ids[placed] = v;
     fp[placed++] = p;
+    ext.add(p);
   };
-  const P3 &A = V[static_cast<size_t>(s0)].p, &B = V[static_cast<size_t>(s1)].p;
+  const P3 &A = vx[s0].p, &B = vx[s1].p;
   put(s0, {0, 0}, 0);
   put(s1, {0, dist3(A, B)}, 0);
   const Tri& first = pc.tl.front();
@@ -400,34 +409,28 @@ void develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int
   for (int v : first)
     if (v != s0 && v != s1) third = v;
   {
-    const P3& C = V[static_cast<size_t>(third)].p;
+    const P3& C = vx[third].p;
     const P3 nrm = cross3(sub3(B, A), sub3(C, A));
-    const P3 c{(V[static_cast<size_t>(first[0])].p.x + V[static_cast<size_t>(first[1])].p.x +
-                V[static_cast<size_t>(first[2])].p.x) /
-                   3,
-               (V[static_cast<size_t>(first[0])].p.y + V[static_cast<size_t>(first[1])].p.y +
-                V[static_cast<size_t>(first[2])].p.y) /
-                   3,
-               (V[static_cast<size_t>(first[0])].p.z + V[static_cast<size_t>(first[1])].p.z +
-                V[static_cast<size_t>(first[2])].p.z) /
-                   3};
+    const P3 &f0 = vx[first[0]].p, &f1 = vx[first[1]].p, &f2 = vx[first[2]].p;
+    const P3 c{(f0.x + f1.x + f2.x) / 3, (f0.y + f1.y + f2.y) / 3, (f0.z + f1.z + f2.z) / 3};
     // Seen from outside the body, so no piece is ever mirrored.
     const double side = dot3(nrm, sub3(c, cen)) > 0 ? 1 : -1;
-    put(third, placeSide(fp[slot[s0]], fp[slot[s1]], dist3(A, C), dist3(B, C), side), 0);
+    put(third, placeSide(fp[0], fp[1], dist3(A, C), dist3(B, C), side), 0);
   }
   const int count = static_cast<int>(pc.tl.size());
   for (int t = 1; t < count; ++t) {
     const Link& k = links[t];
     // Without a shared edge there is nothing to place the triangle from.
     if (k.u < 0 || k.w < 0 || k.fresh < 0 || slot[k.fresh] >= 0) continue;
-    const P3& F = V[static_cast<size_t>(k.fresh)].p;
-    put(k.fresh,
-        placeAway(fp[slot[k.u]], fp[slot[k.w]], dist3(V[static_cast<size_t>(k.u)].p, F),
-                  dist3(V[static_cast<size_t>(k.w)].p, F), fp[slot[k.old]]),
-        t);
+    const P3& F = vx[k.fresh].p;
+    const P2 p1 = fp[slot[k.u]], p2 = fp[slot[k.w]], prev = fp[slot[k.old]];
+    // The other side of the shared edge than the previous triangle: it never folds back.
+    const double turn = (p2.x - p1.x) * (prev.y - p1.y) - (p2.y - p1.y) * (prev.x - p1.x);
+    put(k.fresh, placeSide(p1, p2, dist3(vx[k.u].p, F), dist3(vx[k.w].p, F), turn > 0 ? -1 : 1), t);
   }
   pc.ids.resize(static_cast<size_t>(placed));
   pc.fp.resize(static_cast<size_t>(placed));
+  return ext;
 }
 
 void rotateAll(SqPiece& pc, double t) {
@@ -439,7 +442,7 @@ void rotateAll(SqPiece& pc, double t) {
 // Square end along +x at the bottom, round end above. A piece with a single square-end vertex (an
 // 8-piece corner sector: the fan from one corner) has no square-end chord; it is turned by the chord of
 // its round end instead, which spans a quarter of the round end and so never has zero length.
-void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
+void orient(SqPiece& pc, const std::vector<SqVertex>& V, const Extent& ext) {
   // First occurrence along the triangle walk, which is the order along the piece's edges: the first
   // triangle's vertices, then each vertex a later triangle added.
   pc.sq.reserve(pc.ids.size());
@@ -449,16 +452,17 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
     sort(v);
   for (size_t i = 3; i < pc.ids.size(); ++i)
     sort(pc.ids[i]);
-  const BBox ext = bboxOf(pc.fp);
-  const double scale = std::max({1.0, ext.w, ext.h});
+  const double scale = std::max({1.0, ext.x1 - ext.x0, ext.y1 - ext.y0});
   P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
   if (pc.sq.size() < 2 || len2(chord) <= KERNEL_EPS * scale)
     chord = v2::sub(pc.flat(pc.ci.back()), pc.flat(pc.ci.front()));
   rotateAll(pc, -std::atan2(chord.y, chord.x));
+  const int* slot = pc.slot.data();
+  const P2* fp = pc.fp.data();
   const auto meanY = [&](const std::vector<int>& vs) {
     double s = 0;
     for (int v : vs)
-      s += pc.fp[static_cast<size_t>(pc.slot[static_cast<size_t>(v)])].y;
+      s += fp[slot[v]].y;
     return s / static_cast<double>(vs.size());
   };
   if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
@@ -471,6 +475,7 @@ int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
   // No triangle before the later of the two first appearances holds both.
   const int to = static_cast<int>(pc.tl.size());
   const int* firstTri = sc.firstTri.data();
+  // Along a strip of triangles the one that adds the later vertex holds the edge: the search ends there.
   for (int t = std::max(firstTri[sa], firstTri[sb]); t < to; ++t) {
     const Tri& tri = pc.tl[static_cast<size_t>(t)];
     const bool hasA = tri[0] == a || tri[1] == a || tri[2] == a;
@@ -522,16 +527,15 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
   // One point a net vertex, three at a notched corner, two where allowances do not meet.
-  pc.outline.resize(static_cast<size_t>(N) * 3);
-  SqOutlinePoint* out = pc.outline.data();
-  size_t used = 0;
+  pc.outline.clear();
+  pc.outline.reserve(static_cast<size_t>(N) * 3);
   sc.netOutline.resize(static_cast<size_t>(N));
   const SqEdge* E = pc.E.data();
   const P2* pts = pc.netPts.data();
   const P2* tangent = sc.tangent.data();
   const int* net = pc.net.data();
   int* netOutline = sc.netOutline.data();
-  const auto put = [&](SqOutlinePoint p) { out[used++] = p; };
+  const auto put = [&pc](SqOutlinePoint p) { pc.outline.push_back(p); };
   for (int k = 0; k < N; ++k) {
     const int before = k == 0 ? N - 1 : k - 1;
     const SqEdge& e1 = E[before];
@@ -541,7 +545,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
     const P2 d1 = tangent[before];
     const P2 d2 = tangent[k];
     const bool any = e1.off > 0 || e2.off > 0;
-    netOutline[k] = static_cast<int>(used);
+    netOutline[k] = static_cast<int>(pc.outline.size());
     if (!any) {
       put({P, e1.tri});
       continue;
@@ -573,16 +577,13 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
       put({a2, e2.tri});
     }
   }
-  pc.outline.resize(used);
-  pc.quads.resize(pc.E.size());
-  size_t quads = 0;
+  pc.quads.reserve(pc.E.size());
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
     const P2 a = pts[e.a], b = pts[e.b];
-    pc.quads[quads++] = {
-        {a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type};
+    pc.quads.push_back(
+        {{a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type});
   }
-  pc.quads.resize(quads);
 }
 
 int cornerOf(const Ids& id, double phi) {
@@ -899,8 +900,7 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
       s0 = isSquareEnd(b.V[static_cast<size_t>(u)]) ? u : w;
       s1 = s0 == u ? w : u;
     }
-    develop(pc, b.V, links, s0, s1, cen, sc);
-    orient(pc, b.V);
+    orient(pc, b.V, develop(pc, b.V, links, s0, s1, cen, sc));
     const double o = netAndEdges(pc, in, sc);
     allowanceCorners(pc, static_cast<int>(g), b.V, o, sc, set.cornerNotch);
     vMarks(pc, b.id, b.V, in, o, sc);
@@ -940,10 +940,9 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
     DrawPrim& prim = f.cutGeo.emplace_back();
     prim.layer = LayerKey::Cut;
     prim.closed = true;
-    prim.points.resize(pc.outline.size());
-    P2* out = prim.points.data();
+    prim.points.reserve(pc.outline.size());
     for (const auto& p : pc.outline)
-      *out++ = {p.p.x + off.x, -(p.p.y + off.y)};
+      prim.points.push_back({p.p.x + off.x, -(p.p.y + off.y)});
   }
   return f;
 }
