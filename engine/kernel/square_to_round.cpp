@@ -352,7 +352,7 @@ struct Scratch {
   std::vector<P2> tangent;           // per net edge: its unit direction
   std::vector<int> netOutline;       // per net vertex: the first outline point it gave
   std::vector<int> keptAt;           // per outline point: where it is once duplicates are dropped
-  std::vector<SqOutlinePoint> spare; // the outline being rebuilt with its V marks
+  std::vector<SqOutlinePoint> spare; // the outline being built with its allowances, or with its V marks
   std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
 };
 
@@ -433,12 +433,6 @@ Extent develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, i
   return ext;
 }
 
-void rotateAll(SqPiece& pc, double t) {
-  const double c = std::cos(t), sn = std::sin(t);
-  for (P2& p : pc.fp)
-    p = {p.x * c - p.y * sn, p.x * sn + p.y * c};
-}
-
 // Square end along +x at the bottom, round end above. A piece with a single square-end vertex (an
 // 8-piece corner sector: the fan from one corner) has no square-end chord; it is turned by the chord of
 // its round end instead, which spans a quarter of the round end and so never has zero length.
@@ -456,16 +450,34 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V, const Extent& ext) {
   P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
   if (pc.sq.size() < 2 || len2(chord) <= KERNEL_EPS * scale)
     chord = v2::sub(pc.flat(pc.ci.back()), pc.flat(pc.ci.front()));
-  rotateAll(pc, -std::atan2(chord.y, chord.x));
+  const double t = -std::atan2(chord.y, chord.x);
+  const double c = std::cos(t), sn = std::sin(t);
   const int* slot = pc.slot.data();
-  const P2* fp = pc.fp.data();
+  P2* fp = pc.fp.data();
+  // The means of the turned points, each point turned as the loops below turn it.
   const auto meanY = [&](const std::vector<int>& vs) {
     double s = 0;
-    for (int v : vs)
-      s += fp[slot[v]].y;
+    for (int v : vs) {
+      const P2 p = fp[slot[v]];
+      s += p.x * sn + p.y * c;
+    }
     return s / static_cast<double>(vs.size());
   };
-  if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
+  const size_t count = pc.fp.size();
+  if (!(meanY(pc.ci) < meanY(pc.sq))) {
+    for (size_t i = 0; i < count; ++i) {
+      const P2 p = fp[i];
+      fp[i] = {p.x * c - p.y * sn, p.x * sn + p.y * c};
+    }
+    return;
+  }
+  // Half round more, as a second turn of the turned points.
+  const double c2 = std::cos(PI), s2 = std::sin(PI);
+  for (size_t i = 0; i < count; ++i) {
+    const P2 p = fp[i];
+    const P2 q{p.x * c - p.y * sn, p.x * sn + p.y * c};
+    fp[i] = {q.x * c2 - q.y * s2, q.x * s2 + q.y * c2};
+  }
 }
 
 // The first triangle of the piece holding both vertices (0 when none does).
@@ -527,15 +539,17 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
   // One point a net vertex, three at a notched corner, two where allowances do not meet.
-  pc.outline.clear();
-  pc.outline.reserve(static_cast<size_t>(N) * 3);
+  // Written into the spare list, which only grows over the pieces, and copied out once at its length.
+  if (sc.spare.size() < static_cast<size_t>(N) * 3) sc.spare.resize(static_cast<size_t>(N) * 3);
+  SqOutlinePoint* out = sc.spare.data();
+  size_t used = 0;
   sc.netOutline.resize(static_cast<size_t>(N));
   const SqEdge* E = pc.E.data();
   const P2* pts = pc.netPts.data();
   const P2* tangent = sc.tangent.data();
   const int* net = pc.net.data();
   int* netOutline = sc.netOutline.data();
-  const auto put = [&pc](SqOutlinePoint p) { pc.outline.push_back(p); };
+  const auto put = [&](SqOutlinePoint p) { out[used++] = p; };
   for (int k = 0; k < N; ++k) {
     const int before = k == 0 ? N - 1 : k - 1;
     const SqEdge& e1 = E[before];
@@ -545,7 +559,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
     const P2 d1 = tangent[before];
     const P2 d2 = tangent[k];
     const bool any = e1.off > 0 || e2.off > 0;
-    netOutline[k] = static_cast<int>(pc.outline.size());
+    netOutline[k] = static_cast<int>(used);
     if (!any) {
       put({P, e1.tri});
       continue;
@@ -577,6 +591,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
       put({a2, e2.tri});
     }
   }
+  pc.outline.assign(out, out + used);
   pc.quads.reserve(pc.E.size());
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
