@@ -592,13 +592,15 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
     }
   }
   pc.outline.assign(out, out + used);
-  pc.quads.reserve(pc.E.size());
+  pc.quads.resize(pc.E.size());
+  size_t quads = 0;
   for (const SqEdge& e : pc.E) {
     if (!(e.off > 0)) continue;
     const P2 a = pts[e.a], b = pts[e.b];
-    pc.quads.push_back(
-        {{a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type});
+    pc.quads[quads++] = {
+        {a, b, v2::add(b, v2::mul(e.normal, e.off)), v2::add(a, v2::mul(e.normal, e.off))}, e.tri, e.type};
   }
+  pc.quads.resize(quads);
 }
 
 int cornerOf(const Ids& id, double phi) {
@@ -955,9 +957,10 @@ SqFlatLayout sqPieceFlatGeometry(const SqPieceSet& set) {
     DrawPrim& prim = f.cutGeo.emplace_back();
     prim.layer = LayerKey::Cut;
     prim.closed = true;
-    prim.points.reserve(pc.outline.size());
+    prim.points.resize(pc.outline.size());
+    P2* out = prim.points.data();
     for (const auto& p : pc.outline)
-      prim.points.push_back({p.p.x + off.x, -(p.p.y + off.y)});
+      *out++ = {p.p.x + off.x, -(p.p.y + off.y)};
   }
   return f;
 }
