@@ -252,28 +252,30 @@ Built buildSurface(const SqPiecesInput& in) {
 
   auto& T = b.tris;
   auto& L = b.links;
-  // Every round point starts one fan triangle; eight side triangles join the fans.
+  // Every round point starts one fan triangle and eight side triangles join the fans: the count is exact.
   const size_t triangles = static_cast<size_t>(id.C270c - id.C0) + 8;
-  T.reserve(triangles);
-  L.reserve(triangles);
+  // Written in place: the fans are nearly all of the triangles.
+  T.resize(triangles);
+  L.resize(triangles);
+  size_t count = 0;
   const bool eight = in.parts == 8, four = in.parts == 4, two = in.parts == 2 || four;
   b.starts.reserve(9);
   b.starts.push_back(0);
-  const auto seam = [&b, &T](bool is) {
-    if (is) b.starts.push_back(T.size());
+  const auto seam = [&b, &count](bool is) {
+    if (is) b.starts.push_back(count);
   };
-  const auto push = [&T, &L](Tri t) {
-    L.push_back(T.empty() ? Link{} : linkOf(T.back(), t));
-    T.push_back(t);
+  const auto push = [&T, &L, &count](Tri t) {
+    L[count] = count == 0 ? Link{} : linkOf(T[count - 1], t);
+    T[count++] = t;
   };
   // The fan from corner q over the round points [from, to), closing at `close`; inside it each triangle
   // turns about the corner from the one before.
-  const auto fan = [&T, &L, &push](int q, int from, int to, int close) {
+  const auto fan = [&T, &L, &push, &count](int q, int from, int to, int close) {
     push({q, from, from + 1 != to ? from + 1 : close});
     for (int i = from + 1; i < to; ++i) {
       const int next = i + 1 != to ? i + 1 : close;
-      L.push_back({q, i, next, i - 1});
-      T.push_back({q, i, next});
+      L[count] = {q, i, next, i - 1};
+      T[count++] = {q, i, next};
     }
   };
   // From the left seam point round the four corners: each corner's fan, then the side triangle up to the
@@ -296,6 +298,8 @@ Built buildSurface(const SqPiecesInput& in) {
     seam(q.splitSide);
     push({q.side, q.next, q.close});
   }
+  T.resize(count);
+  L.resize(count);
   return b;
 }
 
