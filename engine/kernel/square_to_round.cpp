@@ -475,7 +475,8 @@ void orient(SqPiece& pc, const std::vector<SqVertex>& V, const Extent& ext) {
     }
     return;
   }
-  // Half round more, as a second turn of the turned points.
+  // Half round more, as a second turn of each turned point rather than one combined turn: the figures tell
+  // an exactly level dimension line from a nearly level one, so the points must not move by a rounding.
   const double c2 = std::cos(PI), s2 = std::sin(PI);
   for (size_t i = 0; i < count; ++i) {
     const P2 p = fp[i];
@@ -491,7 +492,6 @@ int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
   // No triangle before the later of the two first appearances holds both.
   const int to = static_cast<int>(pc.tl.size());
   const int* firstTri = sc.firstTri.data();
-  // Along a strip of triangles the one that adds the later vertex holds the edge: the search ends there.
   for (int t = std::max(firstTri[sa], firstTri[sb]); t < to; ++t) {
     const Tri& tri = pc.tl[static_cast<size_t>(t)];
     const bool hasA = tri[0] == a || tri[1] == a || tri[2] == a;
