@@ -23,6 +23,17 @@ std::string num(long long v) {
   return std::to_string(v);
 }
 
+// A name followed by a number, built at its final length: the eccentric list names twenty rows so, and
+// prefixing the number's string would move it into a grown buffer each time.
+std::string numbered(std::string_view name, long long v) {
+  const std::string n = num(v);
+  std::string s;
+  s.reserve(name.size() + n.size());
+  s += name;
+  s += n;
+  return s;
+}
+
 const std::vector<std::string> PARTS{"1", "2", "4", "8"};
 
 // ---- fields ----
@@ -315,13 +326,13 @@ Result s2Run(const std::string&, const CalcInput& in) {
     res.list.push_back({std::move(label), num(deg) + "°", fmtIn(in, len), std::nullopt});
   };
   for (int k = 0; k <= 4; ++k)
-    row("Long end length " + num(k + 1), 10 * k, m.farLong[static_cast<size_t>(k)]);
+    row(numbered("Long end length ", k + 1), 10 * k, m.farLong[static_cast<size_t>(k)]);
   for (int k = 4; k >= 0; --k)
-    row("Long end width " + num(k + 1), 90 - 10 * k, m.farWide[static_cast<size_t>(k)]);
+    row(numbered("Long end width ", k + 1), 90 - 10 * k, m.farWide[static_cast<size_t>(k)]);
   for (int k = 0; k <= 4; ++k)
-    row("Short end width " + num(k + 1), 90 - 10 * k, m.nearWide[static_cast<size_t>(k)]);
+    row(numbered("Short end width ", k + 1), 90 - 10 * k, m.nearWide[static_cast<size_t>(k)]);
   for (int k = 4; k >= 0; --k)
-    row("Short end length " + num(k + 1), 10 * k, m.nearLong[static_cast<size_t>(k)]);
+    row(numbered("Short end length ", k + 1), 10 * k, m.nearLong[static_cast<size_t>(k)]);
   res.tip = pieceTip("With the default inputs the long triangle height, the short end width triangle slant "
                      "length and the width triangle slant length are equal.<br>Angles are measured from the "
                      "direction facing the long side.<br>",

@@ -816,7 +816,9 @@ void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr,
     x1 = std::max(x1, q.x);
     y0 = std::min(y0, q.y);
     y1 = std::max(y1, q.y);
-    p[kept++] = p[i];
+    // Nothing dropped yet: the point is already in its place.
+    if (kept != i) p[kept] = p[i];
+    ++kept;
   }
   pts.resize(kept);
   bool dropped = false;
