@@ -525,18 +525,20 @@ Shape shapeOf(int n, int parts) {
   return s;
 }
 
-// The shapes of the division and piece counts the catalog offers, worked out on first use and never
+// The shape of one division and piece count the catalog offers, worked out on its first use and never
 // changed.
+template <int N, int PARTS> const Shape& offeredShape() {
+  static const Shape SHAPE = shapeOf(N, PARTS);
+  return SHAPE;
+}
+
 const Shape* cachedShape(int n, int parts) {
+  static constexpr std::array<const Shape& (*)(), 8> OFFERED{
+      &offeredShape<20, 1>, &offeredShape<20, 2>, &offeredShape<20, 4>, &offeredShape<20, 8>,
+      &offeredShape<36, 1>, &offeredShape<36, 2>, &offeredShape<36, 4>, &offeredShape<36, 8>};
   if (n != 20 && n != 36) return nullptr;
-  static const std::array<Shape, 8> SHAPES = [] {
-    std::array<Shape, 8> s;
-    for (size_t i = 0; i < s.size(); ++i)
-      s[i] = shapeOf(i < 4 ? 20 : 36, 1 << (i % 4));
-    return s;
-  }();
   const size_t p = parts == 1 ? 0 : parts == 2 ? 1 : parts == 4 ? 2 : 3;
-  return &SHAPES[(n == 20 ? 0 : 4) + p];
+  return &OFFERED[(n == 20 ? 0 : 4) + p]();
 }
 
 // The shape's vertices at this transition's dimensions.
