@@ -2,8 +2,13 @@
 
 #include "kernel/sector_outline.hpp"
 
+#include <array>
+
 namespace pf {
 namespace {
+
+// The directions at angles 0, pi/2, pi and 3 pi/2, exactly.
+constexpr std::array<P2, 4> QUARTER_DIRS{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
 double angleAt(P2 p) {
   return std::atan2(p.y, p.x);
@@ -71,8 +76,11 @@ std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, doubl
 BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs) {
   for (const auto& a : arcs) {
     const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
-    for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
-      widen(b, a.r * std::cos(q), a.r * std::sin(q));
+    const double first = std::ceil(lo / (PI / 2));
+    auto k = static_cast<long>(first);
+    for (double q = first * (PI / 2); q <= hi; q += PI / 2, ++k) {
+      const auto at = static_cast<size_t>((k % 4 + 4) % 4);
+      widen(b, a.r * QUARTER_DIRS[at].x, a.r * QUARTER_DIRS[at].y);
     }
   }
   b.w = b.x1 - b.x0;
