@@ -102,8 +102,9 @@ SectorPiece constantSectorPiece(const ConstantSector& s, SectorParts parts) {
   // last point that repeats the first, finding the circle of each point kept on the way; then the outline
   // turned to start with the large-end run when a run would wrap past its end, and the ends' true arcs.
   if (!std::isnan(s.rout) && !std::isnan(s.rin)) {
-    pc.arcs = cleanConstantOutline(pts, hi, lo);
-    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
+    ConstantOutline clean = cleanConstantOutline(pts, hi, lo);
+    pc.arcs = std::move(clean.arcs);
+    pc.box = clean.box;
   } else {
     pc.box = cleanClosedOutline(pts);
   }

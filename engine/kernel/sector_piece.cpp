@@ -131,8 +131,9 @@ SectorPiece sectorPiece(const SectorInput& in) {
   const bool constant = constantRadii(net);
   if (constant) {
     pts.reserve(2 * pts.size());
-    pc.arcs = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
-    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
+    ConstantOutline clean = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
+    pc.arcs = std::move(clean.arcs);
+    pc.box = clean.box;
   } else {
     pc.box = cleanClosedOutline(pts);
   }
