@@ -201,7 +201,7 @@ namespace {
 // The input of a piece starting at development angle phi0; the radii run on round the development beyond
 // its seams.
 SectorInput pieceInput(const ReducerModel& m, double phi0, double A, const Allowances& al,
-                       std::vector<double> phis) {
+                       std::vector<double> phis, bool mirrored = false) {
   auto radiiAt = [&m, phi0, hint = size_t{1}](double phi) mutable {
     const double at = developmentAngle(m, phi0 + phi);
     const DevPoint d = onSpan(m.dev, spanEndFrom(m.dev, at, hint), at);
@@ -209,11 +209,20 @@ SectorInput pieceInput(const ReducerModel& m, double phi0, double A, const Allow
   };
   SectorInput in;
   in.A = A;
-  // The samples' radii in one plain loop; the builder asks for the few beyond them (the laps, the seams).
-  in.sampleRadii.reserve(phis.size());
-  for (double phi : phis)
-    in.sampleRadii.push_back(radiiAt(phi));
+  // The samples' radii in one plain loop; the builder asks for the few beyond them (the laps, the seams). A
+  // mirrored piece's second half takes the first half's, unless the first half's are all one: whether
+  // they all are, to the bit, decides whether the ends are cut as true arcs, so then they are asked too.
+  const size_t ns = phis.size(), half = mirrored ? (ns + 1) / 2 : ns;
+  in.sampleRadii.reserve(ns);
+  for (size_t k = 0; k < half; ++k)
+    in.sampleRadii.push_back(radiiAt(phis[k]));
+  const bool reflect = half < ns && !constantRadii(in.sampleRadii);
+  for (size_t k = half; k < ns; ++k) {
+    const SectorRadii r = reflect ? in.sampleRadii[ns - 1 - k] : radiiAt(phis[k]);
+    in.sampleRadii.push_back(r);
+  }
   in.radii = radiiAt;
+  in.mirrored = mirrored;
   in.al = al;
   in.phis = std::move(phis);
   in.continued = true;
@@ -230,11 +239,9 @@ SectorPiece reducerPiece(const ReducerModel& m, const Allowances& al) {
       phis.push_back(a + (b - a) * k / 8);
   }
   phis.push_back(m.dev.back().phi);
-  SectorInput in = pieceInput(m, 0, m.totalAngle, al, std::move(phis));
   // The reducer is symmetric about the plane through its reference side; with an even number of divisions
-  // its development is too (the second half turn mirrors the first), and so are the whole piece's columns.
-  in.mirrored = m.n % 2 == 0;
-  return sectorPiece(in);
+  // its development is too (the second half turn mirrors the first), and so is the whole piece.
+  return sectorPiece(pieceInput(m, 0, m.totalAngle, al, std::move(phis), m.n % 2 == 0));
 }
 
 SectorPiece reducerPieceRange(const ReducerModel& m, double phi0, double phi1, const Allowances& al) {
@@ -257,7 +264,8 @@ std::vector<SectorPiece> reducerPieces(const ReducerModel& m, const Allowances& 
   for (int k = 0; k < count; ++k) {
     const double p0 = reducerDevAt(m, 2 * PI * k / count).phi;
     const double p1 = reducerDevAt(m, 2 * PI * (k + 1) / count).phi;
-    SectorInput in = pieceInput(m, p0, p1 - p0, al, evenPhis(p1 - p0, 48));
+    // A uniform development's piece is symmetric about its bisector as well.
+    SectorInput in = pieceInput(m, p0, p1 - p0, al, evenPhis(p1 - p0, 48), uniform);
     int& built = builtAs[constantRadii(in.sampleRadii) ? 1 : 0];
     if (uniform && built >= 0 && near(in.A, out[static_cast<size_t>(built)].A)) {
       out.push_back(out[static_cast<size_t>(built)]);
