@@ -23,6 +23,7 @@ constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
 // after a plateau as long as the way to the last one.
 constexpr std::uint64_t STALL_STEPS_PER_ITEM = 10;
 constexpr std::uint64_t STALL_MIN_STEPS = 500;
+
 // The cores this process may run on (a pinned process gets fewer than the machine has).
 unsigned usableCores() {
   cpu_set_t set;
