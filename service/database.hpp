@@ -130,7 +130,7 @@ private:
 
   struct WriteJob;
   struct LeaseWaiter;
-  // Under the pool's lock: the oldest waiting request gets `c`, or leave to open one when `c` is null.
+  // Under the pool's lock: the oldest waiting request gets `c`, or, when `c` is null, the right to open one.
   bool handToWaiter(std::unique_ptr<Connection>& c);
 
   std::string dbUrl_;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +55,13 @@ std::vector<std::unique_ptr<SilentConnection>> openSilent(const ServiceProcess& 
   return out;
 }
 
+int stillOpen(const std::vector<std::unique_ptr<SilentConnection>>& connections) {
+  int open = 0;
+  for (const auto& c : connections)
+    open += c->stillOpen() ? 1 : 0;
+  return open;
+}
+
 } // namespace
 
 // Many more clients than processors are connected at once (each push on SQLite keeps its thread until its
@@ -65,10 +73,7 @@ TEST(ServiceRequestThreads, ByDefaultARequestIsAnsweredWhileAHundredOthersAreOpe
   const auto silent = openSilent(s, 100);
   Reply health = s.get("/health");
   EXPECT_EQ(health.status, 200) << health.text;
-  int open = 0;
-  for (const auto& c : silent)
-    open += c->stillOpen() ? 1 : 0;
-  EXPECT_EQ(open, 100);
+  EXPECT_EQ(stillOpen(silent), 100);
 }
 
 // --threads stays the operator's bound: with two request threads both held by silent connections, a third
@@ -79,8 +84,5 @@ TEST(ServiceRequestThreads, ThreadsOptionBoundsTheRequestsServedAtOnce) {
   const auto silent = openSilent(s, 2);
   Reply health = s.get("/health");
   EXPECT_EQ(health.status, 200) << health.text;
-  int open = 0;
-  for (const auto& c : silent)
-    open += c->stillOpen() ? 1 : 0;
-  EXPECT_LT(open, 2);
+  EXPECT_LT(stillOpen(silent), 2);
 }
