@@ -75,12 +75,16 @@ double ownCpuSeconds() {
 class Service {
 public:
   Service(const std::string& db, const std::filesystem::path& log) : log_(log) {
-    // PF_BENCH_SERVICE_THREADS sets each process's request threads (default 32): with few, one process is
-    // the limit, and what a second process adds shows without the machine's cores being the limit first.
+    // PF_BENCH_SERVICE_THREADS sets each process's request threads (default: the service's own): with few,
+    // one process is the limit, and what a second process adds shows without the machine's cores being the
+    // limit first.
     const char* threads = std::getenv("PF_BENCH_SERVICE_THREADS");
-    std::vector<std::string> args = {PF_SERVICE_BIN, "--db",        db,
-                                     "--listen",     "127.0.0.1:0", "--attempts-per-address",
-                                     "1000000",      "--threads",   threads && *threads ? threads : "32"};
+    std::vector<std::string> args = {PF_SERVICE_BIN,           "--db",   db, "--listen", "127.0.0.1:0",
+                                     "--attempts-per-address", "1000000"};
+    if (threads && *threads) {
+      args.emplace_back("--threads");
+      args.emplace_back(threads);
+    }
     std::vector<char*> argv;
     for (auto& a : args)
       argv.push_back(a.data());

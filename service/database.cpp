@@ -146,37 +146,64 @@ void ConnectionPool::writerLoop() {
   }
 }
 
+// Each waiting request has its own condition and is handed its connection directly, oldest first: with
+// one shared condition, whichever thread woke first took a freed connection, and with more request threads
+// than connections some requests waited through many others' turns.
+struct ConnectionPool::LeaseWaiter {
+  std::condition_variable turn;
+  std::unique_ptr<Connection> handed;
+  bool mayOpen = false; // a connection was dropped or failed to open: this request opens the next
+};
+
 ConnectionPool::Lease ConnectionPool::lease() {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    if (!idle_.empty()) {
-      auto c = std::move(idle_.back());
-      idle_.pop_back();
-      return Lease(*this, std::move(c));
-    }
-    if (open_ < size_) {
-      ++open_;
-      lock.unlock();
-      try {
-        return Lease(*this, openConnection(dbUrl_));
-      } catch (...) {
-        lock.lock();
-        --open_;
-        freed_.notify_one();
-        throw;
-      }
-    }
-    freed_.wait(lock);
+  if (waiting_.empty() && !idle_.empty()) {
+    auto c = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(c));
   }
+  if (waiting_.empty() && open_ < size_) {
+    ++open_;
+  } else {
+    LeaseWaiter me;
+    waiting_.push_back(&me);
+    me.turn.wait(lock, [&] { return me.handed || me.mayOpen; });
+    if (me.handed) return Lease(*this, std::move(me.handed));
+  }
+  lock.unlock();
+  try {
+    return Lease(*this, openConnection(dbUrl_));
+  } catch (...) {
+    lock.lock();
+    --open_;
+    std::unique_ptr<Connection> none;
+    handToWaiter(none);
+    throw;
+  }
+}
+
+bool ConnectionPool::handToWaiter(std::unique_ptr<Connection>& c) {
+  if (waiting_.empty()) return false;
+  LeaseWaiter* next = waiting_.front();
+  waiting_.pop_front();
+  if (c) {
+    next->handed = std::move(c);
+  } else {
+    ++open_;
+    next->mayOpen = true;
+  }
+  // Notified under the lock: the waiter lives on its thread's stack and cannot leave lease() before then.
+  next->turn.notify_one();
+  return true;
 }
 
 void ConnectionPool::giveBack(std::unique_ptr<Connection> c) {
   std::lock_guard lock(mutex_);
-  if (c->healthy())
-    idle_.push_back(std::move(c));
-  else
+  if (!c->healthy()) {
     --open_;
-  freed_.notify_one();
+    c.reset();
+  }
+  if (!handToWaiter(c) && c) idle_.push_back(std::move(c));
 }
 
 } // namespace pf::service

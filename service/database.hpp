@@ -4,6 +4,7 @@
 // parameters, PostgreSQL as positional ones), flags are 0/1 integers and ids come back through RETURNING.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,8 @@ private:
 // Throws UserError with a sentence when the text is neither or the database cannot be opened.
 std::unique_ptr<Connection> openConnection(const std::string& dbUrl);
 
-// A fixed number of connections shared by the request threads; lease() waits for a free one.
+// A fixed number of connections shared by the request threads; lease() waits for a free one, and the
+// longest waiting request gets the next.
 class ConnectionPool {
 public:
   ConnectionPool(std::string dbUrl, std::size_t size);
@@ -127,12 +129,15 @@ private:
   void writerLoop();
 
   struct WriteJob;
+  struct LeaseWaiter;
+  // Under the pool's lock: the oldest waiting request gets `c`, or, when `c` is null, the right to open one.
+  bool handToWaiter(std::unique_ptr<Connection>& c);
 
   std::string dbUrl_;
   std::size_t size_;
   Dialect dialect_;
   std::mutex mutex_;
-  std::condition_variable freed_;
+  std::deque<LeaseWaiter*> waiting_; // oldest first
   std::vector<std::unique_ptr<Connection>> idle_;
   std::size_t open_ = 0;
 

@@ -19,6 +19,8 @@ using namespace pf::service;
 
 namespace {
 
+constexpr unsigned DEFAULT_REQUEST_THREADS = 256;
+
 struct RunOptions {
   std::string db;
   std::string listen;
@@ -70,10 +72,16 @@ int serve(const RunOptions& o) {
     settings.issuers.emplace(name, IdTokenIssuer::fromFile(spec.substr(eq + 1)));
   }
 
-  const unsigned threads =
-      o.threads > 0 ? static_cast<unsigned>(o.threads) : std::max(8u, std::thread::hardware_concurrency());
+  // The library keeps a request thread for each connection until its answer is sent, and a push on SQLite
+  // holds its thread until the group commit that stores it: with threads only for the processors, the
+  // clients beyond them queued for a thread while the writer had room in its batch. The threads mostly
+  // wait, so there are enough for the clients a service expects at once; the database connections stay
+  // bounded by the processors (each is a server process on PostgreSQL), and a request waits for one only
+  // while it reads or writes.
+  const unsigned threads = o.threads > 0 ? static_cast<unsigned>(o.threads) : DEFAULT_REQUEST_THREADS;
+  const unsigned connections = std::min(threads, 2 * std::max(8u, std::thread::hardware_concurrency())) + 2;
   listen.threads = threads;
-  ConnectionPool pool(o.db, threads + 2);
+  ConnectionPool pool(o.db, connections);
   migrate(*pool.lease());
   Service service(pool, log, std::move(settings));
   HttpApi api(service, log, listen);
@@ -140,7 +148,7 @@ int main(int argc, char** argv) {
   app.add_option("--attempts-per-address", o.attemptsPerAddress,
                  "sign-in attempts allowed from one address per minute (default 60)")
       ->check(CLI::Range(1, 1000000));
-  app.add_option("--threads", o.threads, "request threads (default: the number of processors, at least 8)");
+  app.add_option("--threads", o.threads, "requests served at once (default 256)");
 
   auto* notice = app.add_subcommand("notice", "manage the notices the app shows");
   notice->require_subcommand(1);
