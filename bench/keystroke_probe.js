@@ -7,6 +7,7 @@
 //   engine the engine's own part of the trip (the Server-Timing of serve mode; 0 where there is none)
 //   apply  the reply until the page has patched figures and results (data-refreshed moved on)
 //   frame  that until the next display frame begins
+// and says how many replies were there before the keystroke's task ended ("in task").
 // window.__keystrokeProbe.samples() returns one object per keystroke.
 (() => {
   if (window.__keystrokeProbe) return;
@@ -14,22 +15,30 @@
   let pending = null; // the keystroke being timed
   let trips = []; // refresh requests since the keystroke: [sent, answered, engine]
 
+  // The refresh sent after the keystroke, timed: `send` is the channel's ordinary call or (sync) its
+  // answer-at-once variant.
+  function timed(send, sync) {
+    return (name, args) => {
+      if (name !== "component.refresh" || !pending) return send(name, args);
+      const trip = { sent: performance.now(), answered: 0, engine: 0, bytes: 0, sync };
+      trips.push(trip);
+      const answered = (reply) => {
+        trip.answered = performance.now();
+        const entry = performance.getEntriesByType("resource").filter((e) => e.name.endsWith("/ipc/component.refresh")).at(-1);
+        const timing = entry && entry.serverTiming && entry.serverTiming.find((t) => t.name === "engine");
+        trip.engine = timing ? timing.duration : 0;
+        trip.bytes = entry ? entry.encodedBodySize : 0;
+        performance.clearResourceTimings();
+        return reply;
+      };
+      return sync ? answered(send(name, args)) : send(name, args).then(answered);
+    };
+  }
+
   async function wrapChannel() {
     const { useChannel } = await import("/js/channel.js");
-    const { invoke } = await import("/js/invoke.js");
-    useChannel(async (name, args) => {
-      if (name !== "component.refresh" || !pending) return invoke(name, args);
-      const trip = { sent: performance.now(), answered: 0, engine: 0, bytes: 0 };
-      trips.push(trip);
-      const reply = await invoke(name, args);
-      trip.answered = performance.now();
-      const entry = performance.getEntriesByType("resource").filter((e) => e.name.endsWith("/ipc/component.refresh")).at(-1);
-      const timing = entry && entry.serverTiming && entry.serverTiming.find((t) => t.name === "engine");
-      trip.engine = timing ? timing.duration : 0;
-      trip.bytes = entry ? entry.encodedBodySize : 0;
-      performance.clearResourceTimings();
-      return reply;
-    });
+    const { invoke, invokeNow } = await import("/js/invoke.js");
+    useChannel(timed(invoke, false), invokeNow && timed(invokeNow, true));
   }
 
   function begin(at) {
@@ -55,6 +64,7 @@
           frame: frame - applied,
           bytes: trip.bytes,
           requests: trips.length,
+          inTask: trip.sync ? 1 : 0,
         });
       });
     }).observe(page, { attributes: true, attributeFilter: ["data-refreshed"] });
@@ -78,14 +88,15 @@
       const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
       const ms = (v) => v.toFixed(1).padStart(6);
       const parts = ["queue", "trip", "engine", "apply", "frame"];
-      const lines = [heading, `fitting  median     p90 | ${parts.map((p) => p.padStart(6)).join(" ")} | reply KB  field`];
+      const lines = [heading, `fitting  median     p90 | ${parts.map((p) => p.padStart(6)).join(" ")} | reply KB  in task  field`];
       const all = [];
       for (const r of rows) {
         const totals = r.samples.map((s) => s.total).sort((a, b) => a - b);
         all.push(...totals);
         const kb = median(r.samples.map((s) => s.bytes || 0)) / 1024;
+        const inTask = r.samples.filter((s) => s.inTask).length / r.samples.length;
         lines.push(
-          `${r.key.padEnd(7)} ${ms(quantile(totals, 0.5))}  ${ms(quantile(totals, 0.9))} | ${parts.map((p) => ms(median(r.samples.map((s) => s[p])))).join(" ")} | ${kb.toFixed(1).padStart(8)}  ${r.label}${r.errors ? " (error shown)" : ""}`,
+          `${r.key.padEnd(7)} ${ms(quantile(totals, 0.5))}  ${ms(quantile(totals, 0.9))} | ${parts.map((p) => ms(median(r.samples.map((s) => s[p])))).join(" ")} | ${kb.toFixed(1).padStart(8)}  ${(inTask * 100).toFixed(0).padStart(6)}%  ${r.label}${r.errors ? " (error shown)" : ""}`,
         );
       }
       all.sort((a, b) => a - b);

@@ -17,6 +17,9 @@
     }
   };
   const refreshed = () => Number(document.querySelector(".calc-page")?.dataset.refreshed || 0);
+  // A key press reaches the page as a task of its own at any moment of a frame; each synthesised one is sent
+  // the same way (straight after `until`, it would start inside a frame's callbacks, always at its beginning).
+  const asKeyPress = () => new Promise((r) => setTimeout(r, Math.random() * 16.7));
   try {
     await until(() => document.querySelector("html[data-ready='1'] #app"), "the page");
     document.querySelector('.mode-prompt .mode-choice[data-mode="manual"]')?.click();
@@ -40,6 +43,7 @@
       await window.__keystrokeProbe.arm();
       for (let i = 0; i < KEYSTROKES + WARM_UP; i++) {
         const k = window.__keystrokeProbe.samples().length;
+        await asKeyPress();
         window.__keystrokeProbe.typeSynthetic(box, i % 2 === 0 ? start + "1" : start);
         await until(() => window.__keystrokeProbe.samples().length > k, key + "'s keystroke " + i);
       }

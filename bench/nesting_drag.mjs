@@ -1,13 +1,13 @@
 // A drag on a sheet of 300 parts, as the user sees it: Debian's chromium (headless, through the browser
 // suite's playwright-core) opens a fresh `plyforge serve`, opens a nesting project of 300 parts (written by
 // `plyforge nest`), drags one part across the preview and times each pointer move to the frame painted after
-// the dragged part's drawing moved. Prints median and p90.
+// the dragged part's drawing moved, and to just after that frame was painted. Prints median and p90.
 // Run: node bench/nesting_drag.mjs [moves]   (default 200; PF_PLYFORGE names another program)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
-const { harness, sheetOf300Page, printLatencies } = await import(path.join(HERE, "nesting_sheet.mjs"));
+const { harness, sheetOf300Page, installFrameTimer, printLatencies } = await import(path.join(HERE, "nesting_sheet.mjs"));
 
 const MOVES = Math.max(20, Number(process.argv[2]) || 200);
 
@@ -20,8 +20,8 @@ try {
     const r = document.querySelector(`.np-preview .np-part[data-id="${pid}"]`).getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   }, id);
+  await installFrameTimer(page);
   await page.evaluate((pid) => {
-    window.__lat = [];
     let t0 = 0;
     const svg = document.querySelector(".np-preview");
     svg.addEventListener("pointermove", (e) => (t0 = e.timeStamp), true);
@@ -29,18 +29,19 @@ try {
       if (!t0) return;
       const start = t0;
       t0 = 0;
-      requestAnimationFrame(() => window.__lat.push(performance.now() - start));
+      window.__frameAfter(start);
     }).observe(document.querySelector(`.np-preview .np-part[data-id="${pid}"]`), { attributes: true, attributeFilter: ["transform"] });
   }, id);
   await page.mouse.move(box.x, box.y);
   await page.mouse.down();
   for (let i = 1; i <= MOVES; i++) {
-    const n = await page.evaluate(() => window.__lat.length);
+    const n = await page.evaluate(() => window.__painted.length);
     await page.mouse.move(box.x + (i % 40) * 2, box.y - Math.floor(i / 40) * 2);
-    await page.waitForFunction((k) => window.__lat.length > k, n);
+    await page.waitForFunction((k) => window.__painted.length > k, n);
   }
   await page.mouse.up();
-  printLatencies("pointer move to repainted drag on a sheet of 300 parts in chromium", await page.evaluate(() => window.__lat));
+  printLatencies("pointer move to the frame of the dragged part on a sheet of 300 parts in chromium", await page.evaluate(() => window.__lat));
+  printLatencies("pointer move to the dragged part painted", await page.evaluate(() => window.__painted));
 } finally {
   await browser.close();
   await serve.stop();

@@ -51,6 +51,24 @@ export async function sheetOf300Page(browser, serve) {
   return page;
 }
 
+// Defines `window.__frameAfter(start)` in the page: it records, in `window.__lat`, the time from `start` to
+// the display frame that follows (its animation-frame callbacks, before that frame's style, layout and
+// paint), and in `window.__painted`, the time to just after that frame was laid out and painted (a task
+// queued from the frame's callback runs once the frame's rendering is done): what the user sees.
+export async function installFrameTimer(page) {
+  await page.evaluate(() => {
+    window.__lat = [];
+    window.__painted = [];
+    window.__frameAfter = (start) =>
+      requestAnimationFrame(() => {
+        window.__lat.push(performance.now() - start);
+        const done = new MessageChannel();
+        done.port1.onmessage = () => window.__painted.push(performance.now() - start);
+        done.port2.postMessage(0);
+      });
+  });
+}
+
 // Median and p90 of a list of latencies in ms.
 export function printLatencies(title, lat) {
   lat.sort((a, b) => a - b);

@@ -2,13 +2,14 @@
 // playwright-core) opens a fresh `plyforge serve` with a nesting project of 300 parts (written by
 // `plyforge nest`), makes a run of changes through the channel (moves, turns, mirrors, deletions), and then
 // presses "Undo last step" (step ②) or "Undo" (full screen) once per change, timing each press to the frame
-// painted after the page showed the restored layout. Prints median and p90 per place.
+// that follows the page showing the restored layout, and to just after that frame was painted. Prints median
+// and p90 per place.
 // Run: node bench/nesting_undo.mjs [undos per place]   (default 120; PF_PLYFORGE names another program)
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
-const { harness, sheetOf300Page, printLatencies } = await import(path.join(HERE, "nesting_sheet.mjs"));
+const { harness, sheetOf300Page, installFrameTimer, printLatencies } = await import(path.join(HERE, "nesting_sheet.mjs"));
 
 const UNDOS = Math.max(20, Number(process.argv[2]) || 120);
 const RUN = 40; // changes per run, below the session's 50 undo steps
@@ -40,11 +41,11 @@ async function changes(page) {
   }, RUN);
 }
 
-// Presses the undo button `count` times, each after the last one was shown; returns the latencies in ms.
-// `shown` is the element that carries the drawn history's length (data-undo).
+// Presses the undo button `count` times, each after the last one was painted; returns the latencies in ms
+// to the frame and to its paint. `shown` is the element that carries the drawn history's length (data-undo).
 async function undos(page, button, shown, count) {
+  await installFrameTimer(page);
   await page.evaluate(([sel, carrier]) => {
-    window.__lat = [];
     let pressed = null;
     const undoShown = () => document.querySelector(carrier)?.dataset.undo;
     document.addEventListener("click", (e) => {
@@ -55,15 +56,15 @@ async function undos(page, button, shown, count) {
       if (!pressed || undoShown() === pressed.undo) return;
       const start = pressed.t;
       pressed = null;
-      requestAnimationFrame(() => window.__lat.push(performance.now() - start));
+      window.__frameAfter(start);
     }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["data-undo"] });
   }, [button, shown]);
   for (let i = 0; i < count; i++) {
-    const n = await page.evaluate(() => window.__lat.length);
+    const n = await page.evaluate(() => window.__painted.length);
     await page.click(button);
-    await page.waitForFunction((k) => window.__lat.length > k, n);
+    await page.waitForFunction((k) => window.__painted.length > k, n);
   }
-  return page.evaluate(() => window.__lat);
+  return page.evaluate(() => ({ frame: window.__lat, painted: window.__painted }));
 }
 
 // Reopens step ② so that the page shows what the channel changed.
@@ -79,6 +80,7 @@ try {
 
   for (const [place, button, shown, full] of [["step ②", ".np-undo", ".np-page", false], ["full screen", ".nc-undo", ".nc-overlay", true]]) {
     const lat = [];
+    const painted = [];
     while (lat.length < UNDOS) {
       const made = await changes(page);
       await showStepTwo(page);
@@ -86,13 +88,16 @@ try {
         await page.click(".np-full");
         await page.waitForSelector(".nc-overlay");
       }
-      lat.push(...(await undos(page, button, shown, Math.min(made, UNDOS - lat.length))));
+      const times = await undos(page, button, shown, Math.min(made, UNDOS - lat.length));
+      lat.push(...times.frame);
+      painted.push(...times.painted);
       if (full) {
         await page.keyboard.press("Escape");
         await page.waitForSelector(".nc-overlay", { state: "detached" });
       }
     }
-    printLatencies(`undo press to the repainted layout on a sheet of 300 parts in chromium (${place})`, lat);
+    printLatencies(`undo press to the frame of the restored layout on a sheet of 300 parts in chromium (${place})`, lat);
+    printLatencies(`undo press to the restored layout painted (${place})`, painted);
   }
 } finally {
   await browser.close();

@@ -3,6 +3,7 @@
 #include "app/app_info.hpp"
 #include "desktop/gobject_handles.hpp"
 #include "desktop/host_commands.hpp"
+#include "host/channel_wait.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -266,8 +267,10 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
     } else {
       // Network commands wait on a worker of their own, so the state's commands go on meanwhile.
       SerialWorker& worker = engine_.runsOffState(name) ? *networkWorker_ : *worker_;
-      worker.post([this, name, body, answer] {
-        app::Reply reply = engine_.dispatch(name, body);
+      const char* now = headers ? soup_message_headers_get_one(headers, host::NOW_HEADER) : nullptr;
+      const auto wait = host::mayWaitForState(now ? now : "") ? app::StateWait::wait : app::StateWait::refuse;
+      worker.post([this, name, body, answer, wait] {
+        app::Reply reply = engine_.dispatch(name, body, wait);
         onMainLoop([answer, reply] { answer(reply); });
       });
     }

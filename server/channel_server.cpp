@@ -2,6 +2,7 @@
 
 #include "base/error.hpp"
 #include "base/hex.hpp"
+#include "host/channel_wait.hpp"
 #include "server/qr_code.hpp"
 
 #include <httplib.h>
@@ -299,7 +300,9 @@ void ChannelServer::configure(httplib::Server& http) {
   http.Post(R"(/ipc/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string path = assets::requestPath(req.target);
     const auto started = std::chrono::steady_clock::now();
-    app::Reply reply = commands_.dispatch(path.substr(5), req.body);
+    const auto wait = host::mayWaitForState(req.get_header_value(host::NOW_HEADER)) ? app::StateWait::wait
+                                                                                    : app::StateWait::refuse;
+    app::Reply reply = commands_.dispatch(path.substr(5), req.body, wait);
     // The engine's share of the round trip, for the page's own timing (the keystroke benchmark reads it).
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -58,12 +58,11 @@ std::string randomDigits(int digits) {
 }
 
 std::string sha256(std::string_view data) {
-  std::string out(32, '\0');
-  unsigned int len = 0;
-  if (!EVP_Digest(data.data(), data.size(), reinterpret_cast<unsigned char*>(out.data()), &len, EVP_sha256(),
-                  nullptr) ||
-      len != 32)
-    throw std::runtime_error("SHA-256 failed.");
+  // libsodium's SHA-256 rather than OpenSSL's EVP interface, which looks the digest up again on every call:
+  // every request hashes its access token, and every pushed change its fingerprint.
+  std::string out(crypto_hash_sha256_BYTES, '\0');
+  crypto_hash_sha256(reinterpret_cast<unsigned char*>(out.data()),
+                     reinterpret_cast<const unsigned char*>(data.data()), data.size());
   return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The service's cryptography in one place: random tokens and codes (libsodium), password hashing
-// (libsodium crypto_pwhash), SHA-256 and signature checks (OpenSSL).
+// (libsodium crypto_pwhash), SHA-256 (libsodium) and signature checks (OpenSSL).
 #include <optional>
 #include <string>
 #include <string_view>

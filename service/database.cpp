@@ -49,6 +49,7 @@ struct ConnectionPool::WriteJob {
   const std::function<void(Connection&)>* work;
   std::exception_ptr failure;
   bool done = false;
+  std::condition_variable finished;
 };
 
 ConnectionPool::ConnectionPool(std::string dbUrl, std::size_t size)
@@ -82,7 +83,7 @@ ConnectionPool::~ConnectionPool() {
       std::lock_guard lock(writeMutex_);
       stopping_ = true;
     }
-    writeWaiting_.notify_all();
+    jobQueued_.notify_one();
     writerThread_.join();
   }
 }
@@ -95,11 +96,14 @@ void ConnectionPool::write(const std::function<void(Connection&)>& work) {
     t.commit();
     return;
   }
-  WriteJob job{&work, nullptr, false};
+  // One condition per job and one for the writer: with a single shared one, every push queued and every
+  // batch ended would wake every waiting request thread, and on a busy machine those wake-ups came to
+  // cost more time than the batches.
+  WriteJob job{&work, nullptr, false, {}};
   std::unique_lock lock(writeMutex_);
   writeQueue_.push_back(&job);
-  writeWaiting_.notify_all();
-  writeWaiting_.wait(lock, [&] { return job.done; });
+  jobQueued_.notify_one();
+  job.finished.wait(lock, [&] { return job.done; });
   if (job.failure) std::rethrow_exception(job.failure);
 }
 
@@ -108,7 +112,7 @@ void ConnectionPool::writerLoop() {
     std::vector<WriteJob*> batch;
     {
       std::unique_lock lock(writeMutex_);
-      writeWaiting_.wait(lock, [&] { return stopping_ || !writeQueue_.empty(); });
+      jobQueued_.wait(lock, [&] { return stopping_ || !writeQueue_.empty(); });
       if (writeQueue_.empty()) return;
       batch.swap(writeQueue_);
     }
@@ -132,12 +136,13 @@ void ConnectionPool::writerLoop() {
       for (WriteJob* job : batch)
         if (!job->failure) job->failure = std::current_exception();
     }
-    {
-      std::lock_guard lock(writeMutex_);
-      for (WriteJob* job : batch)
-        job->done = true;
+    // Notified under the lock: a job lives on its request thread's stack, which cannot leave write() (and
+    // end the job) before the lock is free again.
+    std::lock_guard lock(writeMutex_);
+    for (WriteJob* job : batch) {
+      job->done = true;
+      job->finished.notify_one();
     }
-    writeWaiting_.notify_all();
   }
 }
 

@@ -139,7 +139,7 @@ private:
   // The SQLite writer: its own connection and thread, and the jobs waiting for the next transaction.
   std::unique_ptr<Connection> writer_;
   std::mutex writeMutex_;
-  std::condition_variable writeWaiting_;
+  std::condition_variable jobQueued_; // only the writer waits on it; each job has its own for its end
   std::vector<WriteJob*> writeQueue_;
   bool stopping_ = false;
   std::thread writerThread_;

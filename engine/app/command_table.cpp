@@ -54,6 +54,8 @@ int httpStatus(ReplyKind kind) {
     return 400;
   case ReplyKind::unknown:
     return 404;
+  case ReplyKind::busy:
+    return 503;
   case ReplyKind::internal:
     break;
   }
@@ -83,7 +85,7 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
-Reply CommandTable::dispatch(const std::string& name, std::string_view argsJsonText) const {
+Reply CommandTable::dispatch(const std::string& name, std::string_view argsJsonText, StateWait wait) const {
   if (!has(name)) return errorReply(ReplyKind::unknown, "There is no command named \"" + name + "\".");
   pf::Json args = pf::Json::object();
   bool blank = argsJsonText.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -93,10 +95,10 @@ Reply CommandTable::dispatch(const std::string& name, std::string_view argsJsonT
       return errorReply(ReplyKind::badRequest,
                         "The arguments of the command \"" + name + "\" are not valid JSON.");
   }
-  return dispatchJson(name, args);
+  return dispatchJson(name, args, wait);
 }
 
-Reply CommandTable::dispatchJson(const std::string& name, const pf::Json& args) const {
+Reply CommandTable::dispatchJson(const std::string& name, const pf::Json& args, StateWait wait) const {
   auto it = handlers_.find(name);
   if (it == handlers_.end())
     return errorReply(ReplyKind::unknown, "There is no command named \"" + name + "\".");
@@ -104,7 +106,13 @@ Reply CommandTable::dispatchJson(const std::string& name, const pf::Json& args) 
     return errorReply(ReplyKind::badRequest,
                       "The arguments of the command \"" + name + "\" must be a JSON object.");
   std::unique_lock lock(serial_, std::defer_lock);
-  if (it->second.lock == CommandLock::state) lock.lock();
+  if (it->second.lock == CommandLock::state) {
+    if (wait == StateWait::wait)
+      lock.lock();
+    else if (!lock.try_lock())
+      return errorReply(ReplyKind::busy, "The command \"" + name +
+                                             "\" did not run: another command was using the application.");
+  }
   try {
     Reply r;
     r.ok = true;

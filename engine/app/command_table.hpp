@@ -32,6 +32,7 @@ enum class ReplyKind {
   badRequest, // 400: the argument record is not JSON, not an object, or an argument is missing/mistyped
   unknown,    // 404: no command of that name
   internal,   // 500: the handler failed in a way it did not foresee
+  busy,       // 503: another command held the state and the caller would not wait; nothing ran
 };
 
 struct Reply {
@@ -48,6 +49,11 @@ int httpStatus(ReplyKind kind);
 // a worker of their own.
 enum class CommandLock { state, offState };
 
+// Whether a call waits for the state while another command holds it. The page sends a keystroke's refresh
+// with `refuse` and waits for its reply without doing anything else: it asks again the ordinary way rather
+// than stand still behind a long command (another device's nesting run).
+enum class StateWait { wait, refuse };
+
 class CommandTable {
 public:
   // Registers one command; a second registration of the same name is a programming error and throws.
@@ -62,9 +68,10 @@ public:
   std::vector<std::string> names() const;
 
   // Runs the command `name` with the arguments in `argsJsonText` (an empty text is the empty record).
-  Reply dispatch(const std::string& name, std::string_view argsJsonText) const;
+  Reply dispatch(const std::string& name, std::string_view argsJsonText,
+                 StateWait wait = StateWait::wait) const;
   // The same for an argument record that is already parsed.
-  Reply dispatchJson(const std::string& name, const pf::Json& args) const;
+  Reply dispatchJson(const std::string& name, const pf::Json& args, StateWait wait = StateWait::wait) const;
 
 private:
   struct Entry {

@@ -4,6 +4,7 @@
 // worker of its own, so that the page can show its progress and cancel it while the state stays free.
 #include "app/draft_writer.hpp"
 #include "app/manufacturing_store.hpp"
+#include "app/nesting_kept_view.hpp"
 #include "app/nesting_session.hpp"
 #include "app/notice.hpp"
 #include "geometry/primitives.hpp"
@@ -60,11 +61,11 @@ struct NestingViewCache {
   static constexpr std::size_t PATH_FACTS_KEPT = HISTORY_LIMIT + 2;
   struct Part {
     nest::PartRecord part;
-    Json json;
+    std::shared_ptr<const Json> json; // shared with the views kept: a new record when the part changes
     geo::Bounds box;
   };
   std::unordered_map<std::string, Part> parts;
-  std::deque<std::pair<std::string, Json>> paths; // path facts by state, the newest last
+  std::deque<std::pair<std::string, std::shared_ptr<const PathFacts>>> paths; // by state, the newest last
 };
 
 // A view sent to a page: the page that still holds it gets only what changed since. The last few are kept,
@@ -72,7 +73,7 @@ struct NestingViewCache {
 struct SentView {
   static constexpr std::size_t KEPT = 4;
   std::string revision;
-  Json view;
+  KeptView view;
 };
 
 struct NestingHost {
@@ -103,6 +104,8 @@ struct NestingHost {
 // The page's view of the job: the sheet and parts to draw, the tray, the texts of the status line and the
 // summary, the cut-order list, the autosave state.
 Json nestingView(NestingHost& host);
+// The same view as the host keeps it (wholeView makes nestingView of it).
+KeptView keptView(NestingHost& host);
 // A reply's view: `out["view"]` (the whole view with its `revision`), or `out["viewDelta"]` (what changed,
 // with `base` and `revision`) when `since` names one of the views last sent.
 void putView(NestingHost& host, Json& out, const std::optional<std::string>& since);

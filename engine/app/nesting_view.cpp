@@ -161,7 +161,8 @@ Json computePathFacts(const nest::NestingLayout& l, const MachineConfig& machine
   return facts;
 }
 
-const Json& pathFacts(NestingHost& host, const nest::NestingLayout& l, const MachineConfig& machine) {
+std::shared_ptr<const PathFacts> pathFacts(NestingHost& host, const nest::NestingLayout& l,
+                                           const MachineConfig& machine) {
   std::string key = std::to_string(host.current().state().stamp) + "|" + machine.toJson().dump();
   if (const auto& order = l.cutOrder())
     for (const auto& id : *order)
@@ -173,7 +174,8 @@ const Json& pathFacts(NestingHost& host, const nest::NestingLayout& l, const Mac
       std::rotate(it, std::next(it), kept.end());
       return kept.back().second;
     }
-  kept.emplace_back(std::move(key), computePathFacts(l, machine));
+  kept.emplace_back(std::move(key),
+                    std::make_shared<const PathFacts>(PathFacts{computePathFacts(l, machine), {}}));
   while (kept.size() > NestingViewCache::PATH_FACTS_KEPT)
     kept.pop_front();
   return kept.back().second;
@@ -231,20 +233,35 @@ Json pageNestOptions(const NestingHost& host) {
   return Json{{"gap", host.session ? host.session->layout().gap() : 0.0}, {"rotations", rotations}};
 }
 
+Json wholeView(const KeptView& view) {
+  Json out = view.members;
+  Json& parts = out["parts"] = Json::array();
+  for (const auto& p : view.parts)
+    parts.push_back(*p);
+  for (const char* member : PATH_FACT_MEMBERS)
+    out[member] = view.paths->facts[member];
+  return out;
+}
+
 Json nestingView(NestingHost& host) {
+  return wholeView(keptView(host));
+}
+
+KeptView keptView(NestingHost& host) {
   NestingSession& session = host.current();
   host.drafts().drain();
   const nest::NestingLayout& l = session.layout();
   const nest::Stock st = l.stock();
-  Json parts = Json::array();
+  KeptView kept;
+  kept.parts.reserve(l.parts().size());
   std::vector<std::string> outside;
   std::optional<geo::Bounds> net;
   auto& cached = host.viewCache.parts;
   for (const auto& p : l.parts()) {
     auto it = cached.find(p.id);
     if (it == cached.end() || !samePart(it->second.part, p)) {
-      NestingViewCache::Part fresh{p, Json(), {}};
-      fresh.json = partView(p, fresh.box);
+      NestingViewCache::Part fresh{p, nullptr, {}};
+      fresh.json = std::make_shared<const Json>(partView(p, fresh.box));
       it = cached.insert_or_assign(p.id, std::move(fresh)).first;
     }
     const geo::Bounds& b = it->second.box;
@@ -259,7 +276,7 @@ Json nestingView(NestingHost& host) {
       net->maxX = std::max(net->maxX, b.maxX);
       net->maxY = std::max(net->maxY, b.maxY);
     }
-    parts.push_back(it->second.json);
+    kept.parts.push_back(it->second.json);
   }
   // Parts no longer on the sheet are forgotten once they outnumber the ones drawn.
   if (cached.size() > 2 * l.parts().size() + 16)
@@ -270,7 +287,8 @@ Json nestingView(NestingHost& host) {
     tray.push_back({{"id", p.id}, {"label", p.label.value_or("")}});
 
   const MachineConfig machine = host.machine();
-  const Json& facts = pathFacts(host, l, machine);
+  kept.paths = pathFacts(host, l, machine);
+  const Json& facts = kept.paths->facts;
   const std::string& offsetError = facts["offsetError"].get_ref<const std::string&>();
 
   // The status line.
@@ -340,11 +358,13 @@ Json nestingView(NestingHost& host) {
   if (const nest::PartRecord* sel = l.part(host.page.selected); sel && sel->label && !sel->label->empty())
     summary.push_back("Selected: " + *sel->label);
 
+  // The parts and the path facts' members are kept as shared pieces; their places are held by nulls, so that
+  // the whole view reads in this order.
   Json out{{"sheet", {{"width", st.width}, {"height", st.height}}},
            {"gap", l.gap()},
            {"commonEdge", l.commonEdge()},
            {"kerf", machine.kerf},
-           {"parts", parts},
+           {"parts", nullptr},
            {"tray", tray},
            {"outside", outside},
            {"selected", host.page.selected},
@@ -362,10 +382,10 @@ Json nestingView(NestingHost& host) {
            {"saveText", saveText(session.saveState())},
            {"status", status},
            {"summary", summary},
-           {"cutRows", facts["cutRows"]},
-           {"cutNumbers", facts["cutNumbers"]},
-           {"kerfPaths", facts["kerfPaths"]},
-           {"partSequence", facts["partSequence"]},
+           {"cutRows", nullptr},
+           {"cutNumbers", nullptr},
+           {"kerfPaths", nullptr},
+           {"partSequence", nullptr},
            {"manualOrder", l.cutOrder() && !l.cutOrder()->empty()},
            {"utilization", u.ratio},
            {"onSheet", u.onSheet},
@@ -380,7 +400,8 @@ Json nestingView(NestingHost& host) {
   Json notices = toJson(host.saveNotices);
   host.saveNotices.clear();
   out["notices"] = notices;
-  return out;
+  kept.members = std::move(out);
+  return kept;
 }
 
 } // namespace pf::app

@@ -29,19 +29,28 @@ std::string placeless(const Json& row) {
   return r.dump();
 }
 
-Json runsOf(const Json& before, const Json& after) {
-  std::unordered_map<std::string, std::size_t> first;
-  std::vector<std::string> keys;
-  for (std::size_t j = 0; j < before.size(); ++j) {
-    keys.push_back(placeless(before[j]));
-    first.emplace(keys.back(), j);
+// The placeless keys of a numbered list of `facts`, made once per state.
+const std::vector<std::string>& placelessRows(const PathFacts& facts, const std::string& key) {
+  auto it = facts.placeless.find(key);
+  if (it == facts.placeless.end()) {
+    std::vector<std::string> keys;
+    for (const auto& row : facts.facts[key])
+      keys.push_back(placeless(row));
+    it = facts.placeless.emplace(key, std::move(keys)).first;
   }
+  return it->second;
+}
+
+Json runsOf(const std::vector<std::string>& before, const std::vector<std::string>& after, const Json& rows) {
+  std::unordered_map<std::string_view, std::size_t> first;
+  for (std::size_t j = 0; j < before.size(); ++j)
+    first.emplace(before[j], j);
   Json runs = Json::array();
-  for (const auto& row : after) {
-    const std::string key = placeless(row);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    const std::string& key = after[i];
     if (!runs.empty() && runs.back().is_array()) {
       const std::size_t next = runs.back()[0].get<std::size_t>() + runs.back()[1].get<std::size_t>();
-      if (next < keys.size() && keys[next] == key) {
+      if (next < before.size() && before[next] == key) {
         runs.back()[1] = runs.back()[1].get<std::size_t>() + 1;
         continue;
       }
@@ -49,7 +58,7 @@ Json runsOf(const Json& before, const Json& after) {
     if (auto it = first.find(key); it != first.end())
       runs.push_back(Json::array({it->second, 1}));
     else
-      runs.push_back(row);
+      runs.push_back(rows[i]);
   }
   return runs;
 }
@@ -60,20 +69,32 @@ bool numbered(const std::string& key) {
   return false;
 }
 
-Json partsDelta(const Json& before, const Json& after) {
+bool pathFactMember(const std::string& key) {
+  for (const char* n : PATH_FACT_MEMBERS)
+    if (key == n) return true;
+  return false;
+}
+
+const std::string& idOf(const Json& part) {
+  return part["id"].get_ref<const std::string&>();
+}
+
+// A part is the same when it is the same record of the cache, or one made again with the same content.
+Json partsDelta(const std::vector<std::shared_ptr<const Json>>& before,
+                const std::vector<std::shared_ptr<const Json>>& after) {
   std::unordered_map<std::string_view, const Json*> old;
   for (const auto& p : before)
-    old.emplace(p["id"].get_ref<const std::string&>(), &p);
+    old.emplace(idOf(*p), p.get());
   Json put = Json::array();
   Json order = Json::array();
   bool sameOrder = before.size() == after.size();
   for (std::size_t i = 0; i < after.size(); ++i) {
-    const Json& p = after[i];
-    const std::string& id = p["id"].get_ref<const std::string&>();
+    const Json& p = *after[i];
+    const std::string& id = idOf(p);
     order.push_back(id);
     auto it = old.find(id);
-    if (it == old.end() || *it->second != p) put.push_back(p);
-    sameOrder = sameOrder && before[i]["id"] == p["id"];
+    if (it == old.end() || (it->second != &p && *it->second != p)) put.push_back(p);
+    sameOrder = sameOrder && idOf(*before[i]) == id;
   }
   if (put.empty() && sameOrder) return nullptr;
   return Json{{"put", std::move(put)}, {"order", std::move(order)}};
@@ -81,34 +102,43 @@ Json partsDelta(const Json& before, const Json& after) {
 
 } // namespace
 
-Json viewDelta(const Json& before, const Json& after) {
+Json viewDelta(const KeptView& before, const KeptView& after) {
   Json set = Json::object();
   Json out = Json::object();
-  for (const auto& [key, value] : after.items()) {
+  for (const auto& [key, value] : after.members.items()) {
     if (key == "notices") continue;
     if (key == "parts") {
-      Json parts = partsDelta(before.value("parts", Json::array()), value);
+      Json parts = partsDelta(before.parts, after.parts);
       if (!parts.is_null()) out["parts"] = std::move(parts);
       continue;
     }
-    auto it = before.find(key);
-    if (it != before.end() && *it == value) continue;
-    if (it != before.end() && numbered(key) && it->is_array() && value.is_array())
-      out["runs"][key] = runsOf(*it, value);
-    else
-      set[key] = value;
+    if (pathFactMember(key)) {
+      // The facts of one state are one record of the cache: the same record says the same.
+      if (before.paths == after.paths) continue;
+      const Json& was = before.paths->facts[key];
+      const Json& now = after.paths->facts[key];
+      if (was == now) continue;
+      if (numbered(key) && was.is_array() && now.is_array())
+        out["runs"][key] = runsOf(placelessRows(*before.paths, key), placelessRows(*after.paths, key), now);
+      else
+        set[key] = now;
+      continue;
+    }
+    auto it = before.members.find(key);
+    if (it != before.members.end() && *it == value) continue;
+    set[key] = value;
   }
   Json unset = Json::array();
-  for (const auto& [key, value] : before.items())
-    if (!after.contains(key)) unset.push_back(key);
+  for (const auto& [key, value] : before.members.items())
+    if (!after.members.contains(key)) unset.push_back(key);
   out["set"] = std::move(set);
   out["unset"] = std::move(unset);
-  out["notices"] = after.value("notices", Json::array());
+  out["notices"] = after.members.value("notices", Json::array());
   return out;
 }
 
 void putView(NestingHost& host, Json& out, const std::optional<std::string>& since) {
-  Json view = nestingView(host);
+  KeptView view = keptView(host);
   if (host.viewNonce.empty()) host.viewNonce = store::randomUuid();
   std::string revision = host.viewNonce + "-" + std::to_string(++host.viewsSent);
   const auto held = std::find_if(host.sent.begin(), host.sent.end(),
@@ -119,7 +149,7 @@ void putView(NestingHost& host, Json& out, const std::optional<std::string>& sin
     delta["revision"] = revision;
     out["viewDelta"] = std::move(delta);
   } else {
-    out["view"] = view;
+    out["view"] = wholeView(view);
     out["view"]["revision"] = revision;
   }
   host.sent.push_back(SentView{std::move(revision), std::move(view)});

@@ -286,14 +286,15 @@ Result r5Run(const std::string&, const CalcInput& in) {
       return E("Small-end allowance too large", "Band " + num(row.m) + " small-end flat radius is only " +
                                                     fmtIn(in, row.rin) +
                                                     "; small-end allowance + lap does not fit.");
-  std::vector<SectorPiece> pieces;
-  pieces.reserve(bm.rows.size());
-  for (const auto& row : bm.rows) {
-    pieces.push_back(bandFlatPiece(row, al));
-    if (pieces.back().overlapsItself) return overlapError();
-  }
   const long long courses = static_cast<long long>(bm.rows.size());
   const auto p = static_cast<size_t>(std::clamp(cnt(in, R5_PICK), 1LL, courses) - 1);
+  // Only the inspected course is drawn; the others are cut alone.
+  std::vector<SectorPiece> pieces;
+  pieces.reserve(bm.rows.size());
+  for (size_t i = 0; i < bm.rows.size(); ++i) {
+    pieces.push_back(bandFlatPiece(bm.rows[i], al, i == p ? SectorParts::All : SectorParts::Cut));
+    if (pieces.back().overlapsItself) return overlapError();
+  }
   const CourseRow& row = bm.rows[p];
   const SectorPiece& pc = pieces[p];
   const std::string band = "Band " + num(row.m);
@@ -382,10 +383,12 @@ Result r7Run(const std::string&, const CalcInput& in) {
              "The pole cap radius uses up the entire meridian arc, leaving no gores to divide.");
   const Allowances al{val(in, R7_AB), val(in, R7_AS), val(in, R7_LAP)};
   if (auto bad = allowanceCheck(al)) return *bad;
+  const auto p = static_cast<size_t>(std::clamp(cnt(in, R7_PICK), 1LL, rings) - 1);
+  // Only the inspected ring's gore is drawn; the others are cut alone.
   std::vector<SectorPiece> pieces;
   pieces.reserve(k.rings.size());
   for (const auto& rg : k.rings) {
-    auto pc = capFlatPiece(rg, al);
+    auto pc = capFlatPiece(rg, al, pieces.size() == p ? SectorParts::All : SectorParts::Cut);
     if (!pc)
       return E("Small-end allowance too large",
                "Band " + num(rg.m) +
@@ -394,7 +397,6 @@ Result r7Run(const std::string&, const CalcInput& in) {
     if (pc->overlapsItself) return overlapError();
     pieces.push_back(std::move(*pc));
   }
-  const auto p = static_cast<size_t>(std::clamp(cnt(in, R7_PICK), 1LL, rings) - 1);
   const CapRing& rg = k.rings[p];
   const SectorPiece& pc = pieces[p];
   const std::string band = "Band " + num(rg.m);

@@ -15,6 +15,8 @@ using HotRows = std::vector<std::pair<std::string, std::string>>;
 struct ReducerFigure {
   static constexpr std::string_view KIND = "reducer";
   ReducerModel m;
+  // The net shape is the figure's alone: the catalog leaves it empty and the figure works it out from the
+  // model and the piece when it is attached, so a result that is never drawn does not pay for it.
   ReducerShape sh;
   SectorPiece spc; // the whole piece with its allowances (the cut line)
   int parts = 1;   // circumferential pieces: the split lines drawn for people

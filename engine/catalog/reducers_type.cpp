@@ -201,8 +201,7 @@ Result r1Run(const std::string& mode, const CalcInput& in) {
        "<b>Pieces</b>: 1 = one seam at the lowest point, 2 = lowest + highest point, 4 = plus the quarter "
        "points. Nesting cuts each piece separately; the split lines in the drawing are not exported."});
   // Last: the record takes over the model and the piece the rows above read.
-  ReducerShape shape = reducerShape(m, whole);
-  res.figData = ReducerFigure{std::move(m), std::move(shape), std::move(whole), count, legend};
+  res.figData = ReducerFigure{std::move(m), {}, std::move(whole), count, legend};
   return res;
 }
 

@@ -6,17 +6,6 @@
 #include <cmath>
 
 namespace pf {
-namespace {
-SectorPiece constantSector(double A, double rout, double rin, const Allowances& al, int samples) {
-  SectorInput in;
-  in.A = A;
-  in.radii = [rout, rin](double) { return SectorRadii{rout, rin}; };
-  in.al = al;
-  in.phis = evenPhis(A, samples);
-  return sectorPiece(in);
-}
-} // namespace
-
 // ---- concentric cone reducer ----
 
 double coneRadiusDifference(double Cb, double Cs) {
@@ -41,12 +30,12 @@ ConeModel calcCone(const ConeInput& in) {
 }
 
 SectorPiece coneFlatPiece(const ConeModel& c, const Allowances& al) {
-  return constantSector(c.ang, c.rb, c.rs, al, 48);
+  return constantSectorPiece({c.ang, c.rb, c.rs, al, 48});
 }
 
 std::vector<SectorPiece> coneFlatPieces(const ConeModel& c, const Allowances& al, int count) {
   if (count <= 1) return {coneFlatPiece(c, al)};
-  const SectorPiece one = constantSector(c.ang / count, c.rb, c.rs, al, 48);
+  const SectorPiece one = constantSectorPiece({c.ang / count, c.rb, c.rs, al, 48});
   return std::vector<SectorPiece>(static_cast<size_t>(count), one);
 }
 
@@ -60,6 +49,7 @@ BandsModel calcBands(const BandsInput& in) {
   b.kk = in.Cb / b.rb;
   double rest = in.L;
   int m = 0;
+  b.rows.reserve(in.cs.size());
   for (double c : in.cs) {
     CourseRow row;
     row.m = ++m;
@@ -86,8 +76,8 @@ double panelAngle(const CourseRow& row) {
   return row.arcHi / row.rin;
 }
 
-SectorPiece bandFlatPiece(const CourseRow& row, const Allowances& al) {
-  return constantSector(panelAngle(row), row.rout, row.rin, al, 30);
+SectorPiece bandFlatPiece(const CourseRow& row, const Allowances& al, SectorParts parts) {
+  return constantSectorPiece({panelAngle(row), row.rout, row.rin, al, 30}, parts);
 }
 
 // ---- dome cap ----
@@ -141,13 +131,13 @@ double goreAngle(const CapRing& ring) {
   return ring.bw / ring.rout;
 }
 
-std::optional<SectorPiece> capFlatPiece(const CapRing& ring, const Allowances& al) {
+std::optional<SectorPiece> capFlatPiece(const CapRing& ring, const Allowances& al, SectorParts parts) {
   Allowances use = al;
   if (ring.rin <= KERNEL_EPS)
     use.as = 0;
   else if (!smallEndFits(al.as, al.lap, ring.rin))
     return std::nullopt;
-  return constantSector(goreAngle(ring), ring.rout, ring.rin, use, 30);
+  return constantSectorPiece({goreAngle(ring), ring.rout, ring.rin, use, 30}, parts);
 }
 
 } // namespace pf

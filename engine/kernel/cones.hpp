@@ -3,6 +3,7 @@
 // fold division and sub-section circumference), the multi-course cone cut into courses and panels, and
 // the spherical dome cap cut into rings of gores, each ring developed as a cone frustum. Pure functions in
 // whatever length unit the dimensions are in, y down.
+#include "kernel/sector_constant.hpp"
 #include "kernel/sector_piece.hpp"
 
 #include <optional>
@@ -64,7 +65,7 @@ struct BandsModel {
 BandsModel calcBands(const BandsInput& in);
 // The panel angle of a course: arcHi / rin.
 double panelAngle(const CourseRow& row);
-SectorPiece bandFlatPiece(const CourseRow& row, const Allowances& al);
+SectorPiece bandFlatPiece(const CourseRow& row, const Allowances& al, SectorParts parts = SectorParts::All);
 
 // ---- dome cap ----
 
@@ -108,6 +109,7 @@ CapModel calcCap(const CapInput& in);
 double goreAngle(const CapRing& ring);
 // A gore's piece, or nothing when the small-end collar and lap do not fit (a ring at the pole takes no
 // small-end collar).
-std::optional<SectorPiece> capFlatPiece(const CapRing& ring, const Allowances& al);
+std::optional<SectorPiece> capFlatPiece(const CapRing& ring, const Allowances& al,
+                                        SectorParts parts = SectorParts::All);
 
 } // namespace pf

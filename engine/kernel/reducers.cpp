@@ -1,6 +1,7 @@
 #include "kernel/reducers.hpp"
 
 #include "kernel/geometry_helpers.hpp"
+#include "kernel/sector_outline.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -192,13 +193,18 @@ namespace {
 // A piece starting at development angle phi0; the radii run on round the development beyond its seams.
 SectorPiece pieceFrom(const ReducerModel& m, double phi0, double A, const Allowances& al,
                       std::vector<double> phis) {
-  SectorInput in;
-  in.A = A;
-  in.radii = [&m, phi0, hint = size_t{1}](double phi) mutable {
+  auto radiiAt = [&m, phi0, hint = size_t{1}](double phi) mutable {
     const double at = developmentAngle(m, phi0 + phi);
     const DevPoint d = onSpan(m.dev, spanEndFrom(m.dev, at, hint), at);
     return SectorRadii{d.Lb, d.Ls};
   };
+  SectorInput in;
+  in.A = A;
+  // The samples' radii in one plain loop; the builder asks for the few beyond them (the laps, the seams).
+  in.sampleRadii.reserve(phis.size());
+  for (double phi : phis)
+    in.sampleRadii.push_back(radiiAt(phi));
+  in.radii = radiiAt;
   in.al = al;
   in.phis = std::move(phis);
   in.continued = true;
@@ -243,8 +249,7 @@ ReducerShape reducerShape(const ReducerModel& m, const SectorPiece& whole) {
   sh.outline.reserve(sh.outer.size() + sh.inner.size());
   sh.outline = sh.outer;
   sh.outline.insert(sh.outline.end(), sh.inner.rbegin(), sh.inner.rend());
-  sh.outline = cutPolyline(std::move(sh.outline), true);
-  sh.box = bboxOf(sh.outline);
+  sh.box = cleanClosedOutline(sh.outline);
   sh.out.reserve(m.dev.size());
   sh.inn.reserve(m.dev.size());
   for (const auto& d : m.dev) {

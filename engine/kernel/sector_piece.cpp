@@ -1,5 +1,9 @@
 #include "kernel/sector_piece.hpp"
 
+#include "kernel/sector_arcs.hpp"
+#include "kernel/sector_directions.hpp"
+#include "kernel/sector_outline.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,86 +22,6 @@ std::vector<double> evenPhis(double A, int n) {
     phis.push_back(A * i / n);
   return phis;
 }
-
-namespace {
-
-double angleAt(P2 p) {
-  return std::atan2(p.y, p.x);
-}
-
-// Which of the circles of radius hi (1) and lo (2) about the apex (the drawing's origin) a point lies on, or
-// 0; the directions are carried from column to column to within 1e-12 radians.
-struct CircleTest {
-  double hi2, hiTol, lo2, loTol;
-  CircleTest(double hi, double lo)
-      : hi2(hi * hi), hiTol(2e-9 * hi * std::max(1.0, hi)), lo2(lo * lo),
-        loTol(lo > KERNEL_EPS ? 2e-9 * lo * std::max(1.0, lo) : -1) {}
-  char of(P2 p) const {
-    const double r2 = p.x * p.x + p.y * p.y;
-    return std::fabs(r2 - hi2) <= hiTol ? 1 : std::fabs(r2 - lo2) <= loTol ? 2 : 0;
-  }
-};
-
-// The runs of the closed outline on the circles of radius hi and lo about the apex, as arc spans. A run that
-// would wrap past the outline's last point has the outline turned to start where the large-end run starts,
-// so every span is one run of indices.
-std::vector<ArcSpan> constantRadiusArcs(std::vector<P2>& pts, double hi, double lo) {
-  const size_t n = pts.size();
-  if (n < 3) return {};
-  const CircleTest test(hi, lo);
-  std::vector<char> circle(n);
-  for (size_t i = 0; i < n; ++i)
-    circle[i] = test.of(pts[i]);
-  if (circle[0] != 0 && circle[0] == circle[n - 1]) {
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i)
-      if (circle[i] == 1 && circle[(i + n - 1) % n] != 1) {
-        start = i;
-        break;
-      }
-    std::rotate(pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(start), pts.end());
-    std::rotate(circle.begin(), circle.begin() + static_cast<std::ptrdiff_t>(start), circle.end());
-  }
-  std::vector<ArcSpan> arcs;
-  for (size_t i = 0; i < n;) {
-    const int c = circle[i];
-    size_t j = i;
-    while (c != 0 && j + 1 < n && circle[j + 1] == c)
-      ++j;
-    if (j > i) {
-      // Every edge of a run turns the same way about the apex, short of a full turn.
-      const double a0 = angleAt(pts[i]);
-      double sweep = angleAt(pts[j]) - a0;
-      const bool ccw = v2::cross(pts[i], pts[i + 1]) > 0;
-      if (ccw && sweep <= 0) sweep += 2 * PI;
-      if (!ccw && sweep >= 0) sweep -= 2 * PI;
-      arcs.push_back({{0, 0}, c == 1 ? hi : lo, a0, a0 + sweep, static_cast<int>(i), static_cast<int>(j)});
-    }
-    i = j + 1;
-  }
-  return arcs;
-}
-
-// The box of the outline with each arc span's true extent: where an arc passes a quarter direction between
-// its points, the circle reaches beyond them.
-BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
-  BBox b = bboxOf(pts);
-  for (const auto& a : arcs) {
-    const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
-    for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
-      const double x = a.r * std::cos(q), y = a.r * std::sin(q);
-      b.x0 = std::min(b.x0, x);
-      b.x1 = std::max(b.x1, x);
-      b.y0 = std::min(b.y0, y);
-      b.y1 = std::max(b.y1, y);
-    }
-  }
-  b.w = b.x1 - b.x0;
-  b.h = b.y1 - b.y0;
-  return b;
-}
-
-} // namespace
 
 SectorPiece sectorPiece(const SectorInput& in) {
   SectorPiece pc;
@@ -138,12 +62,15 @@ SectorPiece sectorPiece(const SectorInput& in) {
     pc.cols.insert(pc.cols.end(), start.begin(), start.end());
   }
   const size_t firstSample = pc.cols.size();
-  std::vector<SectorRadii> net;
-  net.reserve(ns);
-  for (double phi : in.phis) {
-    net.push_back(in.radii(phi));
-    pc.cols.push_back({phi, net.back().s - as, net.back().b + ab, false});
+  std::vector<SectorRadii> asked;
+  if (in.sampleRadii.size() != ns) {
+    asked.reserve(ns);
+    for (double phi : in.phis)
+      asked.push_back(in.radii(phi));
   }
+  const std::vector<SectorRadii>& net = in.sampleRadii.size() == ns ? in.sampleRadii : asked;
+  for (size_t k = 0; k < ns; ++k)
+    pc.cols.push_back({in.phis[k], net[k].s - as, net[k].b + ab, false});
   if (lap > 0) {
     const auto end = lapColumns(A, 1);
     pc.cols.insert(pc.cols.end(), end.rbegin(), end.rend());
@@ -169,7 +96,8 @@ SectorPiece sectorPiece(const SectorInput& in) {
   };
   for (size_t i = 0; i < firstSample; ++i)
     placeAtAngle(i);
-  double sn = 0, cs = 1, step = 0, stepC = 1, stepS = 0;
+  double sn = 0, cs = 1;
+  SampleTurn turn;
   for (size_t k = 0; k < ns; ++k) {
     const size_t i = firstSample + k;
     if (k == 0) {
@@ -177,15 +105,7 @@ SectorPiece sectorPiece(const SectorInput& in) {
       sn = std::sin(t);
       cs = std::cos(t);
     } else {
-      const double d = pc.cols[i].phi - pc.cols[i - 1].phi;
-      if (std::fabs(d - step) > 1e-13 * std::fabs(step)) {
-        step = d;
-        stepC = std::cos(d);
-        stepS = std::sin(d);
-      }
-      const double s2 = sn * stepC + cs * stepS;
-      cs = cs * stepC - sn * stepS;
-      sn = s2;
+      turn.turn(pc.cols[i].phi - pc.cols[i - 1].phi, sn, cs);
     }
     place(i, sn, cs);
     const SectorRadii& r = net[k];
@@ -195,15 +115,19 @@ SectorPiece sectorPiece(const SectorInput& in) {
   for (size_t i = firstSample + ns; i < nc; ++i)
     placeAtAngle(i);
   // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
-  // last point that repeats the first, in place.
-  pts = cutPolyline(std::move(pts), true);
-  // A cut outline of constant radii is a true arc along both ends; the files carry those arcs as arcs.
+  // last point that repeats the first, in place. A cut outline of constant radii is a true arc along both
+  // ends; the files carry those arcs as arcs.
   const bool constant = !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
     return r.b == net.front().b && r.s == net.front().s;
   });
-  if (constant) pc.arcs = constantRadiusArcs(pts, net.front().b + ab, net.front().s - as);
+  if (constant) {
+    pts.reserve(2 * pts.size());
+    pc.arcs = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
+    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
+  } else {
+    pc.box = cleanClosedOutline(pts);
+  }
   pc.outline = std::move(pts);
-  pc.box = pc.arcs.empty() ? bboxOf(pc.outline) : boxWithArcs(pc.outline, pc.arcs);
   pc.ok = nc > 0 && std::all_of(pc.cols.begin(), pc.cols.end(), [](const SectorColumn& c) {
             return c.lo >= 0 && c.hi >= c.lo - KERNEL_EPS && std::isfinite(c.lo) && std::isfinite(c.hi);
           });
@@ -223,27 +147,27 @@ bool smallEndFits(double as, double lap, double shortest) {
 
 BBox annularSectorBox(double rin, double rout, double A) {
   // The extremes of x and y over the region lie at the four corners or where an arc passes a quarter
-  // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece.
+  // direction (angle from the bisector 0, ±pi/2, ±pi) inside the piece. Each direction is worked out once
+  // for both radii.
+  std::array<P2, 7> dirs{};
+  size_t nd = 0;
+  const auto dir = [&](double t) { dirs[nd++] = {std::sin(t), std::cos(t)}; };
+  dir(-A / 2);
+  dir(A / 2);
+  for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
+    if (std::fabs(t) <= A / 2) dir(t);
   BBox b;
   bool first = true;
-  const auto add = [&](double rho, double t) {
-    const double x = rho * std::sin(t), y = -rho * std::cos(t);
-    if (first) {
-      b.x0 = b.x1 = x;
-      b.y0 = b.y1 = y;
-      first = false;
+  for (double rho : {rin, rout})
+    for (size_t i = 0; i < nd; ++i) {
+      const double x = rho * dirs[i].x, y = -rho * dirs[i].y;
+      if (first) {
+        b.x0 = b.x1 = x;
+        b.y0 = b.y1 = y;
+        first = false;
+      }
+      widen(b, x, y);
     }
-    b.x0 = std::min(b.x0, x);
-    b.x1 = std::max(b.x1, x);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y);
-  };
-  for (double rho : {rin, rout}) {
-    add(rho, -A / 2);
-    add(rho, A / 2);
-    for (double t : {0.0, PI / 2, -PI / 2, PI, -PI})
-      if (std::fabs(t) <= A / 2) add(rho, t);
-  }
   b.w = b.x1 - b.x0;
   b.h = b.y1 - b.y0;
   return b;

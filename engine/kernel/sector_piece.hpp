@@ -29,6 +29,9 @@ struct SectorInput {
   std::function<SectorRadii(double)> radii;
   Allowances al;
   std::vector<double> phis; // sample angles in [0, A], ascending
+  // The net radii at each of phis, when the caller works them out in one pass of its own; when empty the
+  // radii are asked sample by sample.
+  std::vector<SectorRadii> sampleRadii;
   // When false the radii beyond the seams mirror the piece's own edges (right for a piece that closes on
   // itself symmetrically); when true the radii are asked beyond [0, A] as well, so a lap follows the
   // neighbouring piece it overlaps.

@@ -368,6 +368,7 @@ struct Scratch {
   std::vector<char> seen;
   std::vector<P2> tangent;           // per net edge: its unit direction
   std::vector<int> netOutline;       // per net vertex: the first outline point it gave
+  std::vector<int> keptAt;           // per outline point: where it is once duplicates are dropped
   std::vector<SqOutlinePoint> spare; // the outline being rebuilt with its V marks
   std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
 };
@@ -614,19 +615,28 @@ BBox boxOf(const std::vector<SqOutlinePoint>& pts) {
 }
 
 // Drops every point on its predecessor (their notch and mark flags kept), and last points on the first;
-// with `box`, also the box of what is left.
-void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr) {
+// with `box`, also the box of what is left; with `keptAt`, where each point went (the point it was
+// merged into for a dropped one).
+void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr,
+                   std::vector<int>* keptAt = nullptr) {
   const auto same = [](P2 a, P2 b) { return len2(v2::sub(a, b)) <= KERNEL_EPS; };
   size_t kept = 0;
   const size_t count = pts.size();
   SqOutlinePoint* p = pts.data();
+  int* at = nullptr;
+  if (keptAt) {
+    keptAt->resize(count);
+    at = keptAt->data();
+  }
   double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   for (size_t i = 0; i < count; ++i) {
     if (kept > 0 && same(p[kept - 1].p, p[i].p)) {
       p[kept - 1].notch = p[kept - 1].notch || p[i].notch;
       p[kept - 1].mark = p[kept - 1].mark || p[i].mark;
+      if (at) at[i] = static_cast<int>(kept - 1);
       continue;
     }
+    if (at) at[i] = static_cast<int>(kept);
     const P2 q = p[i].p;
     if (kept == 0) {
       x0 = x1 = q.x;
@@ -644,6 +654,10 @@ void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr) {
     pts.pop_back();
     dropped = true;
   }
+  // Last points dropped on the first went into it.
+  if (at && dropped)
+    for (size_t i = 0; i < count; ++i)
+      if (static_cast<size_t>(at[i]) >= pts.size()) at[i] = 0;
   if (!box) return;
   if (dropped || pts.empty()) {
     *box = boxOf(pts);
@@ -742,7 +756,7 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
   if (!in.mark || !(in.mark->d > 0)) return;
   const double d = in.mark->d, ang = in.mark->ang;
   const double half = d * std::tan(ang * RAD / 2);
-  dedupeOutline(pc.outline);
+  dedupeOutline(pc.outline, nullptr, &sc.keptAt);
   sc.runs.clear();
   if (pc.outline.size() > 4 * SEGMENT_RUN) runBoxes(pc.outline, sc.runs);
   struct Op {
@@ -766,25 +780,25 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
         v2::add(pc.E[static_cast<size_t>((bi + NN - 1) % NN)].normal, pc.E[static_cast<size_t>(bi)].normal));
     // No corner owns the line at a tangent point: it leaves square to the round edge.
     const P2 u = isTangent(v.phi) ? square : unit2(v2::sub(R, pc.flat(cornerOf(id, v.phi))));
-    if (!(in.aRd > 0)) {
-      // Without a round allowance the division point is itself a corner of the outline: the V is centred on
-      // it, where the fitter starts the crease, standing square to the round edge like every other mark.
-      int j = -1;
-      for (int i = 0; i < M; ++i) {
-        const P2 p = pc.outline[static_cast<size_t>(i)].p;
-        if (std::fabs(p.x - R.x) <= 1e-7 && std::fabs(p.y - R.y) <= 1e-7 && len2(v2::sub(p, R)) <= 1e-7)
-          j = i;
-      }
-      if (j < 0) continue;
+    // The line leaves through a corner of the outline when the round edge has no allowance (the division
+    // point itself is one) and at a tangent point, where it runs along the bisector of the two round edges
+    // and so meets their allowances exactly where they are mitred together. A ray would cross both
+    // segments there at once and, whichever won the tie, the V would shift by half its opening onto one
+    // of them: it is centred on the corner instead, standing square to the round edge.
+    const int firstPoint = sc.netOutline[static_cast<size_t>(bi)];
+    const bool mitred = sc.netOutline[static_cast<size_t>(bi + 1)] - firstPoint == 1;
+    if (!(in.aRd > 0) || (isTangent(v.phi) && mitred)) {
+      const int j = sc.keptAt[static_cast<size_t>(firstPoint)];
+      const P2 X = pc.outline[static_cast<size_t>(j)].p;
       const P2 A = pc.outline[static_cast<size_t>((j + M - 1) % M)].p;
       const P2 B = pc.outline[static_cast<size_t>((j + 1) % M)].p;
-      if (len2(v2::sub(R, A)) < half || len2(v2::sub(B, R)) < half)
+      if (len2(v2::sub(X, A)) < half || len2(v2::sub(B, X)) < half)
         throw UserError(SQ_MARK_FAILURE, ErrorCode::MarkNotch);
       ops.push_back({static_cast<double>(j),
                      j,
                      true,
-                     {v2::add(R, v2::mul(unit2(v2::sub(A, R)), half)), v2::sub(R, v2::mul(square, d)),
-                      v2::add(R, v2::mul(unit2(v2::sub(B, R)), half))}});
+                     {v2::add(X, v2::mul(unit2(v2::sub(A, X)), half)), v2::sub(X, v2::mul(square, d)),
+                      v2::add(X, v2::mul(unit2(v2::sub(B, X)), half))}});
       continue;
     }
     const RayHit hit = rayHit(pc.outline, sc.runs, R, u, sc.netOutline[static_cast<size_t>(bi)]);

@@ -199,3 +199,35 @@ TEST(CommandTable, NetworkCommandsWaitWithoutHoldingTheState) {
   EXPECT_EQ(holder.get().json, "0");
   EXPECT_EQ(t.dispatch("cloud.apply", "{}").json, "1");
 }
+
+TEST(CommandTable, ACallThatMayNotWaitIsRefusedAsBusyWhileAnotherHoldsTheState) {
+  CommandTable t;
+  std::promise<void> entered, release;
+  std::shared_future<void> go = release.get_future().share();
+  int echoes = 0;
+  t.add("state.hold", [&](const Json&) {
+    entered.set_value();
+    go.wait();
+    return Json(nullptr);
+  });
+  t.add("state.echo", [&](const Json&) { return Json(++echoes); });
+  t.add(
+      "cloud.poll", [](const Json&) { return Json("polled"); }, CommandLock::offState);
+
+  EXPECT_EQ(t.dispatch("state.echo", "{}", StateWait::refuse).json, "1") << "a free state is used at once";
+  auto holder = std::async(std::launch::async, [&] { return t.dispatch("state.hold", "{}"); });
+  entered.get_future().wait();
+  Reply busy = t.dispatch("state.echo", "{}", StateWait::refuse);
+  EXPECT_FALSE(busy.ok);
+  EXPECT_EQ(busy.kind, ReplyKind::busy);
+  EXPECT_EQ(httpStatus(busy.kind), 503);
+  EXPECT_EQ(errorOf(busy),
+            "The command \"state.echo\" did not run: another command was using the application.");
+  EXPECT_EQ(echoes, 1) << "a refused call runs nothing";
+  EXPECT_EQ(t.dispatch("cloud.poll", "{}", StateWait::refuse).json, "\"polled\"")
+      << "a command that needs no state is not held up";
+  EXPECT_EQ(t.dispatch("no.such", "{}", StateWait::refuse).kind, ReplyKind::unknown);
+  release.set_value();
+  ASSERT_TRUE(holder.get().ok);
+  EXPECT_EQ(t.dispatch("state.echo", "{}", StateWait::refuse).json, "2");
+}

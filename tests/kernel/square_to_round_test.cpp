@@ -487,6 +487,66 @@ TEST(SqPieces, VMarksAtTheInnerDivisionsInCncModeOnly) {
   }
 }
 
+// At a tangent point (0, 90, 180 or 270 degrees) no corner owns the division line: it leaves square to the
+// round edge, along the bisector of the two round edges, and so meets their allowances exactly at the
+// corner where they are mitred together. The V is centred on that corner: its tip on the line, its two
+// legs mirror images across it.
+TEST(SqPieces, VMarksAtTangentPointsAreCentredOnTheAllowanceCorner) {
+  struct Case {
+    std::string name;
+    SqPiecesInput in;
+    int tangentMarks; // the tangent points that are not seam ends
+  };
+  std::vector<Case> cases;
+  for (const auto& [parts, tangents] : {std::pair{1, 3}, {2, 2}}) {
+    SqPiecesInput square = concentric(500, 500, 100, 1570.8, 20, parts);
+    square.aSq = 5, square.aRd = 5, square.lap = 2.5;
+    square.mark = SqMark{0.5, 10};
+    cases.push_back({"concentric defaults, " + std::to_string(parts) + " pieces", square, tangents});
+    SqPiecesInput rect = concentric(900, 420, 380, 1000, 36, parts);
+    rect.aSq = 5, rect.aRd = 8, rect.lap = 2.5;
+    rect.mark = SqMark{0.8, 30};
+    cases.push_back({"rectangle 36 div, " + std::to_string(parts) + " pieces", rect, tangents});
+    SqPiecesInput off = eccentric(700, 400, 260, 900, 30, parts);
+    off.aSq = 4, off.aRd = 6, off.lap = 3;
+    off.mark = SqMark{0.5, 10};
+    cases.push_back({"eccentric, " + std::to_string(parts) + " pieces", off, tangents});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SqPieceSet set = sqPieces(c.in);
+    int found = 0;
+    for (const auto& pc : set.pieces) {
+      std::vector<P2> m;
+      for (const auto& o : pc.outline)
+        if (o.mark) m.push_back(o.p);
+      ASSERT_EQ(m.size() % 3, 0u);
+      for (size_t k = 1; k + 1 < pc.ci.size(); ++k) {
+        const SqVertex& v = set.V[pc.ci[k]];
+        if (std::fmod(v.phi, 90) != 0) continue;
+        ++found;
+        const P2 R = pc.flat(pc.ci[k]);
+        const P2 d1 = v2::unit(v2::sub(R, pc.flat(pc.ci[k - 1])));
+        const P2 d2 = v2::unit(v2::sub(pc.flat(pc.ci[k + 1]), R));
+        const P2 line = v2::unit(v2::sub(d1, d2));
+        size_t best = 0;
+        for (size_t i = 0; i < m.size(); i += 3)
+          if (dist(m[i + 1], R) < dist(m[best + 1], R)) best = i;
+        ASSERT_LT(dist(m[best + 1], R), 2 * c.in.aRd) << "no mark at " << v.phi;
+        const P2 tip = m[best + 1];
+        EXPECT_LE(std::fabs(v2::cross(line, v2::sub(tip, R))), 1e-9) << "tip off the line at " << v.phi;
+        // The first leg mirrored across the line is the second.
+        const P2 w = v2::sub(m[best], R);
+        const P2 mirrored = v2::sub(v2::add(R, v2::mul(line, 2 * v2::dot(w, line))), w);
+        EXPECT_LE(dist(mirrored, m[best + 2]), 1e-9) << "legs not symmetric at " << v.phi;
+        // Cut into the material: the tip lies between the corner and the division point.
+        EXPECT_LT(dist(tip, R), dist(m[best], R));
+      }
+    }
+    EXPECT_EQ(found, c.tangentMarks);
+  }
+}
+
 TEST(SqPieceFlatGeometry, GridOfPiecesThatNeverOverlap) {
   for (const auto& [parts, cols, rows] : {std::tuple{1, 1, 1}, {2, 2, 1}, {4, 2, 2}, {8, 4, 2}}) {
     SCOPED_TRACE(parts);

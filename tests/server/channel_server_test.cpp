@@ -2,6 +2,7 @@
 #include "app/command_table.hpp"
 #include "app/engine_commands.hpp"
 #include "base/error.hpp"
+#include "host/channel_wait.hpp"
 #include "server/channel_server.hpp"
 #include "support/run_command.hpp"
 #include "support/test_paths.hpp"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <sys/wait.h>
@@ -38,6 +40,11 @@ protected:
     commands.add("test.echo", [](const Json& a) -> Json {
       return Json{{"version", app::argText(a, "text")}};
     });
+    commands.add("test.hold", [this](const Json&) -> Json {
+      holding.set_value();
+      released.wait();
+      return Json(nullptr);
+    });
     server::ServeOptions opt;
     opt.token = TOKEN;
     opt.warn = [this](const std::string& p) { warned.push_back(p); };
@@ -58,6 +65,8 @@ protected:
   std::optional<app::App> application; // declared before the table, which keeps references to it
   app::CommandTable commands;
   std::vector<std::string> warned;
+  std::promise<void> holding, release; // test.hold has the state from holding until release
+  std::shared_future<void> released = release.get_future().share();
   std::unique_ptr<server::ChannelServer> srv;
   std::string host;
 };
@@ -78,6 +87,7 @@ TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
     std::string method, path, hostHeader, originHeader, cookieHeader;
     int status;
     std::string error; // "" when the call succeeds
+    bool now = false;  // sent as a call to be answered at once
   };
   const std::vector<Case> cases = {
       {"valid call", "POST", "/ipc/app.version", host, origin, cookie, 200, ""},
@@ -112,12 +122,22 @@ TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
       {"user error", "POST", "/ipc/test.refuse", host, origin, cookie, 422, "The sheet is too small."},
       {"no host commands in serve mode", "POST", "/ipc/save_file", host, origin, cookie, 404,
        "There is no command named \"save_file\"."},
+      {"answer-at-once call", "POST", "/ipc/test.echo", host, origin, cookie, 200, "", true},
+      {"answer-at-once call without token", "POST", "/ipc/test.echo", host, origin, "", 403,
+       "Open the start address that plyforge serve printed; this request carries no valid access token.",
+       true},
+      {"answer-at-once call from another site", "POST", "/ipc/test.echo", host, "http://evil.example", cookie,
+       403, "Requests from another site are refused.", true},
+      {"answer-at-once call to a foreign Host", "POST", "/ipc/test.echo",
+       "evil.example:" + std::to_string(srv->port()), origin, cookie, 403,
+       "This address is not served by plyforge serve.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     httplib::Headers h{{"Host", c.hostHeader}};
     if (!c.originHeader.empty()) h.emplace("Origin", c.originHeader);
     if (!c.cookieHeader.empty()) h.emplace("Cookie", c.cookieHeader);
+    if (c.now) h.emplace(host::NOW_HEADER, "1");
     auto r = send(c.method, c.path, h, R"({"text":"3.22.4"})");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
@@ -128,6 +148,29 @@ TEST_F(ServeTest, ChannelNeedsTokenServedHostAndOwnOrigin) {
     else
       EXPECT_EQ(body.at("error"), c.error);
   }
+}
+
+// A call to be answered at once does not wait while another request has the application: it is refused as
+// busy and runs nothing, and the page sends it again the ordinary way (which waits its turn).
+TEST_F(ServeTest, AnAnswerAtOnceCallIsRefusedAsBusyWhileAnotherCommandRuns) {
+  httplib::Headers h{{"Host", host}, {"Cookie", std::string(server::TOKEN_COOKIE) + "=" + TOKEN}};
+  httplib::Headers now = h;
+  now.emplace(host::NOW_HEADER, "1");
+  auto holder = std::async(std::launch::async, [&] { return send("POST", "/ipc/test.hold", h, "{}"); });
+  holding.get_future().wait();
+  auto busy = send("POST", "/ipc/test.echo", now, R"({"text":"now"})");
+  auto waiting = std::async(std::launch::async,
+                            [&] { return send("POST", "/ipc/test.echo", h, R"({"text":"later"})"); });
+  release.set_value(); // before any assertion, so that a failing one cannot leave the holder waiting
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 503);
+  EXPECT_EQ(Json::parse(busy->body).at("error"),
+            "The command \"test.echo\" did not run: another command was using the application.");
+  auto answered = waiting.get();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->status, 200);
+  EXPECT_EQ(Json::parse(answered->body).at("version"), "later");
+  EXPECT_EQ(holder.get()->status, 200);
 }
 
 TEST_F(ServeTest, StartUrlTradesTheTokenForAStrictHttpOnlyCookie) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <map>
 #include <set>
+#include <thread>
 
 using pf::Json;
 using namespace pf::test;
@@ -207,4 +209,61 @@ TEST(ServiceSync, OnePushOfManyChangesEndsAsTheSameChangesPushedOneByOne) {
   const auto expected = state(single);
   EXPECT_EQ(expected.size(), 5u) << "r1, its two conflict copies, the template and r2";
   EXPECT_EQ(state(batched), expected);
+}
+
+// Pushes of one account arrive at once: half of them edit the same record from the same old revision, the
+// other half are one push sent again and again (an answer lost each time). The edits must all be kept, one
+// as the record and the others as conflict copies; the resent push must be stored once and answered alike.
+TEST(ServiceSync, PushesOfOneAccountAtOnceLoseNoEditAndStoreAResentPushOnce) {
+  TestDatabase db;
+  ServiceProcess s(db, {"--attempts-per-address", "10000"});
+  const std::string at = signIn(s, "rush@shop.example").accessToken;
+  constexpr int EDITS = 8, RESENDS = 8;
+  const Json resent = pushBody(Json::array({change("same", 0, {{"v", "once"}})}));
+  std::vector<Reply> edits(EDITS), resends(RESENDS);
+  std::barrier start(EDITS + RESENDS);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < EDITS; ++i)
+    clients.emplace_back([&, i] {
+      const Json body = pushBody(
+          Json::array({change("shared", 0, {{"by", i}}), change("own" + std::to_string(i), 0, {{"by", i}})}));
+      start.arrive_and_wait();
+      edits[static_cast<std::size_t>(i)] = s.post("/api/v2/sync", body, at);
+    });
+  for (int i = 0; i < RESENDS; ++i)
+    clients.emplace_back([&, i] {
+      start.arrive_and_wait();
+      resends[static_cast<std::size_t>(i)] = s.post("/api/v2/sync", resent, at);
+    });
+  for (auto& t : clients)
+    t.join();
+
+  std::set<std::string> storedIds;
+  int kept = 0;
+  for (const Reply& r : edits) {
+    ASSERT_EQ(r.status, 200) << r.text;
+    const Json& shared = r.body["results"][0];
+    if (shared["conflict"].get<bool>())
+      EXPECT_TRUE(storedIds.insert(shared["stored_id"].get<std::string>()).second) << r.text;
+    else
+      ++kept;
+    EXPECT_EQ(r.body["results"][1], (Json{{"rev", 1}, {"conflict", false}})) << r.text;
+  }
+  EXPECT_EQ(kept, 1) << "one edit is the record, the others its conflict copies";
+  for (const Reply& r : resends) {
+    ASSERT_EQ(r.status, 200) << r.text;
+    EXPECT_EQ(r.body["results"], Json::array({{{"rev", 1}, {"conflict", false}}})) << r.text;
+  }
+
+  std::map<std::string, Json> byId;
+  for (const auto& c : pullAll(s, at))
+    EXPECT_TRUE(byId.emplace(c["id"].get<std::string>(), c).second) << "listed twice: " << c["id"];
+  EXPECT_EQ(byId.size(), static_cast<std::size_t>(2 * EDITS + 1));
+  std::set<int> editors;
+  for (const auto& [id, c] : byId)
+    if (id == "shared" || storedIds.count(id)) editors.insert(c["payload"]["by"].get<int>());
+  EXPECT_EQ(editors.size(), static_cast<std::size_t>(EDITS))
+      << "every edit of the shared record is kept once";
+  EXPECT_EQ(byId["same"]["payload"], (Json{{"v", "once"}}));
+  EXPECT_EQ(byId["same"]["rev"], 1);
 }

@@ -26,7 +26,6 @@ after(async () => {
 });
 
 const shot = (page, name) => page.screenshot({ path: path.join(ARTIFACTS, name + ".png") });
-const toasts = (page) => page.evaluate(() => [...document.querySelectorAll(".toast-text")].map((n) => n.textContent));
 
 async function openExport(page, press) {
   await press('.lib-item[data-key="t1"]');
@@ -63,11 +62,12 @@ test("the drawing export's texts follow the file unit, and the download counts i
     await press(".exp-dxf");
     const file = path.join(ARTIFACTS, "tee-inches.dxf");
     await (await download).saveAs(file);
-    await page.waitForFunction(() => [...document.querySelectorAll(".toast-text")].some((n) => n.textContent.includes("cut line")));
+    // The notice is read where it is found: a toast can time out between a wait and a later read on a busy machine.
+    const notice = await page.waitForFunction(() => [...document.querySelectorAll(".toast-text")].map((n) => n.textContent).find((t) => t.includes("cut line")));
+    const message = await notice.jsonValue();
     const [report] = JSON.parse(execFileSync(PYTHON, [path.join(ROOT, "tests/support/export_check.py"), file], { encoding: "utf8" }));
     assert.equal(report.ok, true, JSON.stringify(report));
     assert.equal(report.insunits, 1);
-    const message = (await toasts(page)).find((t) => t.includes("cut line"));
     const m = message.match(/\((\d+) cut lines?(, \d+ (bend|roll|centerline) lines?)*\)$/);
     assert.ok(m, message);
     assert.equal(Number(m[1]), report.counts.CUT);

@@ -189,6 +189,38 @@ journey("typing a fraction refreshes the key rows without moving the caret", asy
   await shot("tee-flat");
 });
 
+// The reply to a keystroke is on the page before the frame after the keystroke begins: the browser holds the
+// page's other tasks after a key press until that frame is drawn, so a reply awaited the ordinary way would be
+// painted a frame late. Each keystroke's value reaches the engine and the drawing follows it.
+journey("a keystroke's reply is applied before the next frame begins, and the drawing follows every keystroke", async () => {
+  await openTeeFigure();
+  const box = page.locator("#in-t1_Cb");
+  await box.click();
+  await box.press("End");
+  await page.evaluate(() => {
+    window.__atFrame = [];
+    const count = () => Number(document.querySelector(".calc-page").dataset.refreshed || 0);
+    document.addEventListener(
+      "input",
+      () => {
+        const before = count();
+        requestAnimationFrame(() => window.__atFrame.push(count() - before));
+      },
+      true,
+    );
+  });
+  const drawings = [];
+  for (const key of ["1", "2", "3"]) {
+    const n = await refreshCount();
+    await box.press(key);
+    await refreshed(n);
+    await page.waitForFunction((k) => window.__atFrame.length === k, drawings.length + 1);
+    drawings.push(await page.evaluate(() => document.querySelector('.fig-box[data-fig="main"] svg').dataset.rev));
+  }
+  assert.deepEqual(await page.evaluate(() => window.__atFrame), [1, 1, 1]);
+  assert.equal(new Set(drawings).size, 3, "every keystroke drew anew: " + drawings.join(" "));
+});
+
 // Fast typing while the engine is slow: the refresh in flight is answered, then one more carries every value
 // typed meanwhile, and the page ends up showing what a full redraw from the engine's state shows.
 journey("keystrokes typed while a refresh is in flight coalesce into one request with the final value", async () => {

@@ -94,6 +94,67 @@ test("asks run at once, coalesce only while a run is in flight, and a pending re
   assert.deepEqual(runs.out, ["refresh", "refresh", "redraw", "redraw", "refresh"]);
 });
 
+test("a call to be answered at once is answered within its task when the channel is idle, else waits its turn", async () => {
+  const r = await page.evaluate(async () => {
+    const { call, callNow, useChannel } = await import("/js/channel.js");
+    const log = [];
+    const holds = [];
+    const busy = () => Object.assign(new Error("The engine was busy."), { name: "EngineBusy" });
+    useChannel(
+      (name) => {
+        log.push("call " + name);
+        return new Promise((resolve) => holds.push(() => resolve(name)));
+      },
+      (name) => {
+        log.push("now " + name);
+        if (name === "busy") throw busy();
+        if (name === "bad") throw new Error("The value is refused.");
+        return name;
+      },
+    );
+    const nextTask = () => new Promise((res) => setTimeout(res, 0));
+    const release = async () => {
+      holds.splice(0).forEach((go) => go());
+      await nextTask();
+    };
+    // Whether the reply was there before the task that asked for it ended.
+    const withinTask = (name) =>
+      new Promise((res) =>
+        setTimeout(() => {
+          let got = null;
+          callNow(name).then((v) => (got = v), (e) => (got = "refused: " + e.message));
+          setTimeout(() => res(got), 0);
+        }, 0),
+      );
+    const out = { idle: await withinTask("first"), idleLog: log.splice(0) };
+    const slow = call("slow");
+    out.behind = await withinTask("second");
+    await release();
+    out.behindLog = log.splice(0);
+    await release();
+    await slow;
+    out.busy = await withinTask("busy");
+    await release();
+    out.busyLog = log.splice(0);
+    out.bad = await withinTask("bad");
+    out.badLog = log.splice(0);
+    useChannel((name) => Promise.resolve("plain " + name));
+    out.standIn = await callNow("x");
+    return out;
+  });
+  assert.deepEqual(r, {
+    idle: "first",
+    idleLog: ["now first"],
+    behind: null, // not yet: the call in flight comes first
+    behindLog: ["call slow", "call second"],
+    busy: null,
+    busyLog: ["now busy", "call busy"],
+    bad: "refused: The value is refused.",
+    badLog: ["now bad"],
+    standIn: "plain x",
+  });
+});
+
 test("notices: identical invalid-value notices within 6 s show once; errors are assertive", async () => {
   await page.clock.install({ time: new Date("2026-01-05T08:00:00") });
   await page.reload();
@@ -462,6 +523,31 @@ test("outside text stays text: figures lose active content, tips keep only bold 
   assert.equal(r.breakout, null);
   assert.equal(r.around, null);
   assert.deepEqual(r.names, ["0 0 4 2", true, "#g"]);
+});
+
+test("a figure loses an event attribute in every place an attribute name can begin, and keeps what is inert", async () => {
+  const NS = 'xmlns="http://www.w3.org/2000/svg"';
+  const cases = [
+    ["after a slash", `<svg ${NS} viewBox="0 0 1 1"/onload="window.__hit++"><rect width="1"/></svg>`],
+    ["after a closing quote", `<svg ${NS}><rect width="1"onclick="window.__hit++"/></svg>`],
+    ["after a tab, in capitals", `<svg ${NS}><rect\tONCLICK="window.__hit++" width="1"/></svg>`],
+    ["an address in capitals", `<svg ${NS}><a HREF="javascript:window.__hit++"><rect width="1"/></a></svg>`],
+    ["a drawing with nothing active", `<svg ${NS} viewBox="0 0 4 2"><path d="M0 0L4 2" stroke="red"/><text x="1" y="1">Cut width 5</text></svg>`],
+  ];
+  const attrs = await page.evaluate(async (list) => {
+    const { svgFromText } = await import("/js/dom.js");
+    return list.map(([what, text]) => {
+      const svg = svgFromText(text);
+      return [what, [svg, ...svg.querySelectorAll("*")].map((n) => `${n.localName}[${[...n.attributes].map((a) => a.name).join(" ")}]`).join(" ")];
+    });
+  }, cases);
+  assert.deepEqual(attrs, [
+    ["after a slash", "svg[xmlns viewBox] rect[width]"],
+    ["after a closing quote", "svg[xmlns] rect[width]"],
+    ["after a tab, in capitals", "svg[xmlns] rect[width]"],
+    ["an address in capitals", "svg[xmlns] a[] rect[width]"],
+    ["a drawing with nothing active", "svg[xmlns viewBox] path[d stroke] text[x y]"],
+  ]);
 });
 
 test("Escape closes the full-screen view first, then the task panel; focus returns to the opener", async () => {

@@ -46,17 +46,53 @@ async function openApp() {
 // The engine's view of the open job, asked the way the page asks it.
 const view = () => page.evaluate(async () => (await (await fetch("/ipc/nesting.view", { method: "POST", body: "{}" })).json()).view);
 
-// What step ② shows — its parts (id, outline, selection), the cut-order list, the status and the undo count —
-// is the engine's view of the job.
+// A cut-order number where it reads: its number and the start of its path in sheet millimetres (half a text
+// size left of and below the text's origin), to 0.01 mm.
+const centi = (v) => Math.round(v * 100) / 100 + 0; // + 0: no -0
+
+// What step ② shows — its parts (id, outline, selection), the cut-order numbers and where they stand, the
+// cut-order list, the status and the undo count — is the engine's view of the job.
 async function drawnIsView() {
   const v = await view();
   await page.waitForFunction((n) => Number(document.querySelector(".np-page")?.dataset.undo) === n, v.undoSteps, WAIT);
   const shown = await page.evaluate(() => ({
     parts: [...document.querySelectorAll(".np-preview .np-parts .np-part")].map((g) => [g.getAttribute("data-id"), g.querySelector(".np-outline").getAttribute("d"), g.classList.contains("np-selected")]),
+    numbers: [...document.querySelectorAll(".np-preview .np-numbers text")].map((t) => {
+      const m = t.transform.baseVal.consolidate().matrix;
+      const half = Number(t.getAttribute("font-size")) / 2;
+      return [t.textContent, m.e - half, m.f - half];
+    }),
     rows: [...document.querySelectorAll(".np-cut-list li")].map((li) => li.firstChild.textContent),
     status: document.querySelector(".np-status").textContent,
   }));
-  assert.deepEqual(shown, { parts: v.parts.map((p) => [p.id, p.d, p.id === v.selected]), rows: v.cutRows.map((r) => r.text), status: v.status });
+  shown.numbers = shown.numbers.map(([n, x, y]) => [n, centi(x), centi(y)]);
+  assert.deepEqual(shown, {
+    parts: v.parts.map((p) => [p.id, p.d, p.id === v.selected]),
+    numbers: v.cutNumbers.map((n) => [String(n.n), centi(n.x), centi(n.y)]),
+    rows: v.cutRows.map((r) => r.text),
+    status: v.status,
+  });
+}
+
+// What the full-screen canvas shows — its parts (id, outline, selection), the selected part's box and the
+// statistics — is the engine's view of the job.
+async function canvasIsView() {
+  const v = await view();
+  await page.waitForFunction((n) => Number(document.querySelector(".nc-overlay")?.dataset.undo) === n, v.undoSteps, WAIT);
+  const shown = await page.evaluate(() => {
+    const box = document.querySelector(".nc-svg .nc-sel-box");
+    return {
+      parts: [...document.querySelectorAll(".nc-svg .np-parts .np-part")].map((g) => [g.getAttribute("data-id"), g.querySelector(".np-outline").getAttribute("d"), g.classList.contains("np-selected")]),
+      selBox: box && ["x", "y", "width", "height"].map((k) => Number(box.getAttribute(k))),
+      nested: document.querySelector(".nc-stats").textContent.match(/Nested (\d+) parts/)[1],
+    };
+  });
+  const sel = v.parts.find((p) => p.id === v.selected);
+  assert.deepEqual(shown, {
+    parts: v.parts.map((p) => [p.id, p.d, p.id === v.selected]),
+    selBox: sel ? [sel.box.minX, sel.box.minY, sel.box.maxX - sel.box.minX, sel.box.maxY - sel.box.minY] : null,
+    nested: String(v.onSheet),
+  });
 }
 
 const stepIs = (step) => page.waitForSelector(`.np-page[data-step="${step}"]`, WAIT);
@@ -218,6 +254,7 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
     const r = await (await fetch("/ipc/nesting.view", { method: "POST", body: "{}" })).json();
     return r.view.undoSteps === n - 3;
   }, steps, WAIT);
+  await canvasIsView();
   await page.keyboard.press("Escape");
   await page.waitForSelector(".nc-overlay", { state: "detached" });
   await drawnIsView();
@@ -317,9 +354,11 @@ journey("the keyboard alone: open, nest, move, turn, delete and undo on the full
     const r = await (await fetch("/ipc/nesting.view", { method: "POST", body: "{}" })).json();
     return r.view.parts.some((p) => p.id === pid);
   }, id, WAIT);
+  await canvasIsView();
   await page.keyboard.press("Escape");
   await page.waitForSelector(".nc-overlay", { state: "detached" });
   await stepIs("2");
+  await drawnIsView();
 });
 
 journey("an external DXF with one declared-millimetre layer becomes one part on step ①, split along the line drawn as it is typed; the full screen refuses an empty job", async () => {

@@ -62,18 +62,26 @@ export function richText(text) {
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 
+// An attribute's name begins after white space, a slash or the quote that closed the value before it, and
+// no character reference spells one: a text with no "on" in such a place and no "href" anywhere has no event
+// attribute and no address, and its elements' attributes need not be looked at one by one (on a drawing,
+// most of the time it takes to put it on the page).
+const MAYBE_ACTIVE = /[\s/"']on|href/i;
+
 // Figures arrive as SVG text from the engine. They are parsed in an inert template (the HTML parser, about
 // three times as fast as the XML one on a figure, and nothing in a template runs, loads or fires) and stripped
 // of anything active (scripts, foreign content, event attributes, script addresses) before they are put in
 // the page. Only a text that is one svg element is taken: markup that breaks out of it is left behind.
-export function svgFromText(text) {
+export function svgFromText(source) {
+  const text = String(source ?? "");
   const template = document.createElement("template");
-  template.innerHTML = String(text ?? "");
+  template.innerHTML = text;
   const content = template.content;
   const root = content.firstElementChild;
   if (!root || root.namespaceURI !== SVG_NS || root.localName !== "svg" || content.childElementCount !== 1) return null;
   for (const node of content.childNodes) if (node !== root && (node.nodeType !== Node.TEXT_NODE || node.data.trim())) return null;
   for (const bad of Array.from(root.querySelectorAll("script, foreignObject, iframe, object, embed"))) bad.remove();
+  if (!MAYBE_ACTIVE.test(text)) return document.adoptNode(root);
   const walk = [root, ...root.querySelectorAll("*")];
   for (const node of walk) {
     for (const attr of Array.from(node.attributes)) {

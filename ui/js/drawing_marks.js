@@ -28,26 +28,26 @@ function labelUnits(svg) {
 }
 
 function scaleUnit(unit, k) {
-  if (unit[0].dataset.labelScale === String(k)) return;
+  for (const n of unit) n.removeAttribute("transform");
+  if (k === 1) return;
   let box = null;
   for (const n of unit) {
-    n.removeAttribute("transform");
     const b = n.getBBox();
     box = box ? { x0: Math.min(box.x0, b.x), y0: Math.min(box.y0, b.y), x1: Math.max(box.x1, b.x + b.width), y1: Math.max(box.y1, b.y + b.height) } : { x0: b.x, y0: b.y, x1: b.x + b.width, y1: b.y + b.height };
   }
   const cx = (box.x0 + box.x1) / 2;
   const cy = (box.y0 + box.y1) / 2;
-  for (const n of unit) {
-    if (k !== 1) n.setAttribute("transform", `translate(${cx} ${cy}) scale(${k}) translate(${-cx} ${-cy})`);
-    n.dataset.labelScale = String(k);
-  }
+  for (const n of unit) n.setAttribute("transform", `translate(${cx} ${cy}) scale(${k}) translate(${-cx} ${-cy})`);
 }
 
-// Applies the Large Text setting to the labels of every drawing under `root` that is on screen.
+// Applies the Large Text setting to the labels of every drawing under `root` that is on screen. A drawing
+// notes the scale its labels stand at (none: as the engine drew them), so one that already has it is left
+// alone: measuring the labels makes the browser lay the drawing out there and then, in every keystroke.
 export function sizeDrawingLabels(root) {
   const k = ctx.st && ctx.st.big ? BIG_LABELS : 1;
   for (const svg of root.querySelectorAll(".fig-box svg")) {
-    if (!svg.isConnected) continue;
+    if (!svg.isConnected || (svg.dataset.labelScale || "1") === String(k)) continue;
     for (const unit of labelUnits(svg)) scaleUnit(unit, k);
+    svg.dataset.labelScale = String(k);
   }
 }

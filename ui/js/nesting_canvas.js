@@ -5,7 +5,7 @@
 import { el, svgEl, clear } from "./dom.js";
 import { call } from "./channel.js";
 import { trapKeys } from "./keyboard.js";
-import { drawSheet, patchSheet, toSheet, placementTester, dimensionLines, partInBox, MOVE_FILTER_MM, one } from "./nesting_preview.js";
+import { drawSheet, patchSheet, toSheet, placementTester, dimensionLines, partInBox, netBox, sameBox, writeAttrs, writeProps, MOVE_FILTER_MM, one } from "./nesting_preview.js";
 
 export const K_MIN = 0.05;
 export const K_MAX = 30;
@@ -170,65 +170,88 @@ export function openCanvas(hooks) {
     const r = stage.getBoundingClientRect();
     return r.width > 0 && r.height > 0 ? { w: r.width, h: r.height } : DEFAULT_SIZE;
   };
+  // The stage's size as last laid out: measured when fitting (open, resize) and kept up to date by the
+  // observer, so that drawing after a change never forces the browser to lay the page out first.
+  let stageSize = null;
+  const watcher = new ResizeObserver(([entry]) => {
+    const r = entry.contentRect;
+    if (r.width > 0 && r.height > 0) stageSize = { w: r.width, h: r.height };
+  });
+  watcher.observe(stage);
 
-  // What the svg shows: the view and the stage size it was drawn for.
+  // What the svg shows: the view and the stage size it was drawn for, and how many times it was drawn.
   let drawn = null;
+  let draws = 0;
+  // The marks around the parts (the bounds, the selection's box, the dimension lines), kept between draws.
+  let around = null;
 
   // Draws the view; on the same sheet and stage only the parts that changed are drawn again (patchSheet),
-  // and the marks around them (bounds, selection box, dimensions) are redone.
+  // and of the marks around them only those that changed are written.
   function render() {
-    const s = size();
+    const s = stageSize || (stageSize = size());
     const b = canvasBounds(view);
     const same = drawn && group && group.isConnected && drawn.w === s.w && drawn.h === s.h && drawn.view.sheet.width === view.sheet.width && drawn.view.sheet.height === view.sheet.height;
-    if (same) {
-      patchSheet(group, drawn.view, view, CANVAS_STROKES);
-      for (const n of group.querySelectorAll(":scope > .nc-bounds, :scope > .nc-sel-box, :scope > .np-dims, :scope > .nc-guides")) n.remove();
-    } else {
+    if (same) patchSheet(group, drawn.view, view, CANVAS_STROKES);
+    else {
       svg.setAttribute("width", s.w);
       svg.setAttribute("height", s.h);
       group = drawSheet(svg, view, { x: 0, y: 0, w: s.w, h: s.h }, CANVAS_STROKES);
       svg.setAttribute("viewBox", `0 0 ${s.w} ${s.h}`);
+      around = {
+        bounds: svgEl("rect", { class: "nc-bounds", "vector-effect": "non-scaling-stroke" }),
+        selBox: svgEl("rect", { class: "nc-sel-box", "vector-effect": "non-scaling-stroke" }),
+        dims: svgEl("g", { class: "np-dims" }),
+        net: null,
+      };
+      guides = svgEl("g", { class: "nc-guides" });
+      group.prepend(around.bounds);
+      group.append(around.dims, guides);
     }
     drawn = { view, w: s.w, h: s.h };
+    draws++;
     box.dataset.undo = String(view.undoSteps);
-    group.setAttribute("transform", `matrix(${t.k} 0 0 ${-t.k} ${t.x} ${t.y})`);
-    group.prepend(
-      svgEl("rect", { x: b.minX, y: b.minY, width: b.maxX - b.minX, height: b.maxY - b.minY, class: "nc-bounds", "vector-effect": "non-scaling-stroke" }),
-    );
+    writeAttrs(group, { transform: `matrix(${t.k} 0 0 ${-t.k} ${t.x} ${t.y})` });
+    writeAttrs(around.bounds, { x: b.minX, y: b.minY, width: b.maxX - b.minX, height: b.maxY - b.minY });
     const sel = view.parts.find((p) => p.id === view.selected);
-    if (sel)
-      group.append(
-        svgEl("rect", { x: sel.box.minX, y: sel.box.minY, width: sel.box.maxX - sel.box.minX, height: sel.box.maxY - sel.box.minY, class: "nc-sel-box", "vector-effect": "non-scaling-stroke" }),
-      );
-    const net = view.parts.length ? view.parts.reduce((a, p) => ({ minX: Math.min(a.minX, p.box.minX), minY: Math.min(a.minY, p.box.minY), maxX: Math.max(a.maxX, p.box.maxX), maxY: Math.max(a.maxY, p.box.maxY) }), { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity }) : null;
-    const dims = svgEl("g", { class: "np-dims" });
-    if (net) dimensionLines(dims, net, Math.max(120, view.sheet.width, net.maxX - net.minX, 0.35 * (net.maxY - net.minY)), { min: 16, k: 0.038 });
-    group.append(dims);
-    guides = svgEl("g", { class: "nc-guides" });
-    group.append(guides);
-    stats.textContent =
-      "Sheet " + view.sheet.width + "×" + view.sheet.height + " · Nested " + view.onSheet + " parts · Utilization " + (view.utilization * 100).toFixed(1) + "%";
+    if (sel) {
+      writeAttrs(around.selBox, { x: sel.box.minX, y: sel.box.minY, width: sel.box.maxX - sel.box.minX, height: sel.box.maxY - sel.box.minY });
+      if (!around.selBox.isConnected) around.dims.before(around.selBox);
+    } else around.selBox.remove();
+    const net = netBox(view.parts);
+    if (!sameBox(net, around.net)) {
+      clear(around.dims);
+      if (net) dimensionLines(around.dims, net, Math.max(120, view.sheet.width, net.maxX - net.minX, 0.35 * (net.maxY - net.minY)), { min: 16, k: 0.038 });
+      around.net = net;
+    }
+    clear(guides);
+    writeProps(stats, {
+      textContent: "Sheet " + view.sheet.width + "×" + view.sheet.height + " · Nested " + view.onSheet + " parts · Utilization " + (view.utilization * 100).toFixed(1) + "%",
+    });
     const noSel = !sel;
-    buttons.rotate.disabled = noSel;
-    buttons.mirror.disabled = noSel;
-    buttons.duplicate.disabled = noSel;
-    buttons.del.disabled = noSel;
-    buttons.tray.hidden = !view.tray.length;
-    buttons.tray.textContent = "Waiting parts " + view.tray.length;
+    for (const button of [buttons.rotate, buttons.mirror, buttons.duplicate, buttons.del]) writeProps(button, { disabled: noSel });
+    writeProps(buttons.tray, { hidden: !view.tray.length, textContent: "Waiting parts " + view.tray.length });
+  }
+
+  // After an action or an undo: the page's own redraw has usually drawn its result already (updateCanvas);
+  // the drawing is done again only when it has not, so that a refused or failed one still snaps back.
+  function renderUnlessDrawnSince(count) {
+    if (draws === count || drawn.view !== view) render();
   }
 
   function fit() {
-    t = fitView(canvasBounds(view), size());
+    stageSize = size();
+    t = fitView(canvasBounds(view), stageSize);
     render();
   }
 
   async function commit(type, args, okText) {
+    const count = draws;
     const v = await hooks.act(type, args);
     if (v) {
       view = v;
       if (okText) snapHint.textContent = okText;
     }
-    render();
+    renderUnlessDrawnSince(count);
     return v;
   }
 
@@ -534,9 +557,7 @@ export function openCanvas(hooks) {
     if (trial) return;
     if ((ev.ctrlKey || ev.metaKey) && (ev.key === "z" || ev.key === "Z")) {
       ev.preventDefault();
-      const v = await hooks.undo();
-      if (v) view = v;
-      render();
+      await undoOnce();
       return;
     }
     if (ev.key === "0") {
@@ -565,6 +586,7 @@ export function openCanvas(hooks) {
 
   function close() {
     stopTrial();
+    watcher.disconnect();
     window.removeEventListener("resize", onResize);
     untrap();
     box.remove();
@@ -572,11 +594,15 @@ export function openCanvas(hooks) {
     hooks.closed();
   }
   back.addEventListener("click", () => close());
-  undoBtn.addEventListener("click", async () => {
-    stopTrial();
+  async function undoOnce() {
+    const count = draws;
     const v = await hooks.undo();
     if (v) view = v;
-    render();
+    renderUnlessDrawnSince(count);
+  }
+  undoBtn.addEventListener("click", () => {
+    stopTrial();
+    return undoOnce();
   });
 
   open = {

@@ -21,7 +21,8 @@ function roundTenth(v) {
   return Number.isInteger(r) ? String(r) : r.toFixed(1);
 }
 
-function netBox(parts) {
+// The placed parts' overall box, or null without parts.
+export function netBox(parts) {
   if (!parts.length) return null;
   const b = { minX: Infinity, minY: Infinity, maxX: -Infinity, maxY: -Infinity };
   for (const p of parts) {
@@ -76,6 +77,19 @@ export function dimensionLines(group, net, span, textBase) {
   group.append(t1, t2);
 }
 
+// Whether two boxes (or none) are the same.
+export const sameBox = (a, b) => a === b || (!!a && !!b && a.minX === b.minX && a.minY === b.minY && a.maxX === b.maxX && a.maxY === b.maxY);
+
+// Attributes and properties written only where they differ: a write invalidates the node's style and layout
+// even when the value stays, which across a full sheet's nodes adds up to much of a frame.
+export function writeAttrs(node, attrs) {
+  for (const [k, v] of Object.entries(attrs)) if (node.getAttribute(k) !== String(v)) node.setAttribute(k, v);
+}
+
+export function writeProps(node, props) {
+  for (const [k, v] of Object.entries(props)) if (node[k] !== v) node[k] = v;
+}
+
 const PART_STROKES = { strokeSelected: 2, stroke: 1, hitPx: 0 };
 
 // The marks of a part that follow the view's selection, picks and the sheet-boundary report.
@@ -88,7 +102,13 @@ function markPart(node, p, view, opts, marks) {
 }
 
 function marksOf(view) {
-  return { picked: new Set(view.picked || []), outside: new Set(view.outside || []) };
+  return { selected: view.selected, picked: new Set(view.picked || []), outside: new Set(view.outside || []) };
+}
+
+// Whether a part's marks read the same in both: a node whose marks did not change is not touched, since
+// every class or attribute written invalidates its style even when the value stays.
+function sameMarks(id, a, b) {
+  return (a.selected === id) === (b.selected === id) && a.picked.has(id) === b.picked.has(id) && a.outside.has(id) === b.outside.has(id);
 }
 
 function partNode(p, view, opts, marks) {
@@ -129,6 +149,7 @@ export function patchSheet(g, before, view, options = {}) {
   const old = new Map(before.parts.map((p) => [p.id, p]));
   const nodes = new Map([...layer.children].map((n) => [n.getAttribute("data-id"), n]));
   const marks = marksOf(view);
+  const oldMarks = marksOf(before);
   let at = layer.firstChild;
   for (const p of view.parts) {
     let node = nodes.get(p.id);
@@ -141,9 +162,9 @@ export function patchSheet(g, before, view, options = {}) {
       }
       node = fresh;
     } else {
-      node.removeAttribute("transform");
-      node.classList.remove("np-refused");
-      markPart(node, p, view, opts, marks);
+      if (node.hasAttribute("transform")) node.removeAttribute("transform");
+      if (node.classList.contains("np-refused")) node.classList.remove("np-refused");
+      if (!sameMarks(p.id, oldMarks, marks)) markPart(node, p, view, opts, marks);
     }
     if (node !== at) layer.insertBefore(node, at);
     at = node.nextSibling;
@@ -257,15 +278,43 @@ export function createPreview(hooks) {
     return g;
   }
 
+  const numberSize = () => Math.max(5, 0.014 * Math.min(box.w, box.h));
+
+  // A number stands upright half a text size right of and above its path's start. It is placed by its
+  // transform alone: the browser moves a text by its transform far more cheaply than by new x and y, which
+  // after an undo on a full sheet costs most of the frame.
+  const numberPlace = (n, size) => `matrix(1 0 0 -1 ${n.x + size / 2} ${n.y + size / 2})`;
+
+  function numberText(n, size) {
+    const t = svgEl("text", { class: "np-cut-number", "font-size": size, transform: numberPlace(n, size) });
+    t.textContent = String(n.n);
+    return t;
+  }
+
   function numbers() {
     const g = svgEl("g", { class: "np-numbers" });
-    const size = Math.max(5, 0.014 * Math.min(box.w, box.h));
-    for (const n of view.cutNumbers || []) {
-      const t = svgEl("text", { x: n.x + size / 2, y: -(n.y + size / 2), class: "np-cut-number", "font-size": size, transform: "scale(1,-1)" });
-      t.textContent = String(n.n);
-      g.append(t);
-    }
+    const size = numberSize();
+    for (const n of view.cutNumbers || []) g.append(numberText(n, size));
     return g;
+  }
+
+  // The numbers brought from `before` to `after` in place, by place: the text at a place always reads its
+  // place's number, so after a change only the texts whose path starts elsewhere move, and no text is made
+  // or shaped again (a full sheet has hundreds, and new ones cost most of the frame).
+  function patchNumbers(before, after) {
+    const g = group.querySelector(":scope > .np-numbers");
+    const size = numberSize();
+    const texts = g.children;
+    after.forEach((n, i) => {
+      const t = texts[i];
+      const b = before[i];
+      if (!t) g.append(numberText(n, size));
+      else if (b !== n) {
+        writeAttrs(t, { transform: numberPlace(n, size) });
+        writeProps(t, { textContent: String(n.n) });
+      }
+    });
+    while (texts.length > after.length) g.lastChild.remove();
   }
 
   // The drawing brought to `v` in place: the parts that changed, the numbers and dimensions when theirs
@@ -276,12 +325,13 @@ export function createPreview(hooks) {
     const same = ["x", "y", "w", "h", "span"].every((k) => next[k] === box[k]) && v.sheet.width === view.sheet.width && v.sheet.height === view.sheet.height;
     if (!same) return render(v);
     const before = view;
+    const net = box.net;
     view = v;
     box = next;
     patchSheet(group, before, v);
-    group.querySelector(":scope > .np-dims").replaceWith(dimensions());
-    if (before.cutNumbers !== v.cutNumbers) group.querySelector(":scope > .np-numbers").replaceWith(numbers());
-    if (split) group.append(split);
+    if (!sameBox(net, box.net)) group.querySelector(":scope > .np-dims").replaceWith(dimensions());
+    if (before.cutNumbers !== v.cutNumbers) patchNumbers(before.cutNumbers || [], v.cutNumbers || []);
+    if (split && split !== group.lastChild) group.append(split);
   }
 
   // Only the split line is replaced while its fields are edited; the parts stay as drawn.

@@ -1,6 +1,6 @@
 // The component page: figures, input steps, results and actions, redrawn in place while the user types.
 import { el, clear, richText, svgFromText } from "./dom.js";
-import { call } from "./channel.js";
+import { call, callNow } from "./channel.js";
 import { ctx } from "./context.js";
 import { toast, toastThrottled, errorText, showNotices } from "./notices.js";
 import { CVComponentFlowView } from "./flow_view.js";
@@ -883,7 +883,8 @@ export async function refreshComponent() {
   typed = {};
   let r;
   try {
-    r = await call("component.refresh", { key: ctx.cur, set, have: heldFigures(page), lazyHot: true });
+    // Answered within the keystroke's task where it can be, so the frame after the keystroke shows its reply.
+    r = await callNow("component.refresh", { key: ctx.cur, set, have: heldFigures(page), lazyHot: true });
   } catch (e) {
     toast(errorText(e), true);
     return;

@@ -503,10 +503,21 @@ function cutRow(first) {
   return li;
 }
 
-function fillCutList(ol, v) {
+// Only what differs is written: a row's text, part and buttons are left alone when they already read right,
+// so an undo that renumbers a few rows of a full sheet's list touches those rows only. `drawn`, the view the
+// list was filled from, lets the rows it shares with `v` (the same objects, in the same places, with the
+// same part sequence) be passed over unread.
+function fillCutList(ol, v, drawn = null) {
   const seq = v.partSequence || [];
+  const place = new Map();
+  seq.forEach((id, i) => place.has(id) || place.set(id, i));
   const rows = v.cutRows || [];
+  const held = drawn && drawn.partSequence === v.partSequence ? drawn.cutRows || [] : [];
+  const set = (node, key, value) => {
+    if (node[key] !== value) node[key] = value;
+  };
   rows.forEach((row, i) => {
+    if (held[i] === row && ol.children[i]) return;
     let li = ol.children[i];
     if (!li || li.dataset.shape !== (row.first ? "first" : "row")) {
       const fresh = cutRow(row.first);
@@ -514,12 +525,13 @@ function fillCutList(ol, v) {
       else ol.append(fresh);
       li = fresh;
     }
-    if (li.firstChild.data !== row.text) li.firstChild.data = row.text;
-    li.dataset.part = row.partId;
+    set(li.firstChild, "data", row.text);
+    set(li.dataset, "part", row.partId);
     if (row.first) {
-      const at = seq.indexOf(row.partId);
-      li.querySelector(".np-up").disabled = at <= 0;
-      li.querySelector(".np-down").disabled = at < 0 || at >= seq.length - 1;
+      const at = place.has(row.partId) ? place.get(row.partId) : -1;
+      const [up, down] = li.children;
+      set(up, "disabled", at <= 0);
+      set(down, "disabled", at < 0 || at >= seq.length - 1);
     }
   });
   while (ol.children.length > rows.length) ol.lastChild.remove();
@@ -933,7 +945,7 @@ function patchStepTwo(root) {
   if (changed.has("status")) root.querySelector(".np-status").textContent = v.status;
   if (changed.has("summary")) swap(".np-summary", summaryBox(v));
   if (changed.has("saveState") || changed.has("saveText")) swap(".np-save", saveLine(v));
-  if (changed.has("cutRows") || changed.has("partSequence")) fillCutList(root.querySelector(".np-cut-list"), v);
+  if (changed.has("cutRows") || changed.has("partSequence")) fillCutList(root.querySelector(".np-cut-list"), v, d.view);
   if (changed.has("picked")) swap(".np-cut-order .np-check", cutOrderSwitch(v));
   if (selectedInSet(d.view) !== selectedInSet(v)) swap(".np-actions", actionButtons(v));
   paintLines();

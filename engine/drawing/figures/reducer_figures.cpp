@@ -11,7 +11,9 @@ namespace pf::drawing {
 namespace {
 
 const FigureRenderer<ReducerFigure> REDUCER{[](const ReducerFigure& f, int unit) -> FigureFn {
-  auto fig = std::make_shared<const ReducerFigure>(f);
+  auto shaped = std::make_shared<ReducerFigure>(f);
+  if (shaped->sh.out.empty()) shaped->sh = reducerShape(shaped->m, shaped->spc);
+  std::shared_ptr<const ReducerFigure> fig = std::move(shaped);
   return [fig, fm = NumText([unit](double x) { return fmtLen(x, unit); })](const FigureView& v) {
     return reducer(*fig, fm, v);
   };
