@@ -133,13 +133,93 @@ std::string shown(char* begin, char* end, int dp) {
 }
 } // namespace
 
+namespace {
+
+// Writes the `count` lowest decimal digits of v (leading zeros included) backwards, ending at q; returns
+// their start.
+[[gnu::always_inline]] inline char* digitsBack(char* q, std::uint64_t v, int count) {
+  for (; count >= 2; count -= 2, v /= 100) {
+    q -= 2;
+    std::memcpy(q, &DIGIT_PAIRS[2 * (v % 100)], 2);
+  }
+  if (count == 1) *--q = static_cast<char>('0' + v % 10);
+  return q;
+}
+
+// Writes every decimal digit of v (at least one) backwards, ending at q; returns their start.
+[[gnu::always_inline]] inline char* wholeBack(char* q, std::uint64_t v) {
+  for (; v >= 100; v /= 100) {
+    q -= 2;
+    std::memcpy(q, &DIGIT_PAIRS[2 * (v % 100)], 2);
+  }
+  if (v >= 10) {
+    q -= 2;
+    std::memcpy(q, &DIGIT_PAIRS[2 * v], 2);
+  } else {
+    *--q = static_cast<char>('0' + v);
+  }
+  return q;
+}
+
+// The digits of fmt for a finite v below a billion with DP decimals, written backwards to end, where
+// rounding the scaled value rounds the exact one (the test of fastFixed); their start, or nullptr near a
+// half. Written from the last digit back, the sign is decided once the rounded number is known: a value that
+// rounds to zero shows none.
+template <int DP> char* fastFmt(char* end, double v) {
+  constexpr std::uint64_t SCALE = IPOW10[DP];
+  const double a = std::fabs(v);
+  const double x = a * POW10[DP];
+  // x stays below 1e12: the signed conversions, one instruction each, truncate it exactly.
+  const auto truncated = static_cast<std::int64_t>(x);
+  const double frac = x - static_cast<double>(truncated);
+  if (std::fabs(frac - 0.5) <= 4e-16 * x + 1e-300) return nullptr;
+  const auto n = static_cast<std::uint64_t>(truncated + (frac > 0.5 ? 1 : 0));
+  char* q = end;
+  if constexpr (DP > 0) {
+    std::uint64_t f = n % SCALE;
+    int decimals = DP;
+    if (DP == 3 && f % 10 == 0) { // 12.500 -> 12.50
+      f /= 10;
+      decimals = 2;
+    }
+    q = digitsBack(q, f, decimals);
+    *--q = '.';
+  }
+  q = wholeBack(q, n / SCALE);
+  if (v < 0 && n != 0) *--q = '-';
+  return q;
+}
+
+} // namespace
+
 std::string fmt(double v, int dp) {
-  // The common case straight away, in a small buffer: a few decimals, below a billion.
-  if (dp >= 0 && dp <= 6 && std::fabs(v) < 1e9) {
+  // The common case straight away: a few decimals, below a billion.
+  if (std::fabs(v) < 1e9) {
     char buf[24];
-    char* p = buf;
-    if (v < 0) *p++ = '-';
-    if (char* end = fastFixed(p, std::fabs(v), dp)) return shown(buf, end, dp);
+    char* const end = buf + sizeof buf;
+    char* start = nullptr;
+    switch (dp) {
+    case 0:
+      start = fastFmt<0>(end, v);
+      break;
+    case 1:
+      start = fastFmt<1>(end, v);
+      break;
+    case 2:
+      start = fastFmt<2>(end, v);
+      break;
+    case 3:
+      start = fastFmt<3>(end, v);
+      break;
+    default:
+      if (dp >= 4 && dp <= 6) {
+        char* p = buf;
+        if (v < 0) *p++ = '-';
+        if (char* last = fastFixed(p, std::fabs(v), dp)) return shown(buf, last, dp);
+      }
+      break;
+    }
+    if (start) return std::string(start, end);
   }
   if (!std::isfinite(v)) return "—";
   if (std::fabs(v) >= 1e21) return jsNumber(v);

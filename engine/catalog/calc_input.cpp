@@ -14,6 +14,8 @@
 namespace pf {
 
 const Json* stored(const CalcInput& in, std::string_view id) {
+  // Nothing typed yet (the defaults): no key to make and look up.
+  if (in.vals.empty()) return nullptr;
   auto it = in.vals.find(std::string(id));
   if (it == in.vals.end() || it->second.is_null()) return nullptr;
   return &it->second;
@@ -74,9 +76,17 @@ Json defaultIn(const Field& f, Unit unit) {
   return f.def;
 }
 
+namespace {
+// The numeric default of a field in the current unit (defaultIn without a copy of the JSON value), or NaN.
+double numericDefault(const Field& f, Unit unit) {
+  if (!f.def.is_number()) return std::nan("");
+  const double def = f.def.get<double>();
+  return f.defaultInMm ? def / mmScale(unit) : def;
+}
+} // namespace
+
 double val(const CalcInput& in, const Field& f) {
-  const Json def = defaultIn(f, in.unit);
-  return val(in, f.id, def.is_number() ? def.get<double>() : std::nan(""));
+  return val(in, f.id, numericDefault(f, in.unit));
 }
 
 std::string raw(const CalcInput& in, const Field& f) {
@@ -84,8 +94,7 @@ std::string raw(const CalcInput& in, const Field& f) {
 }
 
 long long cnt(const CalcInput& in, const Field& f) {
-  const Json def = defaultIn(f, in.unit);
-  return cnt(in, f.id, def.is_number() ? static_cast<long long>(def.get<double>()) : 0);
+  return cnt(in, f.id, f.def.is_number() ? static_cast<long long>(numericDefault(f, in.unit)) : 0);
 }
 
 std::string sv(const CalcInput& in, const Field& f) {

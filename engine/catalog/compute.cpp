@@ -16,8 +16,8 @@
 
 namespace pf {
 
-std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
-  const PageInfo* page = pageOf(key);
+namespace {
+std::optional<std::string> modeOfPage(const PageInfo* page, std::string_view key, const Values& vals) {
   if (!page || page->modes.empty()) return std::nullopt;
   auto it = vals.find(std::string(key) + "_mode");
   if (it != vals.end() && it->second.is_string()) {
@@ -26,6 +26,11 @@ std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
       if (mode.id == m) return m;
   }
   return page->modes.front().id;
+}
+} // namespace
+
+std::optional<std::string> modeOf(std::string_view key, const Values& vals) {
+  return modeOfPage(pageOf(key), key, vals);
 }
 
 std::optional<std::vector<Field>> fieldsOfMode(std::string_view key, const std::string& mode,
@@ -71,10 +76,34 @@ std::uint64_t digitBytes(std::uint64_t w) {
   return (low + 0x50 * ONES) & ~(low + 0x46 * ONES) & ~w & HIGH;
 }
 
-bool mayHoldLargeNumber(const std::string& s) {
+// The high bit of every byte of w equal to the byte b.
+std::uint64_t bytesEqual(std::uint64_t w, unsigned char b) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u, LOW7 = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t t = w ^ (ONES * b);
+  return ~(((t & LOW7) + LOW7) | t | LOW7);
+}
+
+// The n (at most 8) characters at p as one word, the first in the lowest byte, the missing ones zero: two
+// loads that may overlap, within the text.
+std::uint64_t shortWord(const unsigned char* p, size_t n) {
+  if (n >= 4) {
+    std::uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return lo | (std::uint64_t{hi} << (8 * (n - 4)));
+  }
+  if (n >= 2) {
+    std::uint16_t lo, hi;
+    std::memcpy(&lo, p, 2);
+    std::memcpy(&hi, p + n - 2, 2);
+    return lo | (std::uint64_t{hi} << (8 * (n - 2)));
+  }
+  return n == 1 ? *p : 0;
+}
+
+// The automaton over a text: whether it reaches its last state.
+bool readsLarge(const unsigned char* p, const unsigned char* const end) {
   unsigned state = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* const end = p + s.size();
   // Eight characters without a digit leave the first state as it is: prose is passed over a word at a time.
   for (; end - p >= 8; p += 8) {
     std::uint64_t w;
@@ -86,6 +115,19 @@ bool mayHoldLargeNumber(const std::string& s) {
   for (; p != end; ++p)
     state = LARGE_NUMBER_STEPS[state][*p];
   return state == LARGE;
+}
+
+// Most shown texts are short numbers, read where they are checked. Below seven characters only a letter e
+// can make a large number, at seven only that or seven digits; a text with a letter e, and every longer
+// one, is read by the automaton.
+inline bool mayHoldLargeNumber(const std::string& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  if (s.size() < 8) {
+    const std::uint64_t w = shortWord(p, s.size());
+    if (bytesEqual(w | 0x2020202020202020u, 'e') == 0)
+      return s.size() == 7 && digitBytes(w) == 0x0080808080808080u;
+  }
+  return readsLarge(p, p + s.size());
 }
 
 // The largest magnitude among the numbers written in a shown text (each a run of digits with an optional
@@ -134,9 +176,12 @@ std::string cellText(const Cell& c) {
 
 bool finiteGeometry(const std::vector<DrawPrim>& prims) {
   for (const auto& p : prims) {
-    // x - x is 0 for a finite x and not a number for anything else.
+    // x - x is 0 for a finite x and not a number for anything else, and a sum with one not-a-number term is
+    // not a number: one test per outline.
+    double sum = 0;
     for (const auto& q : p.points)
-      if (const double d = (q.x - q.x) + (q.y - q.y); d != d) return false;
+      sum += (q.x - q.x) + (q.y - q.y);
+    if (sum != sum) return false;
     if (p.circ && !(std::isfinite(p.circ->cx) && std::isfinite(p.circ->cy) && std::isfinite(p.circ->r)))
       return false;
   }
@@ -288,17 +333,18 @@ Result failureResult(const std::exception& e) {
 
 Result calcOutput(std::string_view key, const CalcInput& in) {
   const CalcInput& input = in;
-  const PageInfo* page = pageOf(key);
+  // Every page is a registered type's: the type is looked up once for both.
+  const ComponentType* type = componentType(key);
+  const PageInfo* page = type ? &type->page : nullptr;
   if (!page)
     return E("Unknown fitting",
              "There is no fitting with the key \"" + std::string(key) + "\" in the catalog.");
-  const ComponentType* type = componentType(key);
-  if (!type || !type->run)
+  if (!type->run)
     return E("Fitting not available yet",
              "The " + page->name +
                  " cannot be calculated in this version yet; no drawing or file is produced for it.");
   try {
-    const std::string mode = modeOf(key, input.vals).value_or("");
+    const std::string mode = modeOfPage(page, key, input.vals).value_or("");
     if (auto issue = inputIssueOfMode(*type, mode, input))
       return E("Parameters are incomplete",
                issue->problem + "; complete them to generate drawings and deliverable files.",

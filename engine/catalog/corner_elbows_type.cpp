@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace pf {
@@ -72,18 +73,19 @@ void pageFigure(Result& res, VariantPage page, const PageValueNames& names, int 
     p.nameLo = names.nameLo;
     p.firstName = "First section";
     p.tags = stadium;
-    const StationLabel lab = stadLab(stadium);
-    for (size_t j = 0; j < stadium.size(); ++j)
-      p.labels.push_back(lab(static_cast<int>(j)));
+    p.labels.reserve(stadium.size());
+    for (const auto& name : stadium)
+      p.labels.push_back("Station " + name);
     stadiumPageFigure(res, std::move(p), seam, page.C, page.ext);
   } else {
+    p.labels.reserve(static_cast<size_t>(endDivisions / 2 + 1));
     for (int j = 0; j <= endDivisions / 2; ++j)
       p.labels.push_back(elbLab(j, endDivisions));
     elbowPageFigure(res, std::move(p), seam, page.r, page.C);
   }
 }
 
-Table heightTable(std::string title, std::vector<std::string> head, const std::vector<std::string>& names,
+Table heightTable(std::string title, std::vector<std::string> head, std::span<const std::string> names,
                   const std::vector<const std::vector<double>*>& columns, bool open, const CalcInput& in) {
   Table t;
   t.title = std::move(title);
@@ -100,11 +102,11 @@ Table heightTable(std::string title, std::vector<std::string> head, const std::v
   return t;
 }
 
-std::vector<std::string> numbers(size_t count) {
-  std::vector<std::string> out;
-  for (size_t j = 0; j < count; ++j)
-    out.push_back(num(static_cast<long long>(j + 1)));
-  return out;
+// The station names of an end gore's table: the first 7 or 9 of these.
+const std::vector<std::string> NUMBERS{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+std::span<const std::string> numbers(size_t count) {
+  return std::span<const std::string>(NUMBERS).first(std::min(count, NUMBERS.size()));
 }
 
 void ordinateTables(Result& res, const std::vector<int>& seqEdge, double pitch, const StadiumSeq& heart,

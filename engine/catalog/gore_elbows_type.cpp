@@ -82,6 +82,7 @@ Table setTable(const ElbowSet& set, bool open, const CalcInput& in) {
   t.title = "Full-Set Gore Nesting (Bottom to Top)";
   t.head = {"Gore", "Seam Side", "Max Ht", "Min Ht", "Base Offset"};
   t.open = open;
+  t.rows.reserve(set.measurements.size());
   for (const auto& m : set.measurements)
     t.rows.push_back(
         cellsOf(m.name, seamSide(m), fmtIn(in, m.maxHeight), fmtIn(in, m.minHeight), fmtIn(in, m.offset)));
@@ -146,9 +147,9 @@ std::string materialDesc(const ElbowSet& set, bool whole) {
 }
 
 // What both gore elbows put in the result from the sheet: the half-gore profile or the full-set strip, the
-// pieces to cut and the figure. The sheet's pages and machine geometry move into the result.
+// pieces to cut and the half gore's figure. The sheet's pages and machine geometry move into the result.
 void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, int pages, double lap,
-                  double edge, const std::string& seamName, ProfileRecord prof) {
+                  const std::string& seamName, ProfileRecord prof) {
   res.solid = true;
   res.seamAllowance = m.seamAllowance;
   res.seamPos = m.seamPos;
@@ -159,12 +160,16 @@ void sheetOutputs(Result& res, ElbowSheet& sh, const ElbowModel& m, bool whole, 
     res.cutPieces.push_back(
         CutPiece{"set", "Full set (end gore 1 to gore " + num(pages) + ")", sh.outlines, 1});
     res.figName = "Full set nesting (" + num(pages) + " gores · " + seamName + ")";
-    res.figData = ElbowSetFigure{sh.set, m.n, m.R, m.rho, m.th, edge, lap, sh.outlines};
   } else {
     res.cutPieces = std::move(sh.pages);
     res.figName = "Half gore flat pattern (" + seamName + ")";
     elbowPageFigure(res, std::move(prof), lap, m.rho, m.pitch * m.n);
   }
+}
+
+// The full set's figure, made last: it takes the set and the strip's outlines over.
+void setFigure(Result& res, ElbowSheet& sh, const ElbowModel& m, double lap, double edge) {
+  res.figData = ElbowSetFigure{std::move(sh.set), m.n, m.R, m.rho, m.th, edge, lap, std::move(sh.outlines)};
 }
 
 // ---- e1 ----
@@ -251,6 +256,11 @@ Result badDivisions(const std::string& choices) {
   return E("Invalid division count", "Divisions must be " + choices + "; choose one of them.");
 }
 
+// What to check when a gore comes out without height, by the measure taken.
+const std::string E1_ARC_ADVICE = "Check the steel outer arc, the bare pipe OD and the circumference.";
+const std::string E1_CHORD_ADVICE =
+    "Check the steel outer arc (or measured chord), the bare pipe OD and the circumference.";
+
 Result e1Run(const std::string& mode, const CalcInput& in) {
   const E1Row* row = rowOf(E1DEF, cnt(in, E1_N));
   if (!row) return badDivisions("12, 16, 24 or 48");
@@ -286,8 +296,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
   ei.hearts = static_cast<int>(std::max(0LL, std::min(hearts, 100000LL)));
   ei.seamPos = seam.pos;
   const ElbowModel m = applySeamAllowance(calcElbow90(ei), lap, mmScaleOf(in));
-  const std::string advice = "Check the steel outer arc" + std::string(chord ? " (or measured chord)" : "") +
-                             ", the bare pipe OD and the circumference.";
+  const std::string& advice = chord ? E1_CHORD_ADVICE : E1_ARC_ADVICE;
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, lower, upper;
   h.reserve(m.st.size());
@@ -309,7 +318,9 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
       return *bad;
   }
 
-  ElbowSheet sh = elbowSheetPattern({&m, static_cast<int>(P), lap, edge, gap, whole, h, lower, upper, {}});
+  // The heights move into the sheet; the stations still hold them.
+  ElbowSheet sh = elbowSheetPattern(
+      {&m, static_cast<int>(P), lap, edge, gap, whole, std::move(h), std::move(lower), std::move(upper), {}});
   // A negative end cuff can eat an end gore away.
   for (const auto& page : sh.set.measurements)
     if (!(page.minHeight > KERNEL_EPS))
@@ -320,16 +331,18 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = "Half-gore height";
+  prof.labels.reserve(static_cast<size_t>(n / 2 + 1));
+  if (bulge) prof.extra.reserve(static_cast<size_t>(n / 2 + 1));
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
     if (bulge)
-      prof.extra.push_back({{"Expansion-joint lower gore", lower[static_cast<size_t>(j)]},
-                            {"Expansion-joint upper gore", upper[static_cast<size_t>(j)]}});
+      prof.extra.push_back({{"Expansion-joint lower gore", m.st[static_cast<size_t>(j)].lower},
+                            {"Expansion-joint upper gore", m.st[static_cast<size_t>(j)].upper}});
   }
 
   Result res;
   res.key.reserve(KEY_ROWS);
-  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, edge, seam.name, std::move(prof));
+  sheetOutputs(res, sh, m, whole, static_cast<int>(P), lap, seam.name, std::move(prof));
   const double innerR = m.R - m.rho;
   res.key.push_back({"Insulated diameter", "Insulated circumference ÷ π", fmtIn(in, m.D), true, {}});
   res.key.push_back({"Center r", "Steel elbow centerline bend radius", fmtIn(in, m.R), false, {}});
@@ -402,6 +415,7 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
            fmtIn(in, m.rho) +
            "; the inner arc has been squeezed out. Check the steel outer arc and circumference.";
   res.tip = tip;
+  if (whole) setFigure(res, sh, m, lap, edge);
   return res;
 }
 
@@ -499,6 +513,8 @@ const FieldList* e2Declared(std::string_view, const CalcInput& in) {
   return &E2_LISTS[shownRow(E2DEF, in, E2_N)];
 }
 
+const std::string E2_ADVICE = "Check the iron outer and inner arcs, the pipe size and the circumference.";
+
 Result e2Run(const std::string&, const CalcInput& in) {
   const E2Row* row = rowOf(E2DEF, cnt(in, E2_N));
   if (!row) return badDivisions("12, 24, 48 or 80");
@@ -531,9 +547,11 @@ Result e2Run(const std::string&, const CalcInput& in) {
   const ElbowModel m = applySeamAllowance(
       calcElbowAny({static_cast<int>(P), C, d, outer, inner, a, row->k, trim, n, seam.pos}), lap,
       mmScaleOf(in));
-  const std::string advice = "Check the iron outer and inner arcs, the pipe size and the circumference.";
+  const std::string& advice = E2_ADVICE;
   if (auto bad = centerRadiusCheck(in, m.R, advice)) return *bad;
   std::vector<double> h, cut;
+  h.reserve(m.st.size());
+  cut.reserve(m.st.size());
   for (const auto& s : m.st) {
     h.push_back(s.h);
     cut.push_back(s.cut);
@@ -555,6 +573,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
 
   ProfileRecord prof = std::move(sh.profile);
   prof.name = trimmed ? "Adjusted half-gore height" : "Half-gore width";
+  prof.labels.reserve(static_cast<size_t>(n / 2 + 1));
   for (int j = 0; j <= n / 2; ++j) {
     prof.labels.push_back(elbLab(j, n));
     if (trimmed) prof.extra.push_back({{"Before", h[static_cast<size_t>(j)]}});
@@ -562,7 +581,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
 
   Result res;
   res.key.reserve(KEY_ROWS);
-  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, 0, seam.name, std::move(prof));
+  sheetOutputs(res, sh, m, whole, static_cast<int>(pages), lap, seam.name, std::move(prof));
   res.key.push_back({"Center r", "Derived from outer and inner arcs", fmtIn(in, m.R), false, {}});
   res.key.push_back(
       {"Inside bend r", "Center r − insulated radius", fmtIn(in, innerLength(m.R - m.rho)), true, {}});
@@ -608,6 +627,7 @@ Result e2Run(const std::string&, const CalcInput& in) {
            fmtIn(in, m.rho) +
            ", the inner arc has collapsed; check the iron outer arc and inner arc (or circumference).";
   res.tip = tip;
+  if (whole) setFigure(res, sh, m, lap, 0);
   return res;
 }
 

@@ -2,10 +2,12 @@
 // disc and ring): page entries, fields and input steps, checks in order, and the result rows.
 #include "base/error.hpp"
 #include "base/number_format.hpp"
+#include "base/text_concat.hpp"
 #include "catalog/component_registry.hpp"
 #include "catalog/compute.hpp"
 #include "catalog/field_builders.hpp"
 #include "catalog/head_figure.hpp"
+#include "catalog/output_builders.hpp"
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/heads.hpp"
 
@@ -189,23 +191,26 @@ Result h1Run(const std::string&, const CalcInput& in) {
   res.figName = cutView ? std::string("Cut gore (inner circle cut · large-end allowance") +
                               (punched ? " · punching" : "") + ")"
                         : std::string("Single gore cut");
-  res.key = {
-      {"Total gore length", "Includes extension", fmtIn(in, g.total), true, {}},
-      {"Inner circle cut length", "Cut off from the small-end tip", fmtIn(in, hc.cut), true, {}},
-      {"Total gore length (incl. large-end allowance)",
-       "Total gore length + large-end allowance",
-       fmtIn(in, hc.tot),
-       true,
-       {}},
-      {"Cut gore length", "Total gore length − inner circle cut length", fmtIn(in, hc.Lrem), true, {}},
-      {"Gore large-end width", "Circumference ÷ number of gores (net)", fmtIn(in, g.bigNet), false, {}},
-      {"Full gore width", "Large end incl. allowance on both sides", fmtIn(in, g.bigW), true, {}},
-      {"Center width per gore",
-       "Inner circle circumference ÷ number of gores",
-       fmtIn(in, g.holeW),
-       false,
-       {}},
-  };
+  res.key.reserve(10);
+  res.key.push_back({"Total gore length", "Includes extension", fmtIn(in, g.total), true, {}});
+  res.key.push_back(
+      {"Inner circle cut length", "Cut off from the small-end tip", fmtIn(in, hc.cut), true, {}});
+  res.key.push_back({"Total gore length (incl. large-end allowance)",
+                     "Total gore length + large-end allowance",
+                     fmtIn(in, hc.tot),
+                     true,
+                     {}});
+  res.key.push_back(
+      {"Cut gore length", "Total gore length − inner circle cut length", fmtIn(in, hc.Lrem), true, {}});
+  res.key.push_back(
+      {"Gore large-end width", "Circumference ÷ number of gores (net)", fmtIn(in, g.bigNet), false, {}});
+  res.key.push_back(
+      {"Full gore width", "Large end incl. allowance on both sides", fmtIn(in, g.bigW), true, {}});
+  res.key.push_back({"Center width per gore",
+                     "Inner circle circumference ÷ number of gores",
+                     fmtIn(in, g.holeW),
+                     false,
+                     {}});
   int skipped = 0;
   for (const auto& h : hc.rows)
     skipped += h.ok ? 0 : 1;
@@ -226,9 +231,9 @@ Result h1Run(const std::string&, const CalcInput& in) {
     const bool base = i + 1 == g.w.size();
     std::string acc = base ? std::string("0") : fmtIn(in, g.acc[i]);
     if (!base)
-      res.list.push_back({"Band " + num(static_cast<long long>(i + 1)) + " segment",
-                          "Axial segment length · cumulative added length " + acc, fmtIn(in, g.seg[i]),
-                          std::nullopt});
+      res.list.push_back({concat({"Band ", num(static_cast<long long>(i + 1)), " segment"}),
+                          concat({"Axial segment length · cumulative added length ", acc}),
+                          fmtIn(in, g.seg[i]), std::nullopt});
     std::vector<Cell> row;
     row.reserve(4);
     row.emplace_back(static_cast<double>(i + 1));
@@ -244,31 +249,34 @@ Result h1Run(const std::string&, const CalcInput& in) {
     holes.head = {"Row", "From large end", "From small-end cut line", "Hole center to edge",
                   "Hole center to centerline"};
     holes.open = cutView;
+    holes.rows.reserve(hc.rows.size());
     for (const auto& h : hc.rows)
-      holes.rows.push_back(
-          {(h.mid ? std::string("Small end, centered") : num(h.k)) + (h.ok ? "" : " (too narrow, no holes)"),
-           fmtIn(in, h.d), fmtIn(in, h.x - hc.cut), h.mid ? std::string("—") : fmtIn(in, h.w - h.y),
-           h.mid ? std::string("1 hole, centered") : fmtIn(in, h.y)});
+      holes.rows.push_back(cellsOf(
+          (h.mid ? std::string("Small end, centered") : num(h.k)) + (h.ok ? "" : " (too narrow, no holes)"),
+          fmtIn(in, h.d), fmtIn(in, h.x - hc.cut), h.mid ? std::string("—") : fmtIn(in, h.w - h.y),
+          h.mid ? std::string("1 hole, centered") : fmtIn(in, h.y)));
     res.tables.push_back(std::move(holes));
   }
+  // The tip in one piece: a chain of + would grow it again at every step.
+  const std::string holeTip =
+      punched
+          ? concat({"<br><b>Holes</b>: spacing = (total − cut) ÷ divisions = ", fmtIn(in, hc.s),
+                    "; the first row sits ", fmtIn(in, gap),
+                    " from the large end, each next row one spacing toward the apex, both holes inset ",
+                    fmtIn(in, gap), " from the edges",
+                    tip > 0 ? concat({", and one centred hole ", fmtIn(in, tip), " from the apex cut line"})
+                            : std::string(),
+                    ".",
+                    skipped > 0 ? concat({" ", num(skipped), " row(s) too narrow for holes were skipped."})
+                                : std::string()})
+          : std::string();
   res.tip =
-      "<b>" + num(N) + " gores</b> close the head. Node 1 is the small end (pole), node " + num(segs + 1) +
-      " the large end.<br>The stretch allowance (" + fmtIn(in, stretch) +
-      ") is an empirical forming compensation; enter 0 when the gores fit without it.<br>The inner circle "
-      "cut length is interpolated within the segment that holds the hole radius. The cut gore is trimmed "
-      "there at the apex and extended straight at the base by " +
-      fmtIn(in, ext) + ".";
-  if (punched) {
-    res.tip +=
-        "<br><b>Holes</b>: spacing = (total − cut) ÷ divisions = " + fmtIn(in, hc.s) +
-        "; the first row sits " + fmtIn(in, gap) +
-        " from the large end, each next row one spacing toward the apex, both holes inset " + fmtIn(in, gap) +
-        " from the edges" +
-        (tip > 0 ? ", and one centred hole " + fmtIn(in, tip) + " from the apex cut line" : std::string()) +
-        ".";
-    if (skipped > 0) res.tip += " " + num(skipped) + " row(s) too narrow for holes were skipped.";
-  }
-  res.tip += "<br>The 3D view shows the whole head.";
+      concat({"<b>", num(N), " gores</b> close the head. Node 1 is the small end (pole), node ",
+              num(segs + 1), " the large end.<br>The stretch allowance (", fmtIn(in, stretch),
+              ") is an empirical forming compensation; enter 0 when the gores fit without it.<br>The inner "
+              "circle cut length is interpolated within the segment that holds the hole radius. The cut gore "
+              "is trimmed there at the apex and extended straight at the base by ",
+              fmtIn(in, ext), ".", holeTip, "<br>The 3D view shows the whole head."});
   // Last: the figure takes the model and the cut gore over.
   if (cutView)
     res.figData = GoreCutFigure{std::move(g), std::move(hc), segs, static_cast<int>(N), punched, hd};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace pf {
@@ -20,6 +21,17 @@ namespace {
 
 std::string num(long long v) {
   return std::to_string(v);
+}
+
+// A name followed by a number, built at its final length: the eccentric list names twenty rows so, and
+// prefixing the number's string would move it into a grown buffer each time.
+std::string numbered(std::string_view name, long long v) {
+  const std::string n = num(v);
+  std::string s;
+  s.reserve(name.size() + n.size());
+  s += name;
+  s += n;
+  return s;
 }
 
 const std::vector<std::string> PARTS{"1", "2", "4", "8"};
@@ -154,34 +166,46 @@ bool anyOverlap(const SqPieceSet& set) {
   return false;
 }
 
-std::string pieceTip(const CalcInput& in, const SqPieceSet& set, const Common& c, const std::string& angles) {
-  std::string tip =
+// The tip: the type's own opening, then what every transition says about its pieces. Appended into one
+// string reserved for the whole text, so it is not copied and regrown at each part.
+std::string pieceTip(std::string_view opening, const CalcInput& in, const SqPieceSet& set, const Common& c,
+                     const std::string& angles) {
+  std::string tip;
+  tip.reserve(1536);
+  tip += opening;
+  tip +=
       "<b>Pieces:</b> 1 piece splits on the centre line of one wide side, 2 pieces on the centre lines of "
-      "both "
-      "wide sides, 4 pieces on the centre lines of all four sides; 8 pieces give four side plates (each with "
-      "one whole square edge) and four corner sectors (each a quarter of the round "
-      "end).<br><b>Allowances:</b> "
-      "the rectangular flange allowance (" +
-      fmtIn(in, c.asq) + ") runs along the square end, the round collar allowance (" + fmtIn(in, c.ard) +
-      ") along the round end and the seam lap (" + fmtIn(in, c.lap) + ") along each piece joint.";
-  if (angles != "—")
-    tip +=
-        "<br><b>Corner notch:</b> at each square corner the two allowances end square to their own edge; cut "
-        "the notch between them open (" +
-        angles + ") so that length and width form 90° after forming.";
-  if (cnc(in))
-    tip +=
-        "<br><b>CNC:</b> a V mark (depth " + fmtIn(in, c.md) + ", angle " + fmt(c.ma, 0) +
-        "°) is cut at the end of each division line on the round end; press the crease along each line after "
-        "cutting.";
-  else
+      "both wide sides, 4 pieces on the centre lines of all four sides; 8 pieces give four side plates (each "
+      "with one whole square edge) and four corner sectors (each a quarter of the round "
+      "end).<br><b>Allowances:</b> the rectangular flange allowance (";
+  tip += fmtIn(in, c.asq);
+  tip += ") runs along the square end, the round collar allowance (";
+  tip += fmtIn(in, c.ard);
+  tip += ") along the round end and the seam lap (";
+  tip += fmtIn(in, c.lap);
+  tip += ") along each piece joint.";
+  if (angles != "—") {
+    tip += "<br><b>Corner notch:</b> at each square corner the two allowances end square to their own edge; "
+           "cut the notch between them open (";
+    tip += angles;
+    tip += ") so that length and width form 90° after forming.";
+  }
+  if (cnc(in)) {
+    tip += "<br><b>CNC:</b> a V mark (depth ";
+    tip += fmtIn(in, c.md);
+    tip += ", angle ";
+    tip += fmt(c.ma, 0);
+    tip += "°) is cut at the end of each division line on the round end; press the crease along each line "
+           "after cutting.";
+  } else {
     tip += "<br><b>Manual:</b> the drawing shows the division lines and the net lines; mark them and cut by "
            "hand.";
+  }
   if (anyOverlap(set))
     tip +=
-        "<br><b>Overlapping corner:</b> the round end is larger than the square end here, so the allowances "
-        "were trimmed back by half along the corner bisector; a small gap remains at that corner after "
-        "forming.";
+        "<br><b>Overlapping corner:</b> the round end is larger than the square end here, so the "
+        "allowances were trimmed back by half along the corner bisector; a small gap remains at that corner "
+        "after forming.";
   tip += "<br>A round end larger than the rectangle is handled by the same triangulation without error.";
   return tip;
 }
@@ -242,9 +266,9 @@ Result s1Run(const std::string&, const CalcInput& in) {
     res.list.push_back(
         {plan.wideNames[i], fmt(m.wideLines[i].phi, 0) + "°", fmtIn(in, m.wideLines[i].len), std::nullopt});
   res.tip =
-      "<b>For a square</b> the long and wide values (true lines, perpendicular bisectors, halves) come out "
-      "equal.<br>Angles are measured from the direction facing the long side.<br>" +
-      pieceTip(in, set, c, cornerValue(res));
+      pieceTip("<b>For a square</b> the long and wide values (true lines, perpendicular bisectors, halves) "
+               "come out equal.<br>Angles are measured from the direction facing the long side.<br>",
+               in, set, c, cornerValue(res));
   const bool notch = cnc(in);
   res.figName = figNameOf(c.parts, notch);
   res.fig2Name = "Top view (corner numbering)";
@@ -302,18 +326,17 @@ Result s2Run(const std::string&, const CalcInput& in) {
     res.list.push_back({std::move(label), num(deg) + "°", fmtIn(in, len), std::nullopt});
   };
   for (int k = 0; k <= 4; ++k)
-    row("Long end length " + num(k + 1), 10 * k, m.farLong[static_cast<size_t>(k)]);
+    row(numbered("Long end length ", k + 1), 10 * k, m.farLong[static_cast<size_t>(k)]);
   for (int k = 4; k >= 0; --k)
-    row("Long end width " + num(k + 1), 90 - 10 * k, m.farWide[static_cast<size_t>(k)]);
+    row(numbered("Long end width ", k + 1), 90 - 10 * k, m.farWide[static_cast<size_t>(k)]);
   for (int k = 0; k <= 4; ++k)
-    row("Short end width " + num(k + 1), 90 - 10 * k, m.nearWide[static_cast<size_t>(k)]);
+    row(numbered("Short end width ", k + 1), 90 - 10 * k, m.nearWide[static_cast<size_t>(k)]);
   for (int k = 4; k >= 0; --k)
-    row("Short end length " + num(k + 1), 10 * k, m.nearLong[static_cast<size_t>(k)]);
-  res.tip =
-      "With the default inputs the long triangle height, the short end width triangle slant length and the "
-      "width triangle slant length are equal.<br>Angles are measured from the direction facing the long "
-      "side.<br>" +
-      pieceTip(in, set, c, cornerValue(res));
+    row(numbered("Short end length ", k + 1), 10 * k, m.nearLong[static_cast<size_t>(k)]);
+  res.tip = pieceTip("With the default inputs the long triangle height, the short end width triangle slant "
+                     "length and the width triangle slant length are equal.<br>Angles are measured from the "
+                     "direction facing the long side.<br>",
+                     in, set, c, cornerValue(res));
   const bool notch = cnc(in);
   res.figName = figNameOf(c.parts, notch);
   res.fig2Name = "Top view (upper half numbered)";

@@ -10,6 +10,7 @@ namespace pf {
 
 StadiumSeq stadiumSeq(int nSt, int s, int m, int b, double pitch, double ext) {
   StadiumSeq q;
+  q.idx.reserve(static_cast<size_t>(std::max(0, 2 * s + 2 * (nSt - b) + 3)));
   q.idx.push_back(m);
   for (int j = s; j >= 0; --j)
     q.idx.push_back(j);
@@ -24,6 +25,7 @@ StadiumSeq stadiumSeq(int nSt, int s, int m, int b, double pitch, double ext) {
   q.idx.push_back(b);
   q.idx.push_back(m);
   const auto special = [&](int j) { return j == s || j == m || j == b; };
+  q.pos.reserve(q.idx.size());
   q.pos.push_back(0);
   for (size_t k = 1; k < q.idx.size(); ++k)
     q.pos.push_back(q.pos.back() + (special(q.idx[k]) && special(q.idx[k - 1]) ? ext / 2 : pitch));
@@ -32,25 +34,39 @@ StadiumSeq stadiumSeq(int nSt, int s, int m, int b, double pitch, double ext) {
 
 std::vector<double> endDistances(double r, int n) {
   std::vector<double> xe;
+  xe.reserve(static_cast<size_t>(std::max(0, n / 2 + 1)));
   for (int j = 0; j <= n / 2; ++j)
     xe.push_back(r * (1 - cosd(360.0 * j / n)));
   return xe;
 }
 
-std::vector<double> stadiumDistances(double r, double ext, int n) {
-  const std::vector<double> xe = endDistances(r, n);
-  std::vector<double> x(xe.begin(), xe.begin() + n / 4 + 1);
+namespace {
+
+// The stadium's distances from the end distances xe of its round part: the quarter round, the two steps
+// of half the widening, and the rest of the round beyond the widening.
+std::vector<double> stadiumOf(const std::vector<double>& xe, double r, double ext, int n) {
+  const auto quarter = static_cast<size_t>(n / 4) + 1;
+  std::vector<double> x;
+  x.reserve(xe.size() + 2);
+  x.assign(xe.begin(), xe.begin() + static_cast<std::ptrdiff_t>(quarter));
   x.push_back(r + ext / 2);
   x.push_back(r + ext);
-  for (size_t j = static_cast<size_t>(n / 4) + 1; j < xe.size(); ++j)
+  for (size_t j = quarter; j < xe.size(); ++j)
     x.push_back(xe[j] + ext);
   return x;
+}
+
+} // namespace
+
+std::vector<double> stadiumDistances(double r, double ext, int n) {
+  return stadiumOf(endDistances(r, n), r, ext, n);
 }
 
 namespace {
 
 std::vector<double> linear(const std::vector<double>& x, double slope, double base) {
   std::vector<double> out;
+  out.reserve(x.size());
   for (double v : x)
     out.push_back(slope * v + base);
   return out;
@@ -76,9 +92,10 @@ DoorModel calcDoor(const DoorInput& in) {
   m.F8 = m.c9 * dpl;
   m.F9 = m.heartDeg - 2 * m.c9 * dpl;
   // A straight miter from 0 at the throat to He at the heel; the end carries no bite.
-  m.edge = linear(endDistances(m.r, 16), in.He / m.D, 0);
+  const std::vector<double> xe = endDistances(m.r, 16);
+  m.edge = linear(xe, in.He / m.D, 0);
   m.edgeAdd = std::max(0.0, in.ea);
-  const std::vector<double> x = stadiumDistances(m.r, m.ext, 16);
+  const std::vector<double> x = stadiumOf(xe, m.r, m.ext, 16);
   m.halfEdge = linear(x, m.c11 / m.Rh, in.a);
   m.halfCenter = linear(x, m.p12 / m.Rh, in.a);
   m.pitch = in.Cb / 16;
@@ -98,8 +115,9 @@ Cold12Model calcCold12(const Cold12Input& in) {
   m.turnCenterR = m.turnInsideR + in.Dd / 2;
   // The end's outer height that meets the centre half gore at the joint.
   m.ho = std::sqrt(std::max(0.0, m.N6 * m.N6 + Dh * Dh - m.De * m.De));
-  m.edge = linear(endDistances(re, 12), (m.ho - in.hi) / m.De, in.hi + in.a);
-  m.heart = linear(stadiumDistances(re, m.ext, 12), (m.N6 - m.O6) / in.Dd, m.O6 + in.a);
+  const std::vector<double> xe = endDistances(re, 12);
+  m.edge = linear(xe, (m.ho - in.hi) / m.De, in.hi + in.a);
+  m.heart = linear(stadiumOf(xe, re, m.ext, 12), (m.N6 - m.O6) / in.Dd, m.O6 + in.a);
   m.pitch = in.Cp / 12;
   m.seqEdge = seqSide(12);
   m.heartSeq = stadiumSeq(9, 3, 4, 5, m.pitch, m.ext);
@@ -119,8 +137,9 @@ Cold16Model calcCold16(const Cold16Input& in) {
   m.refHeartDeg = 90 - 2 * m.refEdgeDeg;
   m.refArc = m.refHeartDeg / 90 * m.Dc * PI / 2;
   // The end heights are shared out over the end gores and carry no bite.
-  m.edge = linear(endDistances(r, 16), (in.ho - in.hi) / in.ne / m.D, in.hi / in.ne);
-  const std::vector<double> x = stadiumDistances(r, m.ext, 16);
+  const std::vector<double> xe = endDistances(r, 16);
+  m.edge = linear(xe, (in.ho - in.hi) / in.ne / m.D, in.hi / in.ne);
+  const std::vector<double> x = stadiumOf(xe, r, m.ext, 16);
   m.center = linear(x, (K - J) / m.Dc, J + in.a);
   m.linkEdge = linear(x, in.he / m.Dc, in.a);
   m.linkCenter = linear(x, in.hc / m.Dc, in.a);
@@ -135,6 +154,7 @@ namespace {
 VariantPage endPage(const std::vector<int>& seq, double pitch, const std::vector<double>& heights, double r,
                     double drop, double seam) {
   VariantPage p;
+  p.profile.pos.reserve(seq.size());
   for (size_t k = 0; k < seq.size(); ++k)
     p.profile.pos.push_back(static_cast<double>(k) * pitch);
   p.profile.idx = seq;

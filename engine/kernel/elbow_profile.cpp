@@ -3,6 +3,7 @@
 #include "base/error.hpp"
 #include "kernel/geometry_helpers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,7 +14,8 @@ double lapWrapValue(const std::vector<double>& values, const std::vector<double>
   if (xs.size() < 2 || values.size() < xs.size()) return values.front();
   const double L = xs.back();
   if (!(L > 0)) return values.front();
-  double u = std::fmod(x, L);
+  // Within one period either side fmod is exact without the call: x itself, or x - L (Sterbenz).
+  double u = x >= 0 && x < L ? x : x > -L && x < 0 ? x : x >= L && x < 2 * L ? x - L : std::fmod(x, L);
   if (u < 0) u += L;
   if (u >= L) u = 0;
   size_t i = 0;
@@ -32,19 +34,21 @@ std::vector<double> lineHeights(const std::vector<double>& perStation, const std
   return out;
 }
 
-std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const std::vector<double>& topY,
-                                           const std::vector<double>& botY, double lap, bool straightBottom) {
+namespace {
+
+// Hands each closed outline of a strip to `take`, in order. The outlines run between the element lines where
+// the edges meet (a cut through a point cannot be cut), found as they are met.
+template <class Take>
+void eachStripOutline(const std::vector<double>& xs, const std::vector<double>& topY,
+                      const std::vector<double>& botY, double lap, bool straightBottom, Take&& take) {
   const size_t n = xs.size() - 1;
   const double left = -lap, right = xs.back() + lap;
   const auto botAt = [&](double x) { return straightBottom ? botY.front() : lapWrapValue(botY, xs, x); };
-  std::vector<size_t> stops{0};
-  for (size_t k = 1; k < n; ++k)
-    if (std::fabs(topY[k] - botY[k]) < KERNEL_EPS) stops.push_back(k);
-  stops.push_back(n);
-
-  std::vector<std::vector<P2>> out;
-  for (size_t s = 0; s + 1 < stops.size(); ++s) {
-    const size_t a = stops[s], b = stops[s + 1];
+  size_t a = 0;
+  do {
+    size_t b = std::min(a + 1, n);
+    while (b < n && !(std::fabs(topY[b] - botY[b]) < KERNEL_EPS))
+      ++b;
     std::vector<P2> pts;
     pts.reserve(2 * (b - a) + 6);
     if (a == 0) pts.push_back({left, lapWrapValue(topY, xs, left)});
@@ -62,9 +66,27 @@ std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const 
         pts.push_back({xs[k], botY[k]});
     }
     if (a == 0) pts.push_back({left, botAt(left)});
-    out.push_back(cutPolyline(std::move(pts), true));
-  }
+    take(cutPolyline(std::move(pts), true));
+    a = b;
+  } while (a < n);
+}
+
+} // namespace
+
+std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const std::vector<double>& topY,
+                                           const std::vector<double>& botY, double lap, bool straightBottom) {
+  std::vector<std::vector<P2>> out;
+  eachStripOutline(xs, topY, botY, lap, straightBottom,
+                   [&](std::vector<P2> pts) { out.push_back(std::move(pts)); });
   return out;
+}
+
+void appendStripCuts(std::vector<DrawPrim>& out, const std::vector<double>& xs,
+                     const std::vector<double>& topY, const std::vector<double>& botY, double lap,
+                     bool straightBottom) {
+  eachStripOutline(xs, topY, botY, lap, straightBottom, [&](std::vector<P2> pts) {
+    out.push_back(DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}});
+  });
 }
 
 namespace {
@@ -90,26 +112,40 @@ void checkRecord(const ProfileRecord& p) {
 
 } // namespace
 
-StripOutline profileFlatGeometry(const ProfileRecord& p) {
-  checkRecord(p);
-  const double L = p.pos.back();
-  const double lap = std::max(0.0, p.endLap);
-  const double drop = std::max(0.0, p.botDrop);
+namespace {
+
+// The drawing y of a checked record's top and bottom edge per element line.
+struct StripEdges {
   std::vector<double> topY, botY;
-  topY.reserve(p.idx.size());
-  botY.reserve(p.idx.size());
+};
+
+StripEdges edgesOf(const ProfileRecord& p) {
+  checkRecord(p);
+  const double drop = std::max(0.0, p.botDrop);
+  StripEdges e;
+  e.topY.reserve(p.idx.size());
+  e.botY.reserve(p.idx.size());
   for (size_t k = 0; k < p.idx.size(); ++k) {
     const auto j = static_cast<size_t>(p.idx[k]);
-    topY.push_back(-p.hi[j]);
-    botY.push_back(p.lo ? (*p.lo)[j] : drop);
+    e.topY.push_back(-p.hi[j]);
+    e.botY.push_back(p.lo ? (*p.lo)[j] : drop);
   }
+  return e;
+}
+
+} // namespace
+
+StripOutline profileFlatGeometry(const ProfileRecord& p) {
+  const StripEdges e = edgesOf(p);
+  const double L = p.pos.back();
+  const double lap = std::max(0.0, p.endLap);
   StripOutline out;
-  out.cuts = stripOutlines(p.pos, topY, botY, lap, !p.lo);
+  out.cuts = stripOutlines(p.pos, e.topY, e.botY, lap, !p.lo);
   out.left = -lap;
   out.right = L + lap;
   if (lap > 0) {
-    out.bends.push_back({{0, topY.front()}, {0, botY.front()}});
-    out.bends.push_back({{L, topY.back()}, {L, botY.back()}});
+    out.bends.push_back({{0, e.topY.front()}, {0, e.botY.front()}});
+    out.bends.push_back({{L, e.topY.back()}, {L, e.botY.back()}});
   }
   return out;
 }
@@ -119,11 +155,9 @@ double profileCutWidth(const ProfileRecord& profile) {
 }
 
 std::vector<DrawPrim> profileCutPrims(const ProfileRecord& profile) {
+  const StripEdges e = edgesOf(profile);
   std::vector<DrawPrim> out;
-  StripOutline strip = profileFlatGeometry(profile);
-  out.reserve(strip.cuts.size());
-  for (auto& pts : strip.cuts)
-    out.push_back(DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}});
+  appendStripCuts(out, profile.pos, e.topY, e.botY, std::max(0.0, profile.endLap), !profile.lo);
   return out;
 }
 

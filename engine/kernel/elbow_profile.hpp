@@ -45,6 +45,10 @@ std::vector<double> lineHeights(const std::vector<double>& perStation, const std
 // The ends are continued into the laps periodically; `straightBottom` keeps the bottom level instead.
 std::vector<std::vector<P2>> stripOutlines(const std::vector<double>& xs, const std::vector<double>& topY,
                                            const std::vector<double>& botY, double lap, bool straightBottom);
+// The same outlines appended to `out` as closed cut primitives.
+void appendStripCuts(std::vector<DrawPrim>& out, const std::vector<double>& xs,
+                     const std::vector<double>& topY, const std::vector<double>& botY, double lap,
+                     bool straightBottom);
 
 // Throws pf::UserError when the record cannot describe a strip (sizes disagree, a station index is out of
 // range, a value is not finite).

@@ -34,11 +34,12 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     throw UserError("A gore set needs at least one gore and a division count that is a multiple of 4.");
   const int n = in.n;
   const std::vector<int> seq = elbowSeq(n, in.seamPos);
+  // The values met from the start edge of a page shifted by `shift` (0 to n/2) divisions round the turn.
   const auto at = [&](const std::vector<double>& values, int shift) {
     std::vector<double> out;
     out.reserve(static_cast<size_t>(n) + 1);
-    for (int k = 0; k <= n; ++k)
-      out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>((k + shift) % n)])));
+    for (int k = 0, j = shift; k <= n; ++k, ++j)
+      out.push_back(values.at(static_cast<size_t>(seq[static_cast<size_t>(j >= n ? j - n : j)])));
     return out;
   };
   ElbowSet s;
@@ -57,10 +58,18 @@ ElbowSet elbowSet(const ElbowSetInput& in) {
     p.ph = in.seamPos != "outer" && in.seamPos != "inner" ? (i % 2) * n / 2 : 0;
     p.seamPos = in.seamPos;
     p.name = in.names ? in.names(i, in.P) : defaultName(i, in.P);
-    p.T = i == in.P - 1 ? straight : at(in.top, p.ph);
-    p.B = i == 0 ? straight : at(in.bot, p.ph);
+    // Assigned branch by branch: a conditional of the kept edge and a new one would copy either.
+    if (i == in.P - 1)
+      p.T = straight;
+    else
+      p.T = at(in.top, p.ph);
+    if (i == 0)
+      p.B = straight;
+    else
+      p.B = at(in.bot, p.ph);
     s.pages.push_back(std::move(p));
   }
+  s.joints.reserve(s.pages.size());
   for (size_t i = 0; i + 1 < s.pages.size(); ++i) {
     double hi = -INFINITY, lo = INFINITY;
     for (size_t k = 0; k <= static_cast<size_t>(n); ++k) {
@@ -103,6 +112,7 @@ namespace {
 // The drawing y of strip heights measured from y0, into a buffer kept between pages.
 const std::vector<double>& drawn(std::vector<double>& out, const std::vector<double>& v, double y0) {
   out.clear();
+  out.reserve(v.size());
   for (double d : v)
     out.push_back(-(d - y0));
   return out;
@@ -110,11 +120,6 @@ const std::vector<double>& drawn(std::vector<double>& out, const std::vector<dou
 
 DrawPrim cutPrim(std::vector<P2> pts, bool closed) {
   return DrawPrim{LayerKey::Cut, closed, cutPolyline(pts, closed), {}, {}};
-}
-
-// The strip outlines come cleaned already.
-DrawPrim outlinePrim(std::vector<P2> pts) {
-  return DrawPrim{LayerKey::Cut, true, std::move(pts), {}, {}};
 }
 
 } // namespace
@@ -137,9 +142,7 @@ std::vector<DrawPrim> elbowSetFlatGeometry(const ElbowSet& set, int, double lap)
   }
   std::vector<double> topY, botY;
   for (const auto& p : set.pages)
-    for (auto& pts :
-         stripOutlines(set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false))
-      out.push_back(outlinePrim(std::move(pts)));
+    appendStripCuts(out, set.xs, drawn(topY, p.top, set.y0), drawn(botY, p.bot, set.y0), lap, false);
   return out;
 }
 
@@ -149,10 +152,8 @@ std::vector<CutPiece> elbowSetCutPieces(const ElbowSet& set, int, double lap) {
   std::vector<double> topY, botY;
   for (const auto& p : set.pages) {
     const double base = minOf(p.bot);
-    CutPiece piece{"page-" + std::to_string(p.i + 1), p.name, {}, 1};
-    for (auto& pts : stripOutlines(set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false))
-      piece.geo.push_back(outlinePrim(std::move(pts)));
-    out.push_back(std::move(piece));
+    CutPiece& piece = out.emplace_back(CutPiece{"page-" + std::to_string(p.i + 1), p.name, {}, 1});
+    appendStripCuts(piece.geo, set.xs, drawn(topY, p.top, base), drawn(botY, p.bot, base), lap, false);
   }
   return out;
 }

@@ -23,10 +23,11 @@ struct ElbowSheet {
   ElbowSet set;                   // with the gap only in the full-set view
   std::vector<DrawPrim> outlines; // full set: the strip's cut outlines
   std::vector<DrawPrim> machine;  // full set: outlines and bend lines
-  std::vector<CutPiece> pages;    // the set's pages cut separately, each in its own coordinates
+  std::vector<CutPiece> pages;    // half gore: the set's pages cut separately, each in its own coordinates
   double cutWidth = 0;            // C + 2 x seam
 };
 
-ElbowSheet elbowSheetPattern(const ElbowSheetInput& in);
+// The input is taken over: its heights move into the set.
+ElbowSheet elbowSheetPattern(ElbowSheetInput in);
 
 } // namespace pf

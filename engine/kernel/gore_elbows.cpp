@@ -4,6 +4,7 @@
 #include "kernel/geometry_helpers.hpp"
 #include "kernel/stations.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -18,6 +19,7 @@ ElbowModel elbowCore(const ElbowCoreInput& in) {
   m.seq = elbowSeq(in.n, in.seamPos);
   m.R = in.R;
   m.th = in.th;
+  m.st.reserve(static_cast<size_t>(std::max(0, in.n / 2 + 1)));
   for (int j = 0; j <= in.n / 2; ++j) {
     ElbowStation s;
     s.deg = 360.0 * j / in.n;

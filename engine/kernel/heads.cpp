@@ -13,6 +13,11 @@ HeadModel calcHead(const HeadInput& in) {
   m.h = in.rise;
   m.gores = in.gores;
   const int n = in.segs;
+  const auto nodes = static_cast<size_t>(std::max(0, n + 1));
+  m.pts.reserve(nodes);
+  m.seg.reserve(nodes);
+  m.fromS.reserve(nodes + 1);
+  m.w.reserve(nodes);
   for (int i = 0; i <= n; ++i) {
     const double p = PI / 2 * i / n;
     m.pts.push_back({m.R * std::sin(p), in.rise * std::cos(p)});
@@ -72,6 +77,7 @@ HeadCut headCut(const HeadModel& m, const HeadCutInput& in) {
   // A hole closer to the side edge than its radius breaks through it, whichever row it is in.
   const bool insetFits = in.gap - r >= 0;
   const int pairs = std::max(0, in.tip > 0 ? in.hn - 1 : in.hn);
+  c.rows.reserve(static_cast<size_t>(pairs) + 1);
   for (int k = 0; k < pairs; ++k) {
     HoleRow h;
     h.k = k + 1;
@@ -93,17 +99,20 @@ HeadCut headCut(const HeadModel& m, const HeadCutInput& in) {
     h.ok = h.x + r < c.tot && h.w - r > KERNEL_EPS && in.tip - r >= 0;
     c.rows.push_back(h);
   }
+  c.holes.reserve(c.rows.size());
   for (const auto& h : c.rows)
     if (h.ok) c.holes.push_back(h);
 
-  std::vector<P2> lower{{c.cut, -headWidthAt(m, c.cut)}};
+  // The lower edge from the apex cut to the base, then the upper edge back: one list in place.
+  std::vector<P2>& outline = c.outline;
+  outline.reserve(2 * m.fromS.size() + 4);
+  outline.push_back({c.cut, -headWidthAt(m, c.cut)});
   for (size_t i = 0; i < m.fromS.size(); ++i)
-    if (m.fromS[i] > c.cut + KERNEL_EPS) lower.push_back({m.fromS[i], -m.w[i]});
-  if (in.ext > 0) lower.push_back({c.tot, -m.w.back()});
-  c.outline = lower;
-  for (auto it = lower.rbegin(); it != lower.rend(); ++it)
-    c.outline.push_back({it->x, -it->y});
-  c.outline = cutPolyline(c.outline, true);
+    if (m.fromS[i] > c.cut + KERNEL_EPS) outline.push_back({m.fromS[i], -m.w[i]});
+  if (in.ext > 0) outline.push_back({c.tot, -m.w.back()});
+  for (size_t i = outline.size(); i-- > 0;)
+    outline.push_back({outline[i].x, -outline[i].y});
+  c.outline = cutPolyline(std::move(outline), true);
   c.cutW = 2 * headWidthAt(m, c.cut);
   c.bigW = m.bigW;
   return c;
@@ -127,12 +136,22 @@ std::vector<P2> unitCircle(int points) {
   return out;
 }
 
+// The unit circles drawn here, each set out once: they are constants.
+const std::vector<P2>& holeCircle() {
+  static const std::vector<P2> UNIT = unitCircle(25);
+  return UNIT;
+}
+const std::vector<P2>& blankCircle() {
+  static const std::vector<P2> UNIT = unitCircle(73);
+  return UNIT;
+}
+
 DrawPrim circlePrim(double cx, double cy, double r, const std::vector<P2>& unit) {
   DrawPrim g;
   g.layer = LayerKey::Cut;
   g.closed = true;
   g.circ = Circ{cx, cy, r};
-  g.points.resize(unit.size());
+  g.points = std::vector<P2>(unit.size());
   for (size_t i = 0; i < unit.size(); ++i)
     g.points[i] = {cx + r * unit[i].x, cy + r * unit[i].y};
   return g;
@@ -152,7 +171,7 @@ std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, Hea
       outline.points.push_back({m.fromS[i], -m.w[i]});
     for (size_t i = m.fromS.size(); i-- > 0;)
       outline.points.push_back({m.fromS[i], m.w[i]});
-    outline.points = cutPolyline(outline.points, true);
+    outline.points = cutPolyline(std::move(outline.points), true);
     out.push_back(std::move(outline));
     const double wMax = 1.15 * *std::max_element(m.w.begin(), m.w.end());
     const double x = m.holeCut.value_or(0);
@@ -165,8 +184,7 @@ std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, Hea
   for (const P2& p : c.outline)
     outline.points.push_back({p.x - c.cut, p.y});
   out.push_back(std::move(outline));
-  // A gore carries dozens of holes: their polygon is set out once.
-  const std::vector<P2> unit = o.holes && !c.holes.empty() ? unitCircle(25) : std::vector<P2>{};
+  const std::vector<P2>& unit = holeCircle();
   if (o.holes)
     for (const auto& h : c.holes) {
       const double x = h.x - c.cut, r = c.hd / 2;
@@ -181,7 +199,7 @@ std::vector<DrawPrim> headFlatGeometry(const HeadModel& m, const HeadCut& c, Hea
 }
 
 DrawPrim circleBlank(double R) {
-  return circlePrim(0, 0, R, unitCircle(73));
+  return circlePrim(0, 0, R, blankCircle());
 }
 
 } // namespace pf

@@ -103,23 +103,6 @@ P2 unit2(P2 a) {
   return l == 0 ? a : P2{a.x / l, a.y / l};
 }
 
-// The point at distances l1 from p1 and l2 from p2, on the left of p1->p2 (y up) for side +1, on the right
-// for side -1.
-P2 placeSide(P2 p1, P2 p2, double l1, double l2, double side) {
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-  double d = std::sqrt(dx * dx + dy * dy);
-  if (d == 0) d = 1;
-  const double a = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
-  const double h = std::sqrt(std::max(0.0, l1 * l1 - a * a)) * side;
-  return {p1.x + (dx * a - dy * h) / d, p1.y + (dy * a + dx * h) / d};
-}
-
-// The same on the other side of p1->p2 than prev (never folding back onto the previous triangle).
-P2 placeAway(P2 p1, P2 p2, double l1, double l2, P2 prev) {
-  const double side = (p2.x - p1.x) * (prev.y - p1.y) - (p2.y - p1.y) * (prev.x - p1.x);
-  return placeSide(p1, p2, l1, l2, side > 0 ? -1 : 1);
-}
-
 bool isSquareEnd(const SqVertex& v) {
   return v.kind == 'Q' || v.kind == 'M';
 }
@@ -269,28 +252,30 @@ Built buildSurface(const SqPiecesInput& in) {
 
   auto& T = b.tris;
   auto& L = b.links;
-  // Every round point starts one fan triangle; eight side triangles join the fans.
+  // Every round point starts one fan triangle and eight side triangles join the fans: the count is exact.
   const size_t triangles = static_cast<size_t>(id.C270c - id.C0) + 8;
-  T.reserve(triangles);
-  L.reserve(triangles);
+  // Written in place: the fans are nearly all of the triangles.
+  T.resize(triangles);
+  L.resize(triangles);
+  size_t count = 0;
   const bool eight = in.parts == 8, four = in.parts == 4, two = in.parts == 2 || four;
   b.starts.reserve(9);
   b.starts.push_back(0);
-  const auto seam = [&b, &T](bool is) {
-    if (is) b.starts.push_back(T.size());
+  const auto seam = [&b, &count](bool is) {
+    if (is) b.starts.push_back(count);
   };
-  const auto push = [&T, &L](Tri t) {
-    L.push_back(T.empty() ? Link{} : linkOf(T.back(), t));
-    T.push_back(t);
+  const auto push = [&T, &L, &count](Tri t) {
+    L[count] = count == 0 ? Link{} : linkOf(T[count - 1], t);
+    T[count++] = t;
   };
   // The fan from corner q over the round points [from, to), closing at `close`; inside it each triangle
   // turns about the corner from the one before.
-  const auto fan = [&T, &L, &push](int q, int from, int to, int close) {
+  const auto fan = [&T, &L, &push, &count](int q, int from, int to, int close) {
     push({q, from, from + 1 != to ? from + 1 : close});
     for (int i = from + 1; i < to; ++i) {
       const int next = i + 1 != to ? i + 1 : close;
-      L.push_back({q, i, next, i - 1});
-      T.push_back({q, i, next});
+      L[count] = {q, i, next, i - 1};
+      T[count++] = {q, i, next};
     }
   };
   // From the left seam point round the four corners: each corner's fan, then the side triangle up to the
@@ -313,6 +298,8 @@ Built buildSurface(const SqPiecesInput& in) {
     seam(q.splitSide);
     push({q.side, q.next, q.close});
   }
+  T.resize(count);
+  L.resize(count);
   return b;
 }
 
@@ -364,115 +351,51 @@ struct RunBox {
 
 // Per-piece working lists, kept over the pieces of a set so they are allocated once.
 struct Scratch {
-  std::vector<int> firstTri; // per piece vertex (slot): the first triangle holding it
-  std::vector<char> seen;
   std::vector<P2> tangent;           // per net edge: its unit direction
   std::vector<int> netOutline;       // per net vertex: the first outline point it gave
   std::vector<int> keptAt;           // per outline point: where it is once duplicates are dropped
-  std::vector<SqOutlinePoint> spare; // the outline being rebuilt with its V marks
+  std::vector<SqOutlinePoint> spare; // the outline being built with its allowances, or with its V marks
   std::vector<RunBox> runs;          // the boxes of the outline's runs of segments
 };
 
-// Lays the piece's triangles out flat, one after the other, each with its true edge lengths.
-void develop(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, int s0, int s1, const P3& cen,
-             Scratch& sc) {
-  pc.slot.assign(V.size(), -1);
-  const size_t most = pc.tl.size() + 2;
-  pc.ids.resize(most);
-  pc.fp.resize(most);
-  sc.firstTri.resize(most);
-  int* slot = pc.slot.data();
-  int* ids = pc.ids.data();
-  P2* fp = pc.fp.data();
-  int* firstTri = sc.firstTri.data();
-  int placed = 0;
-  const auto put = [&](int v, P2 p, int tri) {
-    slot[v] = placed;
-    firstTri[placed] = tri;
-    ids[placed] = v;
-    fp[placed++] = p;
-  };
-  const P3 &A = V[static_cast<size_t>(s0)].p, &B = V[static_cast<size_t>(s1)].p;
-  put(s0, {0, 0}, 0);
-  put(s1, {0, dist3(A, B)}, 0);
-  const Tri& first = pc.tl.front();
-  int third = -1;
-  for (int v : first)
-    if (v != s0 && v != s1) third = v;
-  {
-    const P3& C = V[static_cast<size_t>(third)].p;
-    const P3 nrm = cross3(sub3(B, A), sub3(C, A));
-    const P3 c{(V[static_cast<size_t>(first[0])].p.x + V[static_cast<size_t>(first[1])].p.x +
-                V[static_cast<size_t>(first[2])].p.x) /
-                   3,
-               (V[static_cast<size_t>(first[0])].p.y + V[static_cast<size_t>(first[1])].p.y +
-                V[static_cast<size_t>(first[2])].p.y) /
-                   3,
-               (V[static_cast<size_t>(first[0])].p.z + V[static_cast<size_t>(first[1])].p.z +
-                V[static_cast<size_t>(first[2])].p.z) /
-                   3};
-    // Seen from outside the body, so no piece is ever mirrored.
-    const double side = dot3(nrm, sub3(c, cen)) > 0 ? 1 : -1;
-    put(third, placeSide(fp[slot[s0]], fp[slot[s1]], dist3(A, C), dist3(B, C), side), 0);
-  }
-  const int count = static_cast<int>(pc.tl.size());
-  for (int t = 1; t < count; ++t) {
-    const Link& k = links[t];
-    // Without a shared edge there is nothing to place the triangle from.
-    if (k.u < 0 || k.w < 0 || k.fresh < 0 || slot[k.fresh] >= 0) continue;
-    const P3& F = V[static_cast<size_t>(k.fresh)].p;
-    put(k.fresh,
-        placeAway(fp[slot[k.u]], fp[slot[k.w]], dist3(V[static_cast<size_t>(k.u)].p, F),
-                  dist3(V[static_cast<size_t>(k.w)].p, F), fp[slot[k.old]]),
-        t);
-  }
-  pc.ids.resize(static_cast<size_t>(placed));
-  pc.fp.resize(static_cast<size_t>(placed));
-}
+// ---- the shape of a triangulation ----
 
-void rotateAll(SqPiece& pc, double t) {
-  const double c = std::cos(t), sn = std::sin(t);
-  for (P2& p : pc.fp)
-    p = {p.x * c - p.y * sn, p.x * sn + p.y * c};
-}
+// Which vertices a piece has, in what order they are laid out, its net and its edges and the pairs its
+// division lines join depend only on the division count and the piece count, not on the dimensions: they
+// are worked out once per shape, and each transition only computes the points.
 
-// Square end along +x at the bottom, round end above. A piece with a single square-end vertex (an
-// 8-piece corner sector: the fan from one corner) has no square-end chord; it is turned by the chord of
-// its round end instead, which spans a quarter of the round end and so never has zero length.
-void orient(SqPiece& pc, const std::vector<SqVertex>& V) {
-  // First occurrence along the triangle walk, which is the order along the piece's edges: the first
-  // triangle's vertices, then each vertex a later triangle added.
-  pc.sq.reserve(pc.ids.size());
-  pc.ci.reserve(pc.ids.size());
-  const auto sort = [&](int v) { (isSquareEnd(V[static_cast<size_t>(v)]) ? pc.sq : pc.ci).push_back(v); };
-  for (int v : pc.tl.front())
-    sort(v);
-  for (size_t i = 3; i < pc.ids.size(); ++i)
-    sort(pc.ids[i]);
-  const BBox ext = bboxOf(pc.fp);
-  const double scale = std::max({1.0, ext.w, ext.h});
-  P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
-  if (pc.sq.size() < 2 || len2(chord) <= KERNEL_EPS * scale)
-    chord = v2::sub(pc.flat(pc.ci.back()), pc.flat(pc.ci.front()));
-  rotateAll(pc, -std::atan2(chord.y, chord.x));
-  const auto meanY = [&](const std::vector<int>& vs) {
-    double s = 0;
-    for (int v : vs)
-      s += pc.fp[static_cast<size_t>(pc.slot[static_cast<size_t>(v)])].y;
-    return s / static_cast<double>(vs.size());
-  };
-  if (meanY(pc.ci) < meanY(pc.sq)) rotateAll(pc, PI);
-}
+// A vertex the development places from the edge its triangle shares with the one before: the edge's
+// vertices and their places among the piece's vertices, and the place of the earlier triangle's vertex
+// across the edge.
+struct Step {
+  int u = 0, w = 0, fresh = 0;
+  int su = 0, sw = 0, so = 0;
+};
+
+struct PieceShape {
+  std::vector<Tri> tl;
+  std::vector<int> ids, slot, sq, ci, net;  // as in SqPiece
+  int s0 = 0, s1 = 0;                       // the starting edge: square-end vertex, round vertex
+  std::vector<Step> steps;                  // every vertex after the first triangle's, in placing order
+  std::vector<SqEdge> E;                    // ends, types and owners; allowances and normals come later
+  std::vector<SqLine> lines;                // corner numbers and angles; the points come later
+  std::vector<std::array<int, 2>> lineEnds; // each line's corner and round vertex
+};
+
+struct Shape {
+  std::vector<SqVertex> V; // the round points at unit radius in the plane z = 0
+  Ids id;
+  std::vector<PieceShape> pieces;
+};
 
 // The first triangle of the piece holding both vertices (0 when none does).
-int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
-  const size_t sa = static_cast<size_t>(pc.slot[static_cast<size_t>(a)]);
-  const size_t sb = static_cast<size_t>(pc.slot[static_cast<size_t>(b)]);
+int ownerOf(const PieceShape& ps, const std::vector<int>& firstTri, int a, int b) {
+  const size_t sa = static_cast<size_t>(ps.slot[static_cast<size_t>(a)]);
+  const size_t sb = static_cast<size_t>(ps.slot[static_cast<size_t>(b)]);
   // No triangle before the later of the two first appearances holds both.
-  const int to = static_cast<int>(pc.tl.size());
-  const int* firstTri = sc.firstTri.data();
+  const int to = static_cast<int>(ps.tl.size());
   for (int t = std::max(firstTri[sa], firstTri[sb]); t < to; ++t) {
-    const Tri& tri = pc.tl[static_cast<size_t>(t)];
+    const Tri& tri = ps.tl[static_cast<size_t>(t)];
     const bool hasA = tri[0] == a || tri[1] == a || tri[2] == a;
     const bool hasB = tri[0] == b || tri[1] == b || tri[2] == b;
     if (hasA && hasB) return t;
@@ -480,38 +403,286 @@ int ownerOf(const SqPiece& pc, const Scratch& sc, int a, int b) {
   return 0;
 }
 
-// The net boundary and its edges; returns the boundary's orientation (+1 counter-clockwise).
-double netAndEdges(SqPiece& pc, const SqPiecesInput& in, Scratch& sc) {
-  const size_t Ns = pc.sq.size(), total = Ns + pc.ci.size();
-  pc.net.resize(total);
-  std::copy(pc.sq.begin(), pc.sq.end(), pc.net.begin());
-  std::copy(pc.ci.rbegin(), pc.ci.rend(), pc.net.begin() + static_cast<std::ptrdiff_t>(Ns));
-  pc.netPts.resize(total);
-  const int* slot = pc.slot.data();
-  const int* net = pc.net.data();
-  P2* pts = pc.netPts.data();
-  for (size_t i = 0; i < total; ++i)
-    pts[i] = pc.fp[static_cast<size_t>(slot[net[i]])];
-  pc.E.resize(total);
-  sc.tangent.resize(total);
-  SqEdge* E = pc.E.data();
-  P2* tangent = sc.tangent.data();
-  const int N = static_cast<int>(total), last = N - 1, squareLast = static_cast<int>(Ns) - 1;
-  // Twice the signed area, summed as the shoelace formula sums it.
-  double area = 0;
+// The order in which the development places the piece's vertices: the starting edge, the first
+// triangle's third vertex, then the vertex each later triangle adds.
+void placingOrder(PieceShape& ps, size_t vertices, const Link* links, std::vector<int>& firstTri) {
+  ps.slot.assign(vertices, -1);
+  ps.ids.reserve(ps.tl.size() + 2);
+  firstTri.clear();
+  const auto put = [&](int v, int tri) {
+    ps.slot[static_cast<size_t>(v)] = static_cast<int>(ps.ids.size());
+    ps.ids.push_back(v);
+    firstTri.push_back(tri);
+  };
+  put(ps.s0, 0);
+  put(ps.s1, 0);
+  for (int v : ps.tl.front())
+    if (v != ps.s0 && v != ps.s1) put(v, 0);
+  ps.steps.reserve(ps.tl.size());
+  for (size_t t = 1; t < ps.tl.size(); ++t) {
+    const Link& k = links[t];
+    // Without a shared edge there is nothing to place the triangle from.
+    if (k.u < 0 || k.w < 0 || k.fresh < 0 || ps.slot[static_cast<size_t>(k.fresh)] >= 0) continue;
+    const auto at = [&ps](int v) { return ps.slot[static_cast<size_t>(v)]; };
+    ps.steps.push_back({k.u, k.w, k.fresh, at(k.u), at(k.w), at(k.old)});
+    put(k.fresh, static_cast<int>(t));
+  }
+}
+
+// The net boundary (square end in order, then the round end back) and its edges with their owners.
+void netShape(PieceShape& ps, const std::vector<SqVertex>& V, const std::vector<int>& firstTri) {
+  // First occurrence along the triangle walk, which is the order along the piece's edges: the first
+  // triangle's vertices, then each vertex a later triangle added.
+  const auto sort = [&](int v) { (isSquareEnd(V[static_cast<size_t>(v)]) ? ps.sq : ps.ci).push_back(v); };
+  for (int v : ps.tl.front())
+    sort(v);
+  for (size_t i = 3; i < ps.ids.size(); ++i)
+    sort(ps.ids[i]);
+  ps.net = ps.sq;
+  ps.net.insert(ps.net.end(), ps.ci.rbegin(), ps.ci.rend());
+  const int N = static_cast<int>(ps.net.size()), last = N - 1,
+            squareLast = static_cast<int>(ps.sq.size()) - 1;
+  ps.E.resize(ps.net.size());
   for (int i = 0; i < N; ++i) {
-    SqEdge& e = E[i];
+    SqEdge& e = ps.E[static_cast<size_t>(i)];
     e.a = i;
     e.b = i == last ? 0 : i + 1;
     e.type = i == squareLast || i == last ? 'j' : i < squareLast ? 's' : 'r';
+    e.tri = ownerOf(ps, firstTri, ps.net[static_cast<size_t>(e.a)], ps.net[static_cast<size_t>(e.b)]);
+  }
+}
+
+// The division lines from each corner, in the order the triangle walk meets them. A triangle shares two
+// vertices with the one before it, so only a pair with the vertex it adds can be new.
+void lineShape(PieceShape& ps, const std::vector<SqVertex>& V, const Link* links) {
+  const size_t n = ps.ids.size();
+  std::vector<char> seen(4 * n, 0);
+  const auto line = [&](int q, int c) {
+    const SqVertex& qv = V[static_cast<size_t>(q)];
+    const SqVertex& cv = V[static_cast<size_t>(c)];
+    if (qv.kind != 'Q' || cv.kind != 'C' || !cv.div) return;
+    char& was =
+        seen[static_cast<size_t>(qv.q - 1) * n + static_cast<size_t>(ps.slot[static_cast<size_t>(c)])];
+    if (was) return;
+    was = 1;
+    ps.lines.push_back({qv.q, std::fmod(cv.phi, 360.0), {}, {}, 0});
+    ps.lineEnds.push_back({q, c});
+  };
+  for (size_t t = 0; t < ps.tl.size(); ++t) {
+    const Tri& tri = ps.tl[t];
+    const int fresh = t > 0 && links[t].u >= 0 && links[t].w >= 0 ? links[t].fresh : -1;
+    if (fresh < 0) {
+      for (int q : tri)
+        for (int c : tri)
+          line(q, c);
+      continue;
+    }
+    const SqVertex& fv = V[static_cast<size_t>(fresh)];
+    if (fv.kind == 'Q') {
+      for (int c : tri)
+        line(fresh, c);
+    } else if (fv.kind == 'C' && fv.div) {
+      for (int q : tri)
+        if (q != fresh) line(q, fresh);
+    }
+  }
+}
+
+Shape shapeOf(int n, int parts) {
+  SqPiecesInput unit;
+  unit.n = n;
+  unit.parts = parts;
+  unit.r = 1;
+  Built b = buildSurface(unit);
+  std::vector<PieceRun> runs = pieceRuns(b, parts);
+  Shape s;
+  s.id = b.id;
+  s.pieces.reserve(runs.size());
+  std::vector<int> firstTri;
+  for (size_t g = 0; g < runs.size(); ++g) {
+    PieceShape& ps = s.pieces.emplace_back();
+    PieceRun& run = runs[g];
+    const Link* links = b.links.data() + run.from;
+    if (!run.merged.empty()) {
+      ps.tl = std::move(run.merged);
+      links = run.mergedLinks.data();
+    } else {
+      ps.tl.assign(b.tris.begin() + static_cast<std::ptrdiff_t>(run.from),
+                   b.tris.begin() + static_cast<std::ptrdiff_t>(run.to));
+    }
+    ps.s0 = b.id.ML;
+    ps.s1 = b.id.C270;
+    if (g > 0) {
+      const auto [u, w] = shared(s.pieces[g - 1].tl.back(), ps.tl.front());
+      ps.s0 = isSquareEnd(b.V[static_cast<size_t>(u)]) ? u : w;
+      ps.s1 = ps.s0 == u ? w : u;
+    }
+    placingOrder(ps, b.V.size(), links, firstTri);
+    netShape(ps, b.V, firstTri);
+    lineShape(ps, b.V, links);
+  }
+  s.V = std::move(b.V);
+  return s;
+}
+
+// The shape of one division and piece count the catalog offers, worked out on its first use and never
+// changed.
+template <int N, int PARTS> const Shape& offeredShape() {
+  static const Shape SHAPE = shapeOf(N, PARTS);
+  return SHAPE;
+}
+
+const Shape* cachedShape(int n, int parts) {
+  static constexpr std::array<const Shape& (*)(), 8> OFFERED{
+      &offeredShape<20, 1>, &offeredShape<20, 2>, &offeredShape<20, 4>, &offeredShape<20, 8>,
+      &offeredShape<36, 1>, &offeredShape<36, 2>, &offeredShape<36, 4>, &offeredShape<36, 8>};
+  if (n != 20 && n != 36) return nullptr;
+  const size_t p = parts == 1 ? 0 : parts == 2 ? 1 : parts == 4 ? 2 : 3;
+  return &OFFERED[(n == 20 ? 0 : 4) + p]();
+}
+
+// The shape's vertices at this transition's dimensions.
+std::vector<SqVertex> verticesOf(const Shape& s, const SqPiecesInput& in) {
+  std::vector<SqVertex> V = s.V;
+  const double hw = in.W / 2, xm = sqSeamX(in.x0, in.x1);
+  const auto at = [&V](int i) -> P3& { return V[static_cast<size_t>(i)].p; };
+  at(s.id.Q1) = {in.x1, hw, 0};
+  at(s.id.Q2) = {in.x1, -hw, 0};
+  at(s.id.Q3) = {in.x0, -hw, 0};
+  at(s.id.Q4) = {in.x0, hw, 0};
+  at(s.id.MT) = {xm, hw, 0};
+  at(s.id.MR) = {in.x1, 0, 0};
+  at(s.id.MB) = {xm, -hw, 0};
+  at(s.id.ML) = {in.x0, 0, 0};
+  at(s.id.ML2) = {in.x0, 0, 0};
+  for (SqVertex& v : V)
+    if (v.kind == 'C') v.p = {in.r * v.p.x, in.r * v.p.y, in.H};
+  return V;
+}
+
+// ---- one piece at the transition's dimensions ----
+
+// The point at distances l1 from p1 and l2 from p2, on the left of p1->p2 (y up) for side +1, on the right
+// for side -1.
+inline P2 placeSide(P2 p1, P2 p2, double l1, double l2, double side) {
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  double d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0) d = 1;
+  const double a = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
+  const double h = std::sqrt(std::max(0.0, l1 * l1 - a * a)) * side;
+  return {p1.x + (dx * a - dy * h) / d, p1.y + (dy * a + dx * h) / d};
+}
+
+// The extent of a piece's flat points, gathered as they are placed.
+struct Extent {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  void add(P2 p) {
+    x0 = p.x < x0 ? p.x : x0;
+    x1 = p.x > x1 ? p.x : x1;
+    y0 = p.y < y0 ? p.y : y0;
+    y1 = p.y > y1 ? p.y : y1;
+  }
+};
+
+// Lays the piece's triangles out flat, one after the other, each with its true edge lengths; returns the
+// extent of the flat points (the first one lies at the origin).
+Extent develop(SqPiece& pc, const PieceShape& ps, const std::vector<SqVertex>& V, const P3& cen) {
+  pc.fp.resize(ps.ids.size());
+  P2* fp = pc.fp.data();
+  const SqVertex* vx = V.data();
+  Extent ext;
+  const P3 &A = vx[ps.s0].p, &B = vx[ps.s1].p;
+  fp[0] = {0, 0};
+  fp[1] = {0, dist3(A, B)};
+  ext.add(fp[1]);
+  const Tri& first = ps.tl.front();
+  {
+    const P3& C = vx[ps.ids[2]].p;
+    const P3 nrm = cross3(sub3(B, A), sub3(C, A));
+    const P3 &f0 = vx[first[0]].p, &f1 = vx[first[1]].p, &f2 = vx[first[2]].p;
+    const P3 c{(f0.x + f1.x + f2.x) / 3, (f0.y + f1.y + f2.y) / 3, (f0.z + f1.z + f2.z) / 3};
+    // Seen from outside the body, so no piece is ever mirrored.
+    const double side = dot3(nrm, sub3(c, cen)) > 0 ? 1 : -1;
+    fp[2] = placeSide(fp[0], fp[1], dist3(A, C), dist3(B, C), side);
+    ext.add(fp[2]);
+  }
+  P2* out = fp + 3;
+  for (const Step& s : ps.steps) {
+    const P3& F = vx[s.fresh].p;
+    const P2 p1 = fp[s.su], p2 = fp[s.sw], prev = fp[s.so];
+    // The other side of the shared edge than the previous triangle: it never folds back.
+    const double turn = (p2.x - p1.x) * (prev.y - p1.y) - (p2.y - p1.y) * (prev.x - p1.x);
+    *out = placeSide(p1, p2, dist3(vx[s.u].p, F), dist3(vx[s.w].p, F), turn > 0 ? -1 : 1);
+    ext.add(*out++);
+  }
+  return ext;
+}
+
+// Square end along +x at the bottom, round end above. A piece with a single square-end vertex (an
+// 8-piece corner sector: the fan from one corner) has no square-end chord; it is turned by the chord of
+// its round end instead, which spans a quarter of the round end and so never has zero length.
+void orient(SqPiece& pc, const Extent& ext) {
+  const double scale = std::max({1.0, ext.x1 - ext.x0, ext.y1 - ext.y0});
+  P2 chord = v2::sub(pc.flat(pc.sq.back()), pc.flat(pc.sq.front()));
+  if (pc.sq.size() < 2 || len2(chord) <= KERNEL_EPS * scale)
+    chord = v2::sub(pc.flat(pc.ci.back()), pc.flat(pc.ci.front()));
+  const double t = -std::atan2(chord.y, chord.x);
+  const double c = std::cos(t), sn = std::sin(t);
+  const int* slot = pc.slot.data();
+  P2* fp = pc.fp.data();
+  // The means of the turned points, each point turned as the loops below turn it.
+  const auto meanY = [&](const std::vector<int>& vs) {
+    double s = 0;
+    for (int v : vs) {
+      const P2 p = fp[slot[v]];
+      s += p.x * sn + p.y * c;
+    }
+    return s / static_cast<double>(vs.size());
+  };
+  const size_t count = pc.fp.size();
+  if (!(meanY(pc.ci) < meanY(pc.sq))) {
+    for (size_t i = 0; i < count; ++i) {
+      const P2 p = fp[i];
+      fp[i] = {p.x * c - p.y * sn, p.x * sn + p.y * c};
+    }
+    return;
+  }
+  // Half round more, as a second turn of each turned point rather than one combined turn: the figures tell
+  // an exactly level dimension line from a nearly level one, so the points must not move by a rounding.
+  const double c2 = std::cos(PI), s2 = std::sin(PI);
+  for (size_t i = 0; i < count; ++i) {
+    const P2 p = fp[i];
+    const P2 q{p.x * c - p.y * sn, p.x * sn + p.y * c};
+    fp[i] = {q.x * c2 - q.y * s2, q.x * s2 + q.y * c2};
+  }
+}
+
+// The net's flat points and its edges' allowances and normals; returns the boundary's orientation (+1
+// counter-clockwise).
+double netAndEdges(SqPiece& pc, const PieceShape& ps, const SqPiecesInput& in, Scratch& sc) {
+  const size_t total = pc.net.size();
+  pc.netPts.resize(total);
+  const int* slot = pc.slot.data();
+  const int* net = pc.net.data();
+  const P2* fp = pc.fp.data();
+  P2* pts = pc.netPts.data();
+  for (size_t i = 0; i < total; ++i)
+    pts[i] = fp[slot[net[i]]];
+  pc.E = ps.E;
+  sc.tangent.resize(total);
+  SqEdge* E = pc.E.data();
+  P2* tangent = sc.tangent.data();
+  // Twice the signed area, summed as the shoelace formula sums it.
+  double area = 0;
+  for (size_t i = 0; i < total; ++i) {
+    SqEdge& e = E[i];
     e.off = e.type == 's' ? in.aSq : e.type == 'r' ? in.aRd : in.lap;
     const P2 a = pts[e.a], b = pts[e.b];
     area += a.x * b.y - b.x * a.y;
     tangent[i] = unit2(v2::sub(b, a));
-    e.tri = ownerOf(pc, sc, net[e.a], net[e.b]);
   }
   const double o = area / 2 >= 0 ? 1.0 : -1.0;
-  for (int i = 0; i < N; ++i) {
+  for (size_t i = 0; i < total; ++i) {
     const P2 t = tangent[i];
     E[i].normal = o > 0 ? P2{t.y, -t.x} : P2{-t.y, t.x};
   }
@@ -522,8 +693,9 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
                       std::vector<SqCornerNotch>& notches) {
   const int N = static_cast<int>(pc.net.size());
   // One point a net vertex, three at a notched corner, two where allowances do not meet.
-  pc.outline.resize(static_cast<size_t>(N) * 3);
-  SqOutlinePoint* out = pc.outline.data();
+  // Written into the spare list, which only grows over the pieces, and copied out once at its length.
+  if (sc.spare.size() < static_cast<size_t>(N) * 3) sc.spare.resize(static_cast<size_t>(N) * 3);
+  SqOutlinePoint* out = sc.spare.data();
   size_t used = 0;
   sc.netOutline.resize(static_cast<size_t>(N));
   const SqEdge* E = pc.E.data();
@@ -573,7 +745,7 @@ void allowanceCorners(SqPiece& pc, int pieceIndex, const std::vector<SqVertex>& 
       put({a2, e2.tri});
     }
   }
-  pc.outline.resize(used);
+  pc.outline.assign(out, out + used);
   pc.quads.resize(pc.E.size());
   size_t quads = 0;
   for (const SqEdge& e : pc.E) {
@@ -646,7 +818,9 @@ void dedupeOutline(std::vector<SqOutlinePoint>& pts, BBox* box = nullptr,
     x1 = std::max(x1, q.x);
     y0 = std::min(y0, q.y);
     y1 = std::max(y1, q.y);
-    p[kept++] = p[i];
+    // Nothing dropped yet: the point is already in its place.
+    if (kept != i) p[kept] = p[i];
+    ++kept;
   }
   pts.resize(kept);
   bool dropped = false;
@@ -831,39 +1005,15 @@ void vMarks(SqPiece& pc, const Ids& id, const std::vector<SqVertex>& V, const Sq
   pc.outline.swap(out);
 }
 
-// The division lines from each corner, in the order the triangle walk meets them. A triangle shares two
-// vertices with the one before it, so only a pair with the vertex it adds can be new.
-void handLines(SqPiece& pc, const std::vector<SqVertex>& V, const Link* links, Scratch& sc) {
-  const size_t n = pc.ids.size();
-  sc.seen.assign(4 * n, 0);
-  pc.lines.reserve(16);
-  const auto line = [&](int q, int c) {
-    const SqVertex& qv = V[static_cast<size_t>(q)];
-    const SqVertex& cv = V[static_cast<size_t>(c)];
-    if (qv.kind != 'Q' || cv.kind != 'C' || !cv.div) return;
-    char& seen =
-        sc.seen[static_cast<size_t>(qv.q - 1) * n + static_cast<size_t>(pc.slot[static_cast<size_t>(c)])];
-    if (seen) return;
-    seen = 1;
-    pc.lines.push_back({qv.q, std::fmod(cv.phi, 360.0), pc.flat(q), pc.flat(c), dist3(qv.p, cv.p)});
-  };
-  for (size_t t = 0; t < pc.tl.size(); ++t) {
-    const Tri& tri = pc.tl[t];
-    const int fresh = t > 0 && links[t].u >= 0 && links[t].w >= 0 ? links[t].fresh : -1;
-    if (fresh < 0) {
-      for (int q : tri)
-        for (int c : tri)
-          line(q, c);
-      continue;
-    }
-    const SqVertex& fv = V[static_cast<size_t>(fresh)];
-    if (fv.kind == 'Q') {
-      for (int c : tri)
-        line(fresh, c);
-    } else if (fv.kind == 'C' && fv.div) {
-      for (int q : tri)
-        if (q != fresh) line(q, fresh);
-    }
+// The division lines' flat ends and true lengths.
+void handLines(SqPiece& pc, const PieceShape& ps, const std::vector<SqVertex>& V) {
+  pc.lines = ps.lines;
+  for (size_t i = 0; i < pc.lines.size(); ++i) {
+    const auto [q, c] = ps.lineEnds[i];
+    SqLine& l = pc.lines[i];
+    l.a = pc.flat(q);
+    l.b = pc.flat(c);
+    l.len = dist3(V[static_cast<size_t>(q)].p, V[static_cast<size_t>(c)].p);
   }
 }
 
@@ -873,41 +1023,37 @@ SqPieceSet sqPieces(const SqPiecesInput& in) {
   if (in.n < 4 || in.n % 4 != 0) throw UserError("The number of divisions must be a multiple of 4.");
   if (in.parts != 1 && in.parts != 2 && in.parts != 4 && in.parts != 8)
     throw UserError("Number of pieces must be 1, 2, 4 or 8.");
-  Built b = buildSurface(in);
+  Shape own;
+  const Shape* shape = cachedShape(in.n, in.parts);
+  if (!shape) {
+    own = shapeOf(in.n, in.parts);
+    shape = &own;
+  }
   SqPieceSet set;
   set.in = in;
   set.sqBox = std::max(in.x1 - in.x0, in.W);
-  std::vector<PieceRun> runs = pieceRuns(b, in.parts);
-  set.pieces.reserve(runs.size());
+  set.V = verticesOf(*shape, in);
+  const std::vector<SqVertex>& V = set.V;
+  set.pieces.reserve(shape->pieces.size());
   set.cornerNotch.reserve(8);
   Scratch sc;
   const P3 cen{(in.x0 + in.x1) / 4, 0, in.H / 2};
-  for (size_t g = 0; g < runs.size(); ++g) {
+  for (size_t g = 0; g < shape->pieces.size(); ++g) {
+    const PieceShape& ps = shape->pieces[g];
     SqPiece& pc = set.pieces.emplace_back();
-    PieceRun& run = runs[g];
-    const Link* links = b.links.data() + run.from;
-    if (!run.merged.empty()) {
-      pc.tl = std::move(run.merged);
-      links = run.mergedLinks.data();
-    } else {
-      pc.tl.assign(b.tris.begin() + static_cast<std::ptrdiff_t>(run.from),
-                   b.tris.begin() + static_cast<std::ptrdiff_t>(run.to));
-    }
-    int s0 = b.id.ML, s1 = b.id.C270;
-    if (g > 0) {
-      const auto [u, w] = shared(set.pieces[g - 1].tl.back(), pc.tl.front());
-      s0 = isSquareEnd(b.V[static_cast<size_t>(u)]) ? u : w;
-      s1 = s0 == u ? w : u;
-    }
-    develop(pc, b.V, links, s0, s1, cen, sc);
-    orient(pc, b.V);
-    const double o = netAndEdges(pc, in, sc);
-    allowanceCorners(pc, static_cast<int>(g), b.V, o, sc, set.cornerNotch);
-    vMarks(pc, b.id, b.V, in, o, sc);
+    pc.tl = ps.tl;
+    pc.ids = ps.ids;
+    pc.slot = ps.slot;
+    pc.sq = ps.sq;
+    pc.ci = ps.ci;
+    pc.net = ps.net;
+    orient(pc, develop(pc, ps, V, cen));
+    const double o = netAndEdges(pc, ps, in, sc);
+    allowanceCorners(pc, static_cast<int>(g), V, o, sc, set.cornerNotch);
+    vMarks(pc, shape->id, V, in, o, sc);
     dedupeOutline(pc.outline, &pc.box);
-    handLines(pc, b.V, links, sc);
+    handLines(pc, ps, V);
   }
-  set.V = std::move(b.V);
   return set;
 }
 

@@ -13,6 +13,7 @@ int mod(int a, int n) {
 std::vector<int> seqSide(int n) {
   std::vector<int> s;
   if (n <= 0) return s;
+  s.reserve(static_cast<size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) {
     int m = mod(k - n / 4, n);
     s.push_back(std::min(m, n - m));
@@ -22,6 +23,7 @@ std::vector<int> seqSide(int n) {
 
 std::vector<int> seqOuter(int n) {
   std::vector<int> s;
+  s.reserve(static_cast<size_t>(std::max(n, -1) + 1));
   for (int k = 0; k <= n; ++k)
     s.push_back(std::abs(n / 2 - k));
   return s;
@@ -31,6 +33,7 @@ std::vector<int> seqTop(int n) {
   std::vector<int> s;
   const int half = n / 2;
   if (half <= 0) return s;
+  s.reserve(static_cast<size_t>(n) + 1);
   for (int k = 0; k <= n; ++k)
     s.push_back(std::abs(n / 4 - (k % half)));
   return s;
@@ -38,6 +41,7 @@ std::vector<int> seqTop(int n) {
 
 std::vector<int> seqEnd(int n) {
   std::vector<int> s;
+  s.reserve(static_cast<size_t>(std::max(n, -1) + 1));
   for (int k = 0; k <= n; ++k)
     s.push_back(std::min(k, n - k));
   return s;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,32 @@ TEST(Fmt, RoundsTiesAwayFromZeroWithTheUnitDecimals) {
   EXPECT_EQ(fmtLen(314.325, 2), "314.32"); // 314.32499999… in binary
   EXPECT_EQ(toFixed(-0.001, 2), "-0.00");
   EXPECT_EQ(toFixed(8.5, 3), "8.500");
+}
+
+// fmt is toFixed with its two rules (no negative zero, one trailing zero dropped at 3 decimals), whichever
+// way a value is written: on and beside exact ties, near powers of ten and across the magnitudes shown.
+TEST(Fmt, AgreesWithToFixedAndItsRulesEverywhere) {
+  const auto expected = [](double v, int dp) {
+    std::string s = toFixed(v, dp);
+    if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+    if (dp == 3 && s.back() == '0') s.pop_back();
+    return s;
+  };
+  std::vector<double> values;
+  for (int k = -4000; k <= 4000; ++k) {
+    const double tie = k / 16.0 + 1 / 2048.0; // exact in binary, half a unit of three decimals off 1/16ths
+    for (double v : {k / 8.0, k / 2000.0, k * 0.0005, k * 0.05 + 0.005, tie, k * 1234.5678, k * 249999.9995})
+      values.insert(values.end(), {v, std::nextafter(v, -INFINITY), std::nextafter(v, INFINITY)});
+  }
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(unit(random) * std::pow(10.0, i % 12 - 3));
+  for (double v : {999999999.5, 999999999.95, 999999999.9995, 1e9, -1e9, 0.0, -0.0})
+    values.push_back(v);
+  for (double v : values)
+    for (int dp = 0; dp <= 6; ++dp)
+      ASSERT_EQ(fmt(v, dp), expected(v, dp)) << std::setprecision(17) << v << " dp " << dp;
 }
 
 TEST(FmtFrac, NearestSixteenthOnlyInInches) {

@@ -233,6 +233,24 @@ TEST(CalcOutput, UnreasonablyLargeNumbersAreRefused) {
     }
 }
 
+// Short cell texts, most of them numbers, are read as one word: only a letter e or seven digits can write
+// more than a million there.
+TEST(CalcOutput, ShortTextsAreRefusedOnlyForALargeNumber) {
+  const struct {
+    std::string text;
+    bool huge;
+  } cases[] = {{"", false},        {"7", false},       {"2e6", true},      {"2E6", true},
+               {".5e7", true},     {"e6", false},      {"12.345", false},  {"999999", false},
+               {"-999999", false}, {"1000000", false}, {"1000001", true},  {"123.456", false},
+               {"9999999", true},  {"-1.5e6", true},   {"2.5e-7", false},  {"3e6 pcs", true},
+               {"1 e 9", false},   {"0.00001", false}, {"12-3/8\"", false}};
+  for (const auto& c : cases) {
+    Result r;
+    r.tables.push_back({"t", {"a"}, {{c.text}}, false, {}});
+    EXPECT_EQ(hugeOut(r).has_value(), c.huge) << '"' << c.text << '"';
+  }
+}
+
 TEST(CalcOutput, TypesWithoutAComputationSayWhichFitting) {
   Result u = run("x9", {});
   ASSERT_TRUE(u.err);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 
 namespace pf {
 namespace {
@@ -219,6 +221,32 @@ TEST(LapWrapValue, ContinuesTheOtherEndPeriodically) {
     EXPECT_NEAR(lapWrapValue(v, xs, c.x), c.want, 1e-12) << c.x;
   EXPECT_EQ(lapWrapValue(v, {0, 0, 0, 0}, 1), 10) << "no length: the first value";
   EXPECT_EQ(lapWrapValue({5, 7}, {0, 0}, 0.5), 5);
+}
+
+// The lap is read one period either side of the strip; there, and beyond, the value is the one at the
+// position std::fmod wraps to, bit for bit.
+TEST(LapWrapValue, WrapsExactlyAsFmodDoes) {
+  const std::vector<double> xs{0, 0.3, 1.7, 2.9, 3.1}, v{4, -2.5, 7.25, 1e-3, 4};
+  const double L = xs.back();
+  const auto expected = [&](double x) {
+    double u = std::fmod(x, L);
+    if (u < 0) u += L;
+    if (u >= L) u = 0;
+    size_t i = 0;
+    while (i + 2 < xs.size() && xs[i + 1] < u)
+      ++i;
+    return v[i] + (v[i + 1] - v[i]) * ((u - xs[i]) / (xs[i + 1] - xs[i]));
+  };
+  std::vector<double> at{-0.0, 0.0, L, -L, 2 * L, -2 * L, 3 * L, 1e9, -1e9};
+  for (int k = -700; k <= 700; ++k)
+    at.push_back(k * L / 233);
+  for (double x : std::vector<double>(at))
+    at.insert(at.end(), {std::nextafter(x, -INFINITY), std::nextafter(x, INFINITY)});
+  for (double x : at) {
+    const double got = lapWrapValue(v, xs, x), want = expected(x);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+        << std::setprecision(17) << x << ": " << got << " vs " << want;
+  }
 }
 
 ProfileRecord strip(std::vector<double> hi, std::optional<std::vector<double>> lo, double lap, double drop) {

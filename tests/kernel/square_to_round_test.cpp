@@ -218,6 +218,10 @@ std::vector<SetCase> setCases() {
     cs.push_back({"eccentric, " + std::to_string(parts) + " pieces", c});
     SqPiecesInput d = eccentric(300, 260, 200, 700, -60, parts);
     cs.push_back({"eccentric overhanging, " + std::to_string(parts) + " pieces", d});
+    // A division count the catalog does not offer: its triangulation is worked out for the call alone.
+    SqPiecesInput e = concentric(640, 380, 240, 1200, 28, parts);
+    e.aSq = 3, e.aRd = 4, e.lap = 2;
+    cs.push_back({"28 divisions, " + std::to_string(parts) + " pieces", e});
   }
   // The round end larger than the rectangle.
   SqPiecesInput big = concentric(300, 300, 150, PI * 420, 20, 4);
