@@ -273,7 +273,7 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
   const numbersWidth = () => page.evaluate(() => document.querySelector(".np-preview-stage .np-numbers").getBoundingClientRect().width);
   const wide = await numbersWidth();
   await page.setViewportSize({ width: 900, height: 950 });
-  await page.waitForFunction(() => document.querySelector(".np-preview-stage .np-numbers").getBoundingClientRect().width === document.querySelector(".np-preview").clientWidth, null, WAIT);
+  await page.waitForFunction(() => Math.abs(document.querySelector(".np-preview-stage .np-numbers").getBoundingClientRect().width - document.querySelector(".np-preview").clientWidth) < 1, null, WAIT);
   assert.ok((await numbersWidth()) < wide - 100, "the drawing narrowed with the window");
   await drawnIsView();
   await page.setViewportSize({ width: 1400, height: 950 });
