@@ -269,6 +269,13 @@ void DesktopHost::handle(WebKitURISchemeRequest* req) {
       SerialWorker& worker = engine_.runsOffState(name) ? *networkWorker_ : *worker_;
       const char* now = headers ? soup_message_headers_get_one(headers, host::NOW_HEADER) : nullptr;
       const auto wait = host::mayWaitForState(now ? now : "") ? app::StateWait::wait : app::StateWait::refuse;
+      // A call the page waits for standing still is answered here, saving the two thread wake-ups of the hop
+      // to the worker and back. Only when the worker has nothing of the page's that must come first; the
+      // state's lock still refuses it while a tablet's command runs.
+      if (wait == app::StateWait::refuse && !engine_.runsOffState(name) && worker_->idle()) {
+        answer(engine_.dispatch(name, body, wait));
+        return;
+      }
       worker.post([this, name, body, answer, wait] {
         app::Reply reply = engine_.dispatch(name, body, wait);
         onMainLoop([answer, reply] { answer(reply); });

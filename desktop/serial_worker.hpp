@@ -2,6 +2,7 @@
 // One worker thread that runs jobs in the order they were posted: the engine's commands leave the window's
 // main loop and still run one at a time.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,8 +28,15 @@ public:
     {
       std::lock_guard g(lock_);
       jobs_.push_back(std::move(job));
+      ++unfinished_;
     }
     wake_.notify_one();
+  }
+
+  // Nothing posted is waiting or running: a job run elsewhere now cannot overtake one posted before it.
+  bool idle() const {
+    std::lock_guard g(lock_);
+    return unfinished_ == 0;
   }
 
 private:
@@ -43,12 +51,15 @@ private:
         jobs_.pop_front();
       }
       job();
+      std::lock_guard g(lock_);
+      --unfinished_;
     }
   }
 
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
+  std::size_t unfinished_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };

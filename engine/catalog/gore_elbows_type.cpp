@@ -392,9 +392,10 @@ Result e1Run(const std::string& mode, const CalcInput& in) {
     t.title = "Anti-flare upper/lower gores";
     t.head = {"Station", "Expansion-joint lower gore", "Half-gore height", "Expansion-joint upper gore"};
     t.open = true;
+    t.rows.reserve(m.st.size());
     for (size_t j = 0; j < m.st.size(); ++j)
-      t.rows.push_back({static_cast<double>(j + 1), fmtIn(in, m.st[j].lower), fmtIn(in, m.st[j].h),
-                        fmtIn(in, m.st[j].upper)});
+      t.rows.push_back(cellsOf(static_cast<double>(j + 1), fmtIn(in, m.st[j].lower), fmtIn(in, m.st[j].h),
+                               fmtIn(in, m.st[j].upper)));
     res.tables.push_back(std::move(t));
   }
   res.tables.push_back(stationTable(m, in));

@@ -272,9 +272,11 @@ Result r2Run(const std::string&, const CalcInput& in) {
   diags.title = "Diagonals (large k → small k+1)";
   diags.head = {"No.", "Connection", "Length"};
   diags.open = true;
+  diags.rows.reserve(12);
   for (int k = 0; k < 12; ++k)
-    diags.rows.push_back({static_cast<double>(k + 1), "Large " + num(k + 1) + " to small " + num(k + 2),
-                          fmtIn(in, m.diag[static_cast<size_t>(k)])});
+    diags.rows.push_back(cellsOf(static_cast<double>(k + 1),
+                                 "Large " + num(k + 1) + " to small " + num(k + 2),
+                                 fmtIn(in, m.diag[static_cast<size_t>(k)])));
   res.tables.push_back(std::move(lines));
   res.tables.push_back(std::move(diags));
   res.tip =

@@ -86,9 +86,9 @@ void stationOutputs(Result& r, const CalcInput& in, const TeePiece& pc,
   r.list.reserve(r.list.size() + pc.st.size());
   for (size_t j = 0; j < pc.st.size(); ++j) {
     const auto& s = pc.st[j];
-    const std::string angle = fmt(s.deg, 1) + "°", cut = fmtIn(in, s.cut), ht = fmtIn(in, s.ht);
+    std::string angle = fmt(s.deg, 1) + "°", cut = fmtIn(in, s.cut), ht = fmtIn(in, s.ht);
     r.list.push_back({labels[j], angle + " · Cutoff " + cut, ht, std::nullopt});
-    t.rows.push_back({static_cast<double>(j + 1), angle, cut, ht});
+    t.rows.push_back(cellsOf(static_cast<double>(j + 1), std::move(angle), std::move(cut), std::move(ht)));
   }
   r.tables.push_back(std::move(t));
   r.tables.push_back(posTable(

@@ -13,6 +13,10 @@ namespace {
 constexpr double DEG = std::numbers::pi / 180.0;
 // The room every text keeps free around its box, in its font sizes.
 constexpr double LABEL_CLEARANCE = 0.12;
+// An angle this close to level is level. Angles worked out from computed points carry 1e-14° to 1e-12° of
+// noise; turning the longest text of a drawing (some 1e5 units) by 1e-9° moves its end by under 2e-6, far
+// below the thousandth the SVG is written to, and no label is ever meant to lean by so little.
+constexpr double LEVEL_TOLERANCE_DEG = 1e-9;
 
 void appendPath(std::string& s, const std::vector<P2>& pts, bool closed) {
   s += "<path d=\"";
@@ -152,6 +156,7 @@ void Dwg::dot(double x, double y, double r, const std::string& fill) {
 void Dwg::txt(double x, double y, std::string s, TxtOpt o) {
   if (o.callout > 0) callouts_.push_back({o.callout, o.tableLabel.empty() ? s : o.tableLabel});
   const LabelKind kind = o.note ? LabelKind::Note : LabelKind::Point;
+  if (std::abs(o.rot) < LEVEL_TOLERANCE_DEG) o.rot = 0;
   texts_.push_back({x, y, std::move(s), std::move(o), kind});
 }
 
@@ -312,12 +317,15 @@ Drawing Dwg::out(double pad, bool grid, std::optional<Box> box) {
     widths[i] = F * textEm(t.s) + (t.o.callout > 0 ? 1.75 * F : 0);
     if (box) continue;
     double y = t.y + t.o.dy * fs;
+    double left = t.o.anchor == "start" ? t.x : t.o.anchor == "end" ? t.x - widths[i] : t.x - widths[i] / 2;
     if (t.o.rot != 0) {
-      double h = std::max(widths[i] / 2, F);
-      grow(t.x - h, y - h);
-      grow(t.x + h, y + h);
+      // The level box turned about the text's anchor, as the SVG turns it, so the bounds follow the angle
+      // continuously from level.
+      const double a = t.o.rot * DEG, cs = std::cos(a), sn = std::sin(a);
+      for (const double u : {left - t.x, left - t.x + widths[i]})
+        for (const double v : {-0.75 * F, 0.75 * F})
+          grow(t.x + u * cs - v * sn, y + u * sn + v * cs);
     } else {
-      double left = t.o.anchor == "start" ? t.x : t.o.anchor == "end" ? t.x - widths[i] : t.x - widths[i] / 2;
       grow(left, y - 0.75 * F);
       grow(left + widths[i], y + 0.75 * F);
     }

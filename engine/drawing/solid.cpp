@@ -26,16 +26,20 @@ struct Shade {
 };
 
 Shade shade(const View& v, const P3* pts, size_t n) {
-  double nx = 0, ny = 0, nz = 0;
+  double nx = 0, ny = 0, nz = 0, edges = 0;
   for (size_t i = 0; i < n; ++i) {
     const P3& a = pts[i];
     const P3& b = pts[(i + 1) % n];
     nx += (a.y - b.y) * (a.z + b.z);
     ny += (a.z - b.z) * (a.x + b.x);
     nz += (a.x - b.x) * (a.y + b.y);
+    edges += (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
   }
   double l = std::sqrt(nx * nx + ny * ny + nz * nz);
-  if (l > 0 && std::isfinite(l)) {
+  // A face with no area to speak of has no normal: what the sums leave is rounding noise pointing anywhere.
+  // Against its squared edges the noise is near 1e-16; a real sliver would need to be a trillion times
+  // longer than wide to fall below the threshold.
+  if (l > 1e-12 * edges && std::isfinite(l)) {
     nx /= l, ny /= l, nz /= l;
   } else {
     nx = ny = nz = 0;

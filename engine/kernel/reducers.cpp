@@ -4,6 +4,7 @@
 #include "kernel/sector_outline.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pf {
@@ -111,10 +112,17 @@ ReducerModel calcReducer(const ReducerInput& in) {
   double phi = 0;
   m.dev.assign(static_cast<size_t>(n) + 1, DevPoint{});
   m.dev[0] = {0, m.st[0].Lb, m.st[0].Ls};
+  // A concentric reducer's large end keeps one apex distance all round (beta vanishes to rounding): each
+  // division subtends its arc over that distance, as a right cone's fan does.
+  const bool roundEnd = std::fabs(beta) <= 1e-14 * alpha;
+  const double roundDivision = K * std::sqrt(arc2) / std::sqrt(alpha);
   for (int i = 0; i < half; ++i) {
-    const double t = 2 * PI * i / n, c0 = std::cos(t), s0 = std::sin(t);
-    const double sum = divisionAngle(subC.data(), subS.data(), static_cast<size_t>(K), {alpha, beta, c0, s0},
-                                     m.st[static_cast<size_t>(i) + 1].Lb, arc2, l.data(), term.data());
+    double sum = roundDivision;
+    if (!roundEnd) {
+      const double t = 2 * PI * i / n, c0 = std::cos(t), s0 = std::sin(t);
+      sum = divisionAngle(subC.data(), subS.data(), static_cast<size_t>(K), {alpha, beta, c0, s0},
+                          m.st[static_cast<size_t>(i) + 1].Lb, arc2, l.data(), term.data());
+    }
     phi += sum;
     const auto& s = m.st[static_cast<size_t>(i) + 1];
     m.dev[static_cast<size_t>(i) + 1] = {phi, s.Lb, s.Ls};
@@ -190,9 +198,10 @@ DevPoint reducerDevAt(const ReducerModel& m, double t) {
 }
 
 namespace {
-// A piece starting at development angle phi0; the radii run on round the development beyond its seams.
-SectorPiece pieceFrom(const ReducerModel& m, double phi0, double A, const Allowances& al,
-                      std::vector<double> phis) {
+// The input of a piece starting at development angle phi0; the radii run on round the development beyond
+// its seams.
+SectorInput pieceInput(const ReducerModel& m, double phi0, double A, const Allowances& al,
+                       std::vector<double> phis, bool mirrored = false) {
   auto radiiAt = [&m, phi0, hint = size_t{1}](double phi) mutable {
     const double at = developmentAngle(m, phi0 + phi);
     const DevPoint d = onSpan(m.dev, spanEndFrom(m.dev, at, hint), at);
@@ -200,15 +209,24 @@ SectorPiece pieceFrom(const ReducerModel& m, double phi0, double A, const Allowa
   };
   SectorInput in;
   in.A = A;
-  // The samples' radii in one plain loop; the builder asks for the few beyond them (the laps, the seams).
-  in.sampleRadii.reserve(phis.size());
-  for (double phi : phis)
-    in.sampleRadii.push_back(radiiAt(phi));
+  // The samples' radii in one plain loop; the builder asks for the few beyond them (the laps, the seams). A
+  // mirrored piece's second half takes the first half's, unless the first half's are all one: whether
+  // they all are, to the bit, decides whether the ends are cut as true arcs, so then they are asked too.
+  const size_t ns = phis.size(), half = mirrored ? (ns + 1) / 2 : ns;
+  in.sampleRadii.reserve(ns);
+  for (size_t k = 0; k < half; ++k)
+    in.sampleRadii.push_back(radiiAt(phis[k]));
+  const bool reflect = half < ns && !constantRadii(in.sampleRadii);
+  for (size_t k = half; k < ns; ++k) {
+    const SectorRadii r = reflect ? in.sampleRadii[ns - 1 - k] : radiiAt(phis[k]);
+    in.sampleRadii.push_back(r);
+  }
   in.radii = radiiAt;
+  in.mirrored = mirrored;
   in.al = al;
   in.phis = std::move(phis);
   in.continued = true;
-  return sectorPiece(in);
+  return in;
 }
 } // namespace
 
@@ -221,22 +239,40 @@ SectorPiece reducerPiece(const ReducerModel& m, const Allowances& al) {
       phis.push_back(a + (b - a) * k / 8);
   }
   phis.push_back(m.dev.back().phi);
-  return pieceFrom(m, 0, m.totalAngle, al, std::move(phis));
+  // The reducer is symmetric about the plane through its reference side; with an even number of divisions
+  // its development is too (the second half turn mirrors the first), and so is the whole piece.
+  return sectorPiece(pieceInput(m, 0, m.totalAngle, al, std::move(phis), m.n % 2 == 0));
 }
 
 SectorPiece reducerPieceRange(const ReducerModel& m, double phi0, double phi1, const Allowances& al) {
   const double A = phi1 - phi0;
-  return pieceFrom(m, phi0, A, al, evenPhis(A, 48));
+  return sectorPiece(pieceInput(m, phi0, A, al, evenPhis(A, 48)));
 }
 
 std::vector<SectorPiece> reducerPieces(const ReducerModel& m, const Allowances& al, int count) {
   if (count <= 1) return {reducerPiece(m, al)};
+  // A development of one radius at every angle (a concentric reducer, to rounding) cuts into one piece
+  // repeated where the pieces' angles agree: a piece takes the outline of the first one built whose radii
+  // are as constant as its own (to the bit, which decides whether its ends are cut as true arcs).
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-13 * std::fabs(b); };
+  const bool uniform = std::all_of(m.dev.begin(), m.dev.end(), [&](const DevPoint& d) {
+    return near(d.Lb, m.dev.front().Lb) && near(d.Ls, m.dev.front().Ls);
+  });
   std::vector<SectorPiece> out;
   out.reserve(static_cast<size_t>(count));
+  std::array<int, 2> builtAs{-1, -1}; // the first piece built with varying and with constant radii
   for (int k = 0; k < count; ++k) {
     const double p0 = reducerDevAt(m, 2 * PI * k / count).phi;
     const double p1 = reducerDevAt(m, 2 * PI * (k + 1) / count).phi;
-    out.push_back(reducerPieceRange(m, p0, p1, al));
+    // A uniform development's piece is symmetric about its bisector as well.
+    SectorInput in = pieceInput(m, p0, p1 - p0, al, evenPhis(p1 - p0, 48), uniform);
+    int& built = builtAs[constantRadii(in.sampleRadii) ? 1 : 0];
+    if (uniform && built >= 0 && near(in.A, out[static_cast<size_t>(built)].A)) {
+      out.push_back(out[static_cast<size_t>(built)]);
+    } else {
+      built = built < 0 ? k : built;
+      out.push_back(sectorPiece(in));
+    }
   }
   return out;
 }

@@ -2,8 +2,13 @@
 
 #include "kernel/sector_outline.hpp"
 
+#include <array>
+
 namespace pf {
 namespace {
+
+// The directions at angles 0, pi/2, pi and 3 pi/2, exactly.
+constexpr std::array<P2, 4> QUARTER_DIRS{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
 double angleAt(P2 p) {
   return std::atan2(p.y, p.x);
@@ -42,18 +47,15 @@ std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, dou
   return arcs;
 }
 
-std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, double lo) {
+ConstantOutline cleanConstantOutline(std::vector<P2>& pts, double hi, double lo) {
   if (pts.empty()) return {};
+  const BBox box = cleanClosedOutline(pts);
+  const size_t kept = pts.size();
   const CircleTest test(hi, lo);
   // Room behind the points for the head a turn moves there.
-  std::vector<char> circle(2 * pts.size());
-  size_t kept = 0;
-  for (const P2 p : pts) {
-    if (kept > 0 && samePoint(p, pts[kept - 1])) continue;
-    circle[kept] = test.of(p);
-    pts[kept++] = p;
-  }
-  if (kept > 1 && samePoint(pts[kept - 1], pts[0])) --kept;
+  std::vector<char> circle(2 * kept);
+  for (size_t i = 0; i < kept; ++i)
+    circle[i] = test.of(pts[i]);
   const size_t start = largeEndRunStart(circle.data(), kept);
   if (start > 0) {
     // The head goes behind the tail, then the tail moves up to the front.
@@ -62,26 +64,25 @@ std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, doubl
     std::copy(pts.begin(), pts.begin() + head, pts.begin() + static_cast<std::ptrdiff_t>(kept));
     pts.erase(pts.begin(), pts.begin() + head);
     std::copy(circle.begin(), circle.begin() + head, circle.begin() + static_cast<std::ptrdiff_t>(kept));
-  } else {
-    pts.resize(kept);
   }
-  return arcRuns(pts, circle.data() + start, hi, lo);
+  ConstantOutline out{arcRuns(pts, circle.data() + start, hi, lo), box};
+  out.box = withArcExtents(out.box, out.arcs);
+  return out;
 }
 
 BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs) {
   for (const auto& a : arcs) {
     const double lo = std::min(a.a0, a.a1), hi = std::max(a.a0, a.a1);
-    for (double q = std::ceil(lo / (PI / 2)) * (PI / 2); q <= hi; q += PI / 2) {
-      widen(b, a.r * std::cos(q), a.r * std::sin(q));
+    const double first = std::ceil(lo / (PI / 2));
+    auto k = static_cast<long>(first);
+    for (double q = first * (PI / 2); q <= hi; q += PI / 2, ++k) {
+      const auto at = static_cast<size_t>((k % 4 + 4) % 4);
+      widen(b, a.r * QUARTER_DIRS[at].x, a.r * QUARTER_DIRS[at].y);
     }
   }
   b.w = b.x1 - b.x0;
   b.h = b.y1 - b.y0;
   return b;
-}
-
-BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs) {
-  return withArcExtents(bboxOf(pts), arcs);
 }
 
 } // namespace pf

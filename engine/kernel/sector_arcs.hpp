@@ -33,11 +33,18 @@ size_t largeEndRunStart(const char* circle, size_t n);
 // the circle of each of its points.
 std::vector<ArcSpan> arcRuns(const std::vector<P2>& pts, const char* circle, double hi, double lo);
 
+// A piece of constant radii's cleaned outline: its arcs, and the box of its points widened by the arcs' true
+// extent.
+struct ConstantOutline {
+  std::vector<ArcSpan> arcs;
+  BBox box;
+};
+
 // Cleans the closed outline of a piece of constant radii hi and lo and finds its arcs: drops the points
-// that repeat their predecessor and a last point that repeats the first (as cutPolyline does), finding
-// each kept point's circle on the way, turns the outline as above so that every arc is one run of indices,
-// and returns the runs as arc spans. Room for twice its points spares the turn a copy.
-std::vector<ArcSpan> cleanConstantOutline(std::vector<P2>& pts, double hi, double lo);
+// that repeat their predecessor and a last point that repeats the first (as cutPolyline does), finding the
+// box of the points kept on the way, turns the outline as above so that every arc is one run of indices,
+// and returns the runs as arc spans with the box. Room for twice its points spares the turn a copy.
+ConstantOutline cleanConstantOutline(std::vector<P2>& pts, double hi, double lo);
 
 // The box widened to take in the point (x, y); its width and height are left to the caller.
 inline void widen(BBox& b, double x, double y) {
@@ -50,7 +57,5 @@ inline void widen(BBox& b, double x, double y) {
 // A box widened by each arc span's true extent: where an arc passes a quarter direction between its points,
 // the circle reaches beyond them.
 BBox withArcExtents(BBox b, const std::vector<ArcSpan>& arcs);
-// The box of the outline with its arcs' true extent.
-BBox boxWithArcs(const std::vector<P2>& pts, const std::vector<ArcSpan>& arcs);
 
 } // namespace pf

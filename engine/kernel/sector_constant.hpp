@@ -1,8 +1,9 @@
 #pragma once
 // The sector piece of constant radii: a right cone's fan, a course panel, a dome gore. The same piece the
-// general builder makes from constant radii, point for point, without asking for the radii column by
-// column: both seams share their lap offsets, the first seam shares the first sample's direction, and a
-// piece that is only cut leaves out what only its figure reads.
+// general builder makes from constant radii, point for point to rounding, without asking for the radii
+// column by column: both seams share their lap offsets, the second half of the piece reflects the first
+// across the bisector, the samples turn by one step, and a piece that is only cut leaves out what only its
+// figure reads.
 #include "kernel/sector_piece.hpp"
 
 namespace pf {

@@ -83,10 +83,20 @@ SectorPiece sectorPiece(const SectorInput& in) {
   std::vector<P2> pts(2 * nc);
   pc.netOuter.resize(ns);
   pc.netInner.resize(ns);
-  const auto place = [&](size_t i, double sn, double cs) {
+  const auto placeColumn = [&](size_t i, double sn, double cs) {
     const SectorColumn& c = pc.cols[i];
     pts[i] = {c.hi * sn, -c.hi * cs};
     pts[2 * nc - 1 - i] = {c.lo * sn, -c.lo * cs};
+  };
+  const auto placeNet = [&](size_t k, double sn, double cs) {
+    const SectorRadii& r = net[k];
+    pc.netOuter[k] = {r.b * sn, -r.b * cs};
+    pc.netInner[k] = {r.s * sn, -r.s * cs};
+  };
+  // A mirrored piece's column nc - 1 - i lies along column i's direction reflected across the bisector.
+  const auto place = [&](size_t i, double sn, double cs) {
+    placeColumn(i, sn, cs);
+    if (in.mirrored) placeColumn(nc - 1 - i, -sn, cs);
   };
   // The lap columns, each from its own angle.
   const auto placeAtAngle = [&](size_t i) {
@@ -96,9 +106,10 @@ SectorPiece sectorPiece(const SectorInput& in) {
   };
   for (size_t i = 0; i < firstSample; ++i)
     placeAtAngle(i);
+  const size_t lastSample = in.mirrored ? (ns - 1) / 2 : ns - 1;
   double sn = 0, cs = 1;
   SampleTurn turn;
-  for (size_t k = 0; k < ns; ++k) {
+  for (size_t k = 0; k <= lastSample && k < ns; ++k) {
     const size_t i = firstSample + k;
     if (k == 0) {
       const double t = pc.cols[i].phi - A / 2;
@@ -108,22 +119,21 @@ SectorPiece sectorPiece(const SectorInput& in) {
       turn.turn(pc.cols[i].phi - pc.cols[i - 1].phi, sn, cs);
     }
     place(i, sn, cs);
-    const SectorRadii& r = net[k];
-    pc.netOuter[k] = {r.b * sn, -r.b * cs};
-    pc.netInner[k] = {r.s * sn, -r.s * cs};
+    placeNet(k, sn, cs);
+    if (in.mirrored) placeNet(ns - 1 - k, -sn, cs);
   }
-  for (size_t i = firstSample + ns; i < nc; ++i)
-    placeAtAngle(i);
+  if (!in.mirrored)
+    for (size_t i = firstSample + ns; i < nc; ++i)
+      placeAtAngle(i);
   // Drop points that repeat their predecessor (a lap column meeting the arc, a collapsed small end), and a
   // last point that repeats the first, in place. A cut outline of constant radii is a true arc along both
   // ends; the files carry those arcs as arcs.
-  const bool constant = !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
-    return r.b == net.front().b && r.s == net.front().s;
-  });
+  const bool constant = constantRadii(net);
   if (constant) {
     pts.reserve(2 * pts.size());
-    pc.arcs = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
-    pc.box = pc.arcs.empty() ? bboxOf(pts) : boxWithArcs(pts, pc.arcs);
+    ConstantOutline clean = cleanConstantOutline(pts, net.front().b + ab, net.front().s - as);
+    pc.arcs = std::move(clean.arcs);
+    pc.box = clean.box;
   } else {
     pc.box = cleanClosedOutline(pts);
   }
@@ -139,6 +149,12 @@ SectorPiece sectorPiece(const SectorInput& in) {
   pc.seam1[0] = pc.P(r1.s, A);
   pc.seam1[1] = pc.P(r1.b, A);
   return pc;
+}
+
+bool constantRadii(const std::vector<SectorRadii>& net) {
+  return !net.empty() && std::all_of(net.begin(), net.end(), [&](const SectorRadii& r) {
+    return r.b == net.front().b && r.s == net.front().s;
+  });
 }
 
 bool smallEndFits(double as, double lap, double shortest) {

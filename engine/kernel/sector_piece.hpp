@@ -36,6 +36,9 @@ struct SectorInput {
   // itself symmetrically); when true the radii are asked beyond [0, A] as well, so a lap follows the
   // neighbouring piece it overlaps.
   bool continued = false;
+  // When true the columns mirror each other about the bisector (phis[k] + phis[last - k] = A, and the laps
+  // are cut alike on both seams), so the second half's directions are the first half's reflected.
+  bool mirrored = false;
 };
 
 struct SectorColumn {
@@ -67,6 +70,9 @@ struct SectorPiece {
 };
 
 SectorPiece sectorPiece(const SectorInput& in);
+
+// Whether the net radii are one pair at every sample, to the bit: the cut ends of such a piece are true arcs.
+bool constantRadii(const std::vector<SectorRadii>& net);
 
 // n + 1 equally spaced sample angles over [0, A].
 std::vector<double> evenPhis(double A, int n);

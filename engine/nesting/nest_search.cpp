@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numeric>
 #include <random>
+#include <sched.h>
 #include <thread>
 
 namespace pf::nest {
@@ -22,6 +23,15 @@ constexpr std::size_t PRECOMPUTED_PAIRS = 20000;
 // after a plateau as long as the way to the last one.
 constexpr std::uint64_t STALL_STEPS_PER_ITEM = 10;
 constexpr std::uint64_t STALL_MIN_STEPS = 500;
+
+// The cores this process may run on (a pinned process gets fewer than the machine has).
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 const PartShape& shapeOf(const PackProblem& pb, int item) {
   return pb.shapes[static_cast<std::size_t>(pb.itemShape[static_cast<std::size_t>(item)])];
@@ -103,9 +113,12 @@ public:
   void offer(const PassResult& r) {
     std::lock_guard lock(mutex_);
     if (have_ && !betterPass(r, best_)) return;
+    const bool counts = !have_ || restartsStall(r, best_.placedArea, countedTop_);
     best_.placedArea = r.placedArea;
     best_.usedTop = r.usedTop;
     have_ = true;
+    if (!counts) return;
+    countedTop_ = r.usedTop;
     stepsAtFound_ = steps_.load(std::memory_order_relaxed);
   }
 
@@ -123,6 +136,7 @@ private:
   std::uint64_t stallMinSteps_;
   mutable std::mutex mutex_;
   PassResult best_;
+  Coord countedTop_ = 0; // the used height of the last gain that restarted the stall
   bool have_ = false;
   std::uint64_t stepsAtFound_ = 0;
   std::atomic<std::uint64_t> steps_{0};
@@ -130,6 +144,11 @@ private:
 };
 
 } // namespace
+
+bool restartsStall(const PassResult& better, double bestArea, Coord countedTop) {
+  if (!better.unplaced.empty() || better.placedArea > bestArea + 1e-6) return true;
+  return static_cast<double>(better.usedTop) <= (1 - STALL_HEIGHT_GAIN) * static_cast<double>(countedTop);
+}
 
 Coord heightFloor(const PackProblem& problem) {
   Coord tallest = 0;
@@ -169,7 +188,8 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   const bool budget = options.maxMs > 0;
   if (budget) deadline.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 1000));
   const bool search = budget || options.maxSteps > 0;
-  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = usableCores();
+  unsigned threads = options.threads ? options.threads : cores;
   threads = std::min(threads, 64u);
   if (!search) threads = 2;
   const std::vector<int> orders[2] = {areaOrder(problem), sideOrder(problem)};
@@ -189,7 +209,7 @@ SearchResult searchBest(const PackProblem& problem, const SearchOptions& options
   Deadline fillUntil = deadline;
   if (budget) fillUntil.at = started + std::chrono::microseconds(static_cast<long long>(options.maxMs * 500));
   if (pairs <= PRECOMPUTED_PAIRS) {
-    const unsigned helpers = std::max(threads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned helpers = std::max(threads, cores);
     const unsigned team = options.threads ? threads : helpers;
     // Upright obstacles first: the pairs turned from them then only turn what is there.
     std::vector<std::size_t> jobs(pairs);

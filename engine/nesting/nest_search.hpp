@@ -34,6 +34,16 @@ std::vector<int> sideOrder(const PackProblem& problem);
 // an item fits in no orientation.
 Coord heightFloor(const PackProblem& problem);
 
+// Once a pass places every item, only the used height can still improve: a gain smaller than this share of
+// the height at the last gain that counted does not restart a stalling search, so that a search creeping
+// down by fractions of a millimetre ends instead of spending the whole budget on them.
+inline constexpr double STALL_HEIGHT_GAIN = 0.01;
+
+// Whether `better`, a pass better than the best so far (placed net area `bestArea`), restarts the count of
+// steps without a gain: it places more, or it leaves parts unplaced, or it lowers the used height by at
+// least STALL_HEIGHT_GAIN of `countedTop`, the height of the last pass that restarted it.
+bool restartsStall(const PassResult& better, double bestArea, Coord countedTop);
+
 // Ends early when a pass places every item at the floor height, or (with a time budget and no step limit)
 // when the best pass has not improved for a while.
 SearchResult searchBest(const PackProblem& problem, const SearchOptions& options);

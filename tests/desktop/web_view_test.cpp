@@ -405,3 +405,57 @@ document.title = "done " + (await Promise.all([wait, call("state.poke")])).join(
       << title(host.mainView());
   EXPECT_EQ(title(host.mainView()), "done poked done");
 }
+
+TEST_F(WebViewTest, ACallThePageWaitsForIsAnsweredOnTheMainLoopAndRefusedWhileTheStateIsHeld) {
+  // A tablet's command holds the state until the page has been refused once; the page then asks again.
+  std::promise<void> holding, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::thread tablet([&] {
+    engine.withState([&] {
+      holding.set_value();
+      released.wait();
+      return 0;
+    });
+  });
+  holding.get_future().wait();
+  std::vector<std::thread::id> whereRan;
+  std::thread::id otherRan;
+  engine.add("test.where", [&](const Json&) {
+    whereRan.push_back(std::this_thread::get_id());
+    return Json(true);
+  });
+  engine.add("test.other", [&](const Json&) {
+    otherRan = std::this_thread::get_id();
+    return Json(true);
+  });
+  const std::string run = R"(const now = (n) => {
+  const r = new XMLHttpRequest();
+  r.open("POST", "/ipc/" + n, false);
+  r.setRequestHeader("X-Plyforge-Now", "1");
+  r.send("{}");
+  return r.status;
+};
+const first = now("test.where");
+document.title = "held " + first;
+let next = first;
+while (next !== 200) {
+  await new Promise((r) => setTimeout(r, 20));
+  next = now("test.where");
+}
+await fetch("/ipc/test.other", { method: "POST", body: "{}" });
+document.title = "done " + first + " " + next;)";
+  TestAssets files({{"/index.html", "<!doctype html><script type=\"module\" src=\"/run.js\"></script>"},
+                    {"/run.js", run}});
+  desktop::DesktopHost host(nullptr, engine, files.set({}), options());
+  host.openMainWindow();
+  bool seenHeld = waitFor([&] { return title(host.mainView()).rfind("held", 0) == 0; });
+  release.set_value();
+  tablet.join();
+  ASSERT_TRUE(seenHeld) << title(host.mainView());
+  ASSERT_TRUE(waitFor([&] { return title(host.mainView()).rfind("done", 0) == 0; }))
+      << title(host.mainView());
+  EXPECT_EQ(title(host.mainView()), "done 503 200");
+  ASSERT_EQ(whereRan.size(), 1u) << "the refused call never ran";
+  EXPECT_EQ(whereRan[0], std::this_thread::get_id()) << "answered on the main loop";
+  EXPECT_NE(otherRan, std::this_thread::get_id()) << "an ordinary call still runs on the engine's worker";
+}

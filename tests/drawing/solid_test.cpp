@@ -104,3 +104,42 @@ TEST(Solid, DegenerateFacetKeepsBaseOpacityAndEqualDepthsKeepOrder) {
   EXPECT_NEAR(second, first / 2, 1e-3);
   EXPECT_EQ(op[2], "0.16");
 }
+
+TEST(Solid, FacetWithOnlyRoundingNoiseForAreaTakesTheDegenerateShade) {
+  struct Case {
+    double scale;
+    P3 off; // the middle point's distance from the line through the other two
+  };
+  const Case cases[] = {{1, {0, 1e-15, 0}},
+                        {1, {1e-15, 0, -1e-15}},
+                        {1000, {0, 0, 2e-13}},
+                        {1000, {3e-13, 0, 0}},
+                        {0.01, {0, 1e-18, 1e-18}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    SolidOpt o;
+    o.yaw = 0.3;
+    const double k = c.scale;
+    o.polys.push_back({{{0, 0, 0}, {k + c.off.x, k + c.off.y, 0.5 * k + c.off.z}, {2 * k, 2 * k, k}}, 1.0});
+    auto op = pf::test::attrValues(solid({}, o).svg, "path", "fill-opacity");
+    ASSERT_GE(op.size(), 1u);
+    EXPECT_EQ(op[0], "0.16");
+  }
+}
+
+TEST(Solid, ThinFacetKeepsItsOwnShade) {
+  // A sliver a million times longer than wide is still a face: it shades like a full one lying the same way.
+  for (const double width : {1e-6, 1e-3, 1.0}) {
+    SCOPED_TRACE(width);
+    SolidOpt sliver, full;
+    sliver.yaw = full.yaw = 0.3;
+    sliver.polys.push_back({{{0, 0, 0}, {1, 0, 0}, {1, 0, width}, {0, 0, width}}, 1.0});
+    full.polys.push_back({{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, 1.0});
+    auto a = pf::test::attrValues(solid({}, sliver).svg, "path", "fill-opacity");
+    auto b = pf::test::attrValues(solid({}, full).svg, "path", "fill-opacity");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a[0], b[0]);
+    EXPECT_NE(a[0], "0.16");
+  }
+}

@@ -212,6 +212,57 @@ TEST(ReducerPieces, SplitPiecesCloseAndLapsFollowTheirNeighbour) {
     }
 }
 
+// The shortcuts of symmetric and concentric developments give the pieces built column by column: the whole
+// piece of an even division count reflects its first half across its bisector, and a concentric
+// reducer's pieces repeat the first and take its development angle in closed form.
+void expectSameOutline(const SectorPiece& a, const SectorPiece& b) {
+  ASSERT_EQ(a.outline.size(), b.outline.size());
+  for (size_t i = 0; i < a.outline.size(); ++i)
+    EXPECT_LT(dist(a.outline[i], b.outline[i]), 1e-9) << "point " << i;
+  EXPECT_NEAR(a.box.w, b.box.w, 1e-9);
+  EXPECT_NEAR(a.box.h, b.box.h, 1e-9);
+  EXPECT_EQ(a.ok, b.ok);
+}
+
+TEST(ReducerPieces, SymmetricAndConcentricShortcutsGiveThePiecesBuiltColumnByColumn) {
+  struct Case {
+    const char* what;
+    ReducerInput in;
+    int count;
+  };
+  const Case cases[] = {{"flat on side", {100, 60, 25, 0, 16}, 1},
+                        {"oblique, 12 divisions", {100, 60, 25, -4, 12}, 1},
+                        {"concentric in four", {100, 60, 25, 20 / PI, 12}, 4},
+                        {"concentric in three, no laps", {300, 200, 40, 50 / PI, 16}, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReducerModel m = calcReducer(c.in);
+    const Allowances al = c.count == 3 ? Allowances{5, 5, 0} : Allowances{5, 5, 2.5};
+    const SectorPiece whole = reducerPiece(m, al);
+    SectorInput in;
+    in.A = m.totalAngle;
+    in.radii = [&m](double phi) {
+      const DevPoint d = reducerAtPhi(m, phi);
+      return SectorRadii{d.Lb, d.Ls};
+    };
+    in.al = al;
+    for (const auto& col : whole.cols)
+      if (!col.lap) in.phis.push_back(col.phi);
+    in.continued = true;
+    expectSameOutline(whole, sectorPiece(in));
+    if (c.count == 1) continue;
+    const auto pieces = reducerPieces(m, al, c.count);
+    for (int k = 0; k < c.count; ++k) {
+      const double p0 = reducerDevAt(m, 2 * PI * k / c.count).phi;
+      const double p1 = reducerDevAt(m, 2 * PI * (k + 1) / c.count).phi;
+      SCOPED_TRACE("piece " + std::to_string(k));
+      expectSameOutline(pieces[static_cast<size_t>(k)], reducerPieceRange(m, p0, p1, al));
+    }
+    // A right cone's fan: the large end's circumference over its slant.
+    EXPECT_NEAR(m.totalAngle, c.in.Cb / m.st[0].Lb, 1e-12);
+  }
+}
+
 // Collars run out along the element lines; the lap is a strip parallel to each seam at the lap distance.
 TEST(SectorPiece, CollarsAlongElementsAndLapsParallelToTheSeams) {
   const ReducerModel m = calcReducer({100, 60, 25, 3, 16});

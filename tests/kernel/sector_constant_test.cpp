@@ -1,13 +1,14 @@
-// The constant-radius builder makes exactly the piece the general builder makes from the same constant
-// radii (every point, arc, box and check to the bit), and a piece built for cutting alone has the same cut
-// outline, arcs, box and checks.
+// The constant-radius builder makes the piece the general builder makes from the same constant radii (every
+// point, arc and box to 1e-12, for the constant builder turns its directions in closed form and reflects
+// the second half; every check exactly), and a piece built for cutting alone has the same cut outline,
+// arcs, box and checks.
 #include "kernel/sector_constant.hpp"
 #include "kernel/sector_piece.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ using namespace pf;
 
 namespace {
 
-// Equal to the bit, so that a sign of zero or a last digit that moved shows.
+// Equal to 1e-12 of the value (1e-12 absolute below one): rounding passes, a point that moved does not.
 bool same(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 void expectSame(const std::vector<P2>& a, const std::vector<P2>& b, const std::string& what) {
   ASSERT_EQ(a.size(), b.size()) << what;

@@ -166,6 +166,87 @@ TEST(NestSearch, TurnedOrientationsShareTheNoFitPolygonsOfTheirUprightPair) {
   }
 }
 
+// The no-fit polygon as Clipper's Minkowski sum of whole rings in one call gives it: the reference that the
+// sums over a few obstacle edges at a time must match.
+Polygons wholeRingNoFit(const Polygons& obstacle, const Polygons& moving) {
+  ClipperLib::Clipper c;
+  for (const auto& ring : moving) {
+    Polygon pattern;
+    for (const auto& p : ring)
+      pattern.emplace_back(-p.X, -p.Y);
+    Polygons sum;
+    ClipperLib::MinkowskiSum(pattern, obstacle, sum, true);
+    c.AddPaths(sum, ClipperLib::ptSubject, true);
+    Polygon over = pattern;
+    for (auto& p : over) {
+      p.X += obstacle.front().front().X;
+      p.Y += obstacle.front().front().Y;
+    }
+    c.AddPath(over, ClipperLib::ptSubject, true);
+  }
+  Polygons sum;
+  c.Execute(ClipperLib::ctUnion, sum, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperLib::ClipperOffset off(2);
+  off.AddPaths(sum, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  Polygons shrunk;
+  off.Execute(shrunk, -1.0);
+  return shrunk;
+}
+
+TEST(NestSearch, TheNoFitPolygonIsTheMinkowskiSumOfTheWholeRings) {
+  struct Case {
+    const char* name;
+    std::vector<geo::Entity> obstacle, moving;
+    double spacing;
+  };
+  const Case cases[] = {
+      {"an L around a U", test::lShape(200, 150, 50), test::uShape(180, 120, 40), 0},
+      {"a U around an L, spaced", test::uShape(180, 120, 40), test::lShape(200, 150, 50), 3},
+      {"a plate whose hole takes a small square", test::plateWithHole(300, 200, 70), rectangle(40, 30), 2},
+      {"a plate around a square as wide as its hole", test::plateWithHole(300, 200, 70), rectangle(140, 30),
+       0},
+      {"a square around a smaller square", rectangle(50, 50), rectangle(40, 40), 0},
+  };
+  for (const auto& c : cases) {
+    const Outline a = partOutline(c.obstacle), b = partOutline(c.moving);
+    const PackProblem pb = makePackProblem({PackInput{&a}, PackInput{&b}}, {0, 90}, c.spacing, 0, 2000, 2000);
+    ASSERT_EQ(pb.shapes.size(), 2u) << c.name;
+    for (const auto& turned : pb.shapes[1].orientations) {
+      const OrientedShape& obstacle = pb.shapes[0].orientations[0];
+      const NoFit nf = noFitPolygon(obstacle.obstacle, turned.moving);
+      const Polygons reference = wholeRingNoFit(obstacle.obstacle, turned.moving);
+      ASSERT_FALSE(nf.polys.empty()) << c.name;
+      EXPECT_EQ(nf.polys.size(), reference.size()) << c.name << " at " << turned.angle << "°";
+      EXPECT_LE(xorArea(nf.polys, reference), perimeter(reference))
+          << c.name << " at " << turned.angle << "°";
+      EXPECT_EQ(nf.winding.size(), nf.polys.size()) << c.name;
+    }
+  }
+}
+
+TEST(NestSearch, OnceEveryPartIsPlacedOnlyAGainOfOnePercentInHeightRestartsTheStall) {
+  struct Case {
+    const char* name;
+    int unplaced;
+    double area, bestArea;
+    Coord top, countedTop;
+    bool restarts;
+  };
+  const Case cases[] = {
+      {"more area placed", 0, 101, 100, 1000, 1000, true},
+      {"parts still unplaced, a little lower", 1, 100, 100, 999, 1000, true},
+      {"every part placed, 1 % lower", 0, 100, 100, 990, 1000, true},
+      {"every part placed, less than 1 % lower", 0, 100, 100, 991, 1000, false},
+  };
+  for (const auto& c : cases) {
+    PassResult r;
+    r.unplaced.assign(static_cast<std::size_t>(c.unplaced), 0);
+    r.placedArea = c.area;
+    r.usedTop = c.top;
+    EXPECT_EQ(restartsStall(r, c.bestArea, c.countedTop), c.restarts) << c.name;
+  }
+}
+
 TEST(NestSearch, APositionIsStrictlyInsideANoFitPolygonOnlyOffItsEdgesAndOutOfItsHoles) {
   // A 100 × 100 mm frame with a 60 × 60 mm window around a 10 × 10 mm square: the square's reference point
   // may sit in the window, shrunk by the square's size, and outside the frame grown by it.
