@@ -23,14 +23,9 @@ std::string num(long long v) {
   return std::to_string(v);
 }
 
-// A name followed by a number, built at its final length: the eccentric list names twenty rows so, and
-// prefixing the number's string would move it into a grown buffer each time.
 std::string numbered(std::string_view name, long long v) {
-  const std::string n = num(v);
-  std::string s;
-  s.reserve(name.size() + n.size());
-  s += name;
-  s += n;
+  std::string s(name);
+  s += num(v);
   return s;
 }
 
@@ -221,6 +216,33 @@ std::string cornerValue(const Result& r) {
 const std::vector<std::string> LINE_NAMES{"Longest diagonal", "2nd longest", "3rd longest", "4th longest",
                                           "5th longest"};
 
+// The concentric list's names and angles depend only on the division count, so each offered count's are
+// written once and copied into every result.
+struct ConRowNames {
+  std::vector<std::string> longNames, wideNames;
+  std::vector<std::string> longAngles, wideAngles;
+};
+
+ConRowNames conRowNamesOf(int n) {
+  const Sq2rModel m = calcSq2r({1, 1, 1, 1, n});
+  ConRowNames t;
+  for (size_t i = 0; i < m.longLines.size(); ++i) {
+    t.longNames.push_back("Length direction " + LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)]);
+    t.longAngles.push_back(fmt(m.longLines[i].phi, 0) + "°");
+  }
+  for (size_t i = 0; i < m.wideLines.size(); ++i) {
+    const std::string name = i == 0 && n == 20 ? "Longest" : LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)];
+    t.wideNames.push_back("Width direction " + name);
+    t.wideAngles.push_back(fmt(m.wideLines[i].phi, 0) + "°");
+  }
+  return t;
+}
+
+const ConRowNames& conRowNames(int n) {
+  static const ConRowNames T20 = conRowNamesOf(20), T36 = conRowNamesOf(36);
+  return n == 20 ? T20 : T36;
+}
+
 Result s1Run(const std::string&, const CalcInput& in) {
   const double L = val(in, S1_L), W = val(in, S1_W), H = val(in, S1_H), C = val(in, S1_C);
   if (!(L > 0) || !(W > 0) || !(H > 0) || !(C > 0))
@@ -240,14 +262,9 @@ Result s1Run(const std::string&, const CalcInput& in) {
   plan.L = L;
   plan.W = W;
   plan.n = n;
-  plan.longNames.reserve(m.longLines.size());
-  plan.wideNames.reserve(m.wideLines.size());
-  for (size_t i = 0; i < m.longLines.size(); ++i)
-    plan.longNames.push_back("Length direction " + LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)]);
-  for (size_t i = 0; i < m.wideLines.size(); ++i) {
-    const std::string name = i == 0 && n == 20 ? "Longest" : LINE_NAMES[std::min(i, LINE_NAMES.size() - 1)];
-    plan.wideNames.push_back("Width direction " + name);
-  }
+  const ConRowNames& names = conRowNames(n);
+  plan.longNames = names.longNames;
+  plan.wideNames = names.wideNames;
 
   Result res;
   res.solid = true;
@@ -261,10 +278,10 @@ Result s1Run(const std::string&, const CalcInput& in) {
   pieceOutputs(res, in, set, flat);
   for (size_t i = 0; i < m.longLines.size(); ++i)
     res.list.push_back(
-        {plan.longNames[i], fmt(m.longLines[i].phi, 0) + "°", fmtIn(in, m.longLines[i].len), std::nullopt});
+        {names.longNames[i], names.longAngles[i], fmtIn(in, m.longLines[i].len), std::nullopt});
   for (size_t i = m.wideLines.size(); i-- > 0;)
     res.list.push_back(
-        {plan.wideNames[i], fmt(m.wideLines[i].phi, 0) + "°", fmtIn(in, m.wideLines[i].len), std::nullopt});
+        {names.wideNames[i], names.wideAngles[i], fmtIn(in, m.wideLines[i].len), std::nullopt});
   res.tip =
       pieceTip("<b>For a square</b> the long and wide values (true lines, perpendicular bisectors, halves) "
                "come out equal.<br>Angles are measured from the direction facing the long side.<br>",
@@ -279,6 +296,33 @@ Result s1Run(const std::string&, const CalcInput& in) {
 }
 
 // ---- s2 ----
+
+// The eccentric list's twenty names and angles never change, so they are written once and copied into
+// every result.
+struct OffRowName {
+  std::string label, angle;
+};
+
+std::vector<OffRowName> offRowNamesOf() {
+  std::vector<OffRowName> t;
+  const auto add = [&t](std::string_view name, int k, int deg) {
+    t.push_back({numbered(name, k + 1), num(deg) + "°"});
+  };
+  for (int k = 0; k <= 4; ++k)
+    add("Long end length ", k, 10 * k);
+  for (int k = 4; k >= 0; --k)
+    add("Long end width ", k, 90 - 10 * k);
+  for (int k = 0; k <= 4; ++k)
+    add("Short end width ", k, 90 - 10 * k);
+  for (int k = 4; k >= 0; --k)
+    add("Short end length ", k, 10 * k);
+  return t;
+}
+
+const std::vector<OffRowName>& offRowNames() {
+  static const std::vector<OffRowName> T = offRowNamesOf();
+  return T;
+}
 
 Result s2Run(const std::string&, const CalcInput& in) {
   const double C = val(in, S2_C), L = val(in, S2_L), W = val(in, S2_W), H = val(in, S2_H);
@@ -322,17 +366,17 @@ Result s2Run(const std::string&, const CalcInput& in) {
   res.key.push_back({"1/36", "Circle circumference ÷ 36", fmtIn(in, m.pitch), true, {}});
   res.key.push_back({"Half width", "", fmtIn(in, W / 2), false, {}});
   pieceOutputs(res, in, set, flat);
-  const auto row = [&](std::string label, int deg, double len) {
-    res.list.push_back({std::move(label), num(deg) + "°", fmtIn(in, len), std::nullopt});
+  // Far long, far wide, near wide, near long: each side's five lines, the wide and the near long ones
+  // from the last.
+  const OffRowName* name = offRowNames().data();
+  const auto rows = [&](const std::vector<double>& lens, bool fromLast) {
+    for (size_t i = 0; i < 5; ++i, ++name)
+      res.list.push_back({name->label, name->angle, fmtIn(in, lens[fromLast ? 4 - i : i]), std::nullopt});
   };
-  for (int k = 0; k <= 4; ++k)
-    row(numbered("Long end length ", k + 1), 10 * k, m.farLong[static_cast<size_t>(k)]);
-  for (int k = 4; k >= 0; --k)
-    row(numbered("Long end width ", k + 1), 90 - 10 * k, m.farWide[static_cast<size_t>(k)]);
-  for (int k = 0; k <= 4; ++k)
-    row(numbered("Short end width ", k + 1), 90 - 10 * k, m.nearWide[static_cast<size_t>(k)]);
-  for (int k = 4; k >= 0; --k)
-    row(numbered("Short end length ", k + 1), 10 * k, m.nearLong[static_cast<size_t>(k)]);
+  rows(m.farLong, false);
+  rows(m.farWide, true);
+  rows(m.nearWide, false);
+  rows(m.nearLong, true);
   res.tip = pieceTip("With the default inputs the long triangle height, the short end width triangle slant "
                      "length and the width triangle slant length are equal.<br>Angles are measured from the "
                      "direction facing the long side.<br>",
