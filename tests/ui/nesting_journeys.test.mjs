@@ -57,18 +57,29 @@ async function drawnIsView() {
   await page.waitForFunction((n) => Number(document.querySelector(".np-page")?.dataset.undo) === n, v.undoSteps, WAIT);
   const shown = await page.evaluate(() => ({
     parts: [...document.querySelectorAll(".np-preview .np-parts .np-part")].map((g) => [g.getAttribute("data-id"), g.querySelector(".np-outline").getAttribute("d"), g.classList.contains("np-selected")]),
-    numbers: [...document.querySelectorAll(".np-preview .np-numbers text")].map((t) => {
-      const m = t.transform.baseVal.consolidate().matrix;
-      const half = Number(t.getAttribute("font-size")) / 2;
-      return [t.textContent, m.e - half, m.f - half];
-    }),
+    // Each number the canvas drew, brought back to sheet millimetres through the drawing's own transform,
+    // and whether the canvas has ink where it was drawn.
+    numbers: (() => {
+      const canvas = document.querySelector(".np-preview-stage .np-numbers");
+      const { sizeMm, at } = canvas.drawnNumbers;
+      const onScreen = canvas.getBoundingClientRect();
+      const toSheet = document.querySelector(".np-preview .np-flip").getScreenCTM().inverse();
+      const ratio = canvas.width / onScreen.width;
+      const ink = canvas.getContext("2d");
+      return at.map(({ text, x, y }) => {
+        const p = new DOMPoint(onScreen.left + x, onScreen.top + y).matrixTransform(toSheet);
+        const pixels = ink.getImageData(Math.floor(x * ratio), Math.floor(y * ratio - 4), 6, 4).data;
+        const inked = pixels.some((v, i) => i % 4 === 3 && v > 0);
+        return [text, p.x - sizeMm / 2, p.y - sizeMm / 2, inked];
+      });
+    })(),
     rows: [...document.querySelectorAll(".np-cut-list li")].map((li) => li.firstChild.textContent),
     status: document.querySelector(".np-status").textContent,
   }));
-  shown.numbers = shown.numbers.map(([n, x, y]) => [n, centi(x), centi(y)]);
+  shown.numbers = shown.numbers.map(([n, x, y, inked]) => [n, centi(x), centi(y), inked]);
   assert.deepEqual(shown, {
     parts: v.parts.map((p) => [p.id, p.d, p.id === v.selected]),
-    numbers: v.cutNumbers.map((n) => [String(n.n), centi(n.x), centi(n.y)]),
+    numbers: v.cutNumbers.map((n) => [String(n.n), centi(n.x), centi(n.y), true]),
     rows: v.cutRows.map((r) => r.text),
     status: v.status,
   });
@@ -258,6 +269,14 @@ journey("two components nested, a refused drag snaps back, a two-finger turn, th
   await page.keyboard.press("Escape");
   await page.waitForSelector(".nc-overlay", { state: "detached" });
   await drawnIsView();
+  // A narrower window: the cut-order numbers are drawn again where the narrower drawing puts them.
+  const numbersWidth = () => page.evaluate(() => document.querySelector(".np-preview-stage .np-numbers").getBoundingClientRect().width);
+  const wide = await numbersWidth();
+  await page.setViewportSize({ width: 900, height: 950 });
+  await page.waitForFunction(() => Math.abs(document.querySelector(".np-preview-stage .np-numbers").getBoundingClientRect().width - document.querySelector(".np-preview").clientWidth) < 1, null, WAIT);
+  assert.ok((await numbersWidth()) < wide - 100, "the drawing narrowed with the window");
+  await drawnIsView();
+  await page.setViewportSize({ width: 1400, height: 950 });
   const undone = await view();
   assert.equal(undone.autoRan, false, "the second component's nesting was undone");
 

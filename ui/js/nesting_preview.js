@@ -267,7 +267,8 @@ export function createPreview(hooks) {
     view = v;
     box = previewBox(v);
     group = drawSheet(svg, v, box);
-    group.append(dimensions(), numbers());
+    group.append(dimensions());
+    drawNumbers();
     split = null;
     drawSplit();
   }
@@ -280,42 +281,54 @@ export function createPreview(hooks) {
 
   const numberSize = () => Math.max(5, 0.014 * Math.min(box.w, box.h));
 
-  // A number stands upright half a text size right of and above its path's start. It is placed by its
-  // transform alone: the browser moves a text by its transform far more cheaply than by new x and y, which
-  // after an undo on a full sheet costs most of the frame.
-  const numberPlace = (n, size) => `matrix(1 0 0 -1 ${n.x + size / 2} ${n.y + size / 2})`;
+  // The cut-order numbers are drawn on a canvas laid over the drawing: hundreds of SVG texts cost a full
+  // sheet's undo most of its frame in style and layout when they move, while the canvas is one repaint. It
+  // is hidden from assistive tools, which read the same numbers in the cut-order list; what it drew stays on
+  // the node (`drawnNumbers`: the text size in millimetres and each text's origin in CSS pixels of the
+  // canvas) for those that check it.
+  const numbersCanvas = document.createElement("canvas");
+  numbersCanvas.className = "np-numbers";
+  numbersCanvas.setAttribute("aria-hidden", "true");
+  let canvasSize = null; // { w, h } in CSS pixels and the device pixel ratio the canvas was sized for
 
-  function numberText(n, size) {
-    const t = svgEl("text", { class: "np-cut-number", "font-size": size, transform: numberPlace(n, size) });
-    t.textContent = String(n.n);
-    return t;
-  }
-
-  function numbers() {
-    const g = svgEl("g", { class: "np-numbers" });
+  function drawNumbers() {
+    const ctx = numbersCanvas.getContext("2d");
+    const drawn = { sizeMm: 0, at: [] };
+    numbersCanvas.drawnNumbers = drawn;
+    if (!canvasSize) return;
+    const { w, h, ratio } = canvasSize;
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    ctx.clearRect(0, 0, w, h);
+    if (!view || !box) return;
+    // The view box fitted and centred as the drawing's own (xMidYMid meet), the sheet's y flipped.
+    const scale = Math.min(w / box.w, h / box.h);
+    const left = (w - box.w * scale) / 2 - box.x * scale;
+    const top = (h - box.h * scale) / 2 + (box.y + box.h) * scale;
     const size = numberSize();
-    for (const n of view.cutNumbers || []) g.append(numberText(n, size));
-    return g;
+    const style = getComputedStyle(numbersCanvas);
+    ctx.font = `${size * scale}px ${style.fontFamily}`;
+    ctx.fillStyle = style.color;
+    drawn.sizeMm = size;
+    // A number stands upright half a text size right of and above its path's start.
+    for (const n of view.cutNumbers || []) {
+      const text = String(n.n);
+      const x = left + (n.x + size / 2) * scale;
+      const y = top - (n.y + size / 2) * scale;
+      ctx.fillText(text, x, y);
+      drawn.at.push({ text, x, y });
+    }
   }
 
-  // The numbers brought from `before` to `after` in place, by place: the text at a place always reads its
-  // place's number, so after a change only the texts whose path starts elsewhere move, and no text is made
-  // or shaped again (a full sheet has hundreds, and new ones cost most of the frame).
-  function patchNumbers(before, after) {
-    const g = group.querySelector(":scope > .np-numbers");
-    const size = numberSize();
-    const texts = g.children;
-    after.forEach((n, i) => {
-      const t = texts[i];
-      const b = before[i];
-      if (!t) g.append(numberText(n, size));
-      else if (b !== n) {
-        writeAttrs(t, { transform: numberPlace(n, size) });
-        writeProps(t, { textContent: String(n.n) });
-      }
-    });
-    while (texts.length > after.length) g.lastChild.remove();
-  }
+  // The canvas follows the drawing's size; sizing it clears it, so it is drawn again.
+  new ResizeObserver(([entry]) => {
+    const ratio = window.devicePixelRatio || 1;
+    const { width: w, height: h } = entry.contentRect;
+    Object.assign(numbersCanvas.style, { left: svg.clientLeft + "px", top: svg.clientTop + "px", width: w + "px", height: h + "px" });
+    numbersCanvas.width = Math.round(w * ratio);
+    numbersCanvas.height = Math.round(h * ratio);
+    canvasSize = { w, h, ratio };
+    drawNumbers();
+  }).observe(svg);
 
   // The drawing brought to `v` in place: the parts that changed, the numbers and dimensions when theirs
   // did. A change of the drawn area (the sheet, or parts beyond it) draws everything again.
@@ -330,7 +343,7 @@ export function createPreview(hooks) {
     box = next;
     patchSheet(group, before, v);
     if (!sameBox(net, box.net)) group.querySelector(":scope > .np-dims").replaceWith(dimensions());
-    if (before.cutNumbers !== v.cutNumbers) patchNumbers(before.cutNumbers || [], v.cutNumbers || []);
+    if (before.cutNumbers !== v.cutNumbers) drawNumbers();
     if (split && split !== group.lastChild) group.append(split);
   }
 
@@ -446,5 +459,8 @@ export function createPreview(hooks) {
     if (!(ev.target.closest && ev.target.closest(".np-part"))) hooks.openFull();
   });
 
-  return { node: svg, render, patch, showSplit, dragging: () => !!drag };
+  const stage = document.createElement("div");
+  stage.className = "np-preview-stage";
+  stage.append(svg, numbersCanvas);
+  return { node: stage, render, patch, showSplit, dragging: () => !!drag };
 }
