@@ -29,7 +29,11 @@ protected:
     app_.emplace(o);
     registerEngineCommands(table_, *app_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The application goes first: its draft writer may still be writing into the folder until it is joined.
+  void TearDown() override {
+    app_.reset();
+    std::filesystem::remove_all(dir_);
+  }
 
   Json call(const std::string& name, const Json& args) {
     Reply r = table_.dispatchJson(name, args);
